@@ -1,0 +1,91 @@
+// The built-in device database: constant rows, the category and manufacturer
+// lists, and the PIC configuration table.
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace rz {
+
+struct DeviceRecord {
+  const char* name;
+  uint32_t imageSize;
+  const char* defaultExtension;
+  uint8_t widthCode;    // bits 0-4 dataWidth, bit 7 readsSignature
+  uint8_t attributes;   // bit 7 blankOnes, 6 jedecOnly, 5 arrayPal, 3-4 configPairs, 0-2 identBytes
+  uint16_t features;    // bits 0-1 lockBitCount, 2-3 keyBlockCode, 4-6 eraseMode, 8-12 option bits
+  const char* parameterKey;
+  uint8_t manufacturer; // 0 Russia ... 17 Zilog
+  uint8_t kind;         // DeviceKind
+  uint8_t category;     // 1 PROM ... 11 FPGA
+
+  int dataWidth() const { return widthCode & 0x1F; }
+  bool readsSignature() const { return (widthCode & 0x80) != 0; }
+  bool blankOnes() const { return (attributes & 0x80) != 0; }
+  bool jedecOnly() const { return (attributes & 0x40) != 0; }
+  bool arrayPal() const { return (attributes & 0x20) != 0; }
+  int configPairs() const { return (attributes >> 3) & 3; }
+  int identBytes() const { return attributes & 7; }
+  int lockBitCount() const { return features & 3; }
+  int keyBlockCode() const { return (features >> 2) & 3; }
+  int eraseMode() const { return features & 0x70; }
+};
+
+enum DeviceKind : uint8_t {
+  kBipolarProm = 0,
+  kEprom = 1,
+  kEeprom = 2,
+  kFlash = 3,
+  kMcu8748 = 4,
+  kMcu8751 = 5,
+  kMcu87C196 = 6,
+  kMcuZ86 = 7,
+  kConfigEprom = 8,
+  kPic = 9,
+  kRam = 10,
+  kPlm = 11,
+  kPal20 = 12,
+  kPal24 = 13,
+  kPld = 14,
+  kOtherFuseMap = 15,
+};
+
+inline bool isMemoryKind(int kind) { return kind <= 10; }
+inline bool isPlmKind(int kind) { return kind == 11; }
+inline bool isFuseMapKind(int kind) { return kind >= 12 && kind <= 15; }
+
+std::span<const DeviceRecord> deviceTable();  // 466 rows
+
+struct ListEntry {
+  const char* label;
+  uint8_t hotIndex;  // index of the hot letter in label
+};
+std::span<const ListEntry> categoryList();      // 12 entries, 0 = ALL
+std::span<const ListEntry> manufacturerList();  // 19 entries, 0 = ALL
+
+bool deviceMatches(int index, int categoryFilter, int manufacturerFilter);
+int countDevices(int categoryFilter, int manufacturerFilter);
+std::optional<int> findDeviceByName(const char* text);
+
+// Derived values of a row.
+int bytesPerWord(const DeviceRecord& d);       // 0 when dataWidth is 0
+uint32_t imageStart(const DeviceRecord& d);    // 8192 for the 87C196 kind
+uint32_t wordCount(const DeviceRecord& d);     // words shown in the device list
+uint8_t blankByte(const DeviceRecord& d);
+
+struct PicConfigEntry {
+  const char* name;         // nullptr for the end entry
+  uint16_t configAddress;
+  uint8_t eepromSize;       // units of 32 buffer bytes
+  uint8_t idArea;           // high byte of the ID locations' device address
+  uint8_t configLayout;     // 0-8; 1 marks PIC17
+  uint16_t configMask;
+  uint8_t extra[2];
+};
+// The rows in search order, followed by the end entry (name nullptr).
+std::span<const PicConfigEntry> picConfigTable();
+// Index of the row for a device name (case of a-z ignored), or -1; the end
+// entry is picConfigTable().back().
+int findPicConfig(const char* name);
+
+}  // namespace rz

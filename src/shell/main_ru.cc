@@ -1,0 +1,4 @@
+#include "shell/program.h"
+#include "texts/edition.h"
+
+int main(int argc, char** argv) { return rz::runProgram(rz::russianEdition(), argc, argv); }

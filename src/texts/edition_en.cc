@@ -1,0 +1,36 @@
+#include <cctype>
+
+#include "texts/edition.h"
+
+namespace rz {
+namespace {
+
+uint16_t foldCaseEn(uint16_t key) {
+  if (key >= 'A' && key <= 'Z') return static_cast<uint16_t>(key + 32);
+  return key;
+}
+
+bool sameLetterEn(uint16_t a, uint16_t b) { return foldCaseEn(a) == foldCaseEn(b); }
+
+bool isYesKeyEn(uint16_t key) { return key == 'Y' || key == 'y'; }
+
+}  // namespace
+
+const Edition& englishEdition() {
+  static const Edition edition{
+      .id = "en",
+      .codePage = 437,
+      .foldCase = foldCaseEn,
+      .sameLetter = sameLetterEn,
+      .isYesKey = isYesKeyEn,
+      .tui = nullptr,
+      .shell = nullptr,
+      .link = nullptr,
+      .ops = nullptr,
+      .buffer = nullptr,
+      .logic = nullptr,
+  };
+  return edition;
+}
+
+}  // namespace rz
