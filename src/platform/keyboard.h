@@ -28,6 +28,10 @@ class KeySource {
   virtual int mouseButtons() = 0;
   // The terminal size changed since the last call (the screen must be sent again).
   virtual bool takeResize() { return false; }
+  // Called on every turn of a loop that waits for a key or a mouse event, before
+  // the clock idles. The headless driver's script ends the run here when it has
+  // no input left, so a test sees the screen as the user would at that wait.
+  virtual void waitingForInput() {}
 };
 
 }  // namespace rz

@@ -1,0 +1,35 @@
+// The DOS platform as the program uses it, stood in for by the Linux terminal,
+// the monotonic clock and termios (real) or by test doubles (headless driver).
+#pragma once
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/screen.h"
+#include "platform/speaker.h"
+
+namespace rz {
+
+class PortOpener;  // platform/serial.h
+
+// Operating-system services besides the screen, keyboard and serial line.
+class HostServices {
+ public:
+  virtual ~HostServices() = default;
+  // Directory part of the running executable, ending in '/'.
+  virtual std::string programDirectory() = 0;
+  // Runs the command interpreter interactively (COMSPEC, else SHELL, else
+  // /bin/sh) with the terminal in its normal mode; returns when it exits.
+  virtual void runShell() = 0;
+};
+
+struct Platform {
+  TickClock& clock;
+  KeySource& keys;
+  Display* display;  // none in the headless driver
+  Speaker& speaker;
+  HostServices& host;
+  PortOpener& ports;
+};
+
+}  // namespace rz
