@@ -30,6 +30,9 @@ struct Platform {
   Speaker& speaker;
   HostServices& host;
   PortOpener& ports;
+  // The terminal shows no colours (NO_COLOR, or a TERM without colour): the
+  // program then draws with the monochrome attributes, as in text mode 7.
+  bool monochrome = false;
 };
 
 }  // namespace rz

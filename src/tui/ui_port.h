@@ -23,6 +23,20 @@ class UiPort {
   virtual bool confirm(std::string_view question, bool defaultNo) = 0;
 };
 
+// The file-error report (codes 0-9: TMP file, read, write, HEX format,
+// configuration, POF/JEDEC format and checksum errors) in an error box.
+class FileErrorReporter {
+ public:
+  virtual ~FileErrorReporter() = default;
+  virtual void report_file_error(int code) = 0;
+};
+
+class RecordingFileErrors : public FileErrorReporter {
+ public:
+  void report_file_error(int code) override { codes.push_back(code); }
+  std::vector<int> codes;
+};
+
 // Test double: records what would have been shown and answers as told.
 class RecordingUi : public UiPort {
  public:
