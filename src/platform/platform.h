@@ -29,7 +29,7 @@ struct Platform {
   Display* display;  // none in the headless driver
   Speaker& speaker;
   HostServices& host;
-  PortOpener& ports;
+  PortOpener* ports;  // opens the serial ports; none where no link is wanted
   // The terminal shows no colours (NO_COLOR, or a TERM without colour): the
   // program then draws with the monochrome attributes, as in text mode 7.
   bool monochrome = false;

@@ -1,6 +1,8 @@
 #include <cctype>
 
 #include "texts/edition.h"
+#include "texts/shell_texts.h"
+#include "texts/tui_texts.h"
 
 namespace rz {
 namespace {
@@ -23,8 +25,8 @@ const Edition& englishEdition() {
       .foldCase = foldCaseEn,
       .sameLetter = sameLetterEn,
       .isYesKey = isYesKeyEn,
-      .tui = nullptr,
-      .shell = nullptr,
+      .tui = &kTuiTextsEn,
+      .shell = &kShellTextsEn,
       .link = nullptr,
       .ops = nullptr,
       .buffer = nullptr,

@@ -2,6 +2,8 @@
 
 #include "texts/cp866.h"
 #include "texts/edition.h"
+#include "texts/shell_texts.h"
+#include "texts/tui_texts.h"
 
 namespace rz {
 namespace {
@@ -40,8 +42,8 @@ const Edition& russianEdition() {
       .foldCase = foldCaseRu,
       .sameLetter = sameLetterRu,
       .isYesKey = isYesKeyRu,
-      .tui = nullptr,
-      .shell = nullptr,
+      .tui = &kTuiTextsRu,
+      .shell = &kShellTextsRu,
       .link = nullptr,
       .ops = nullptr,
       .buffer = nullptr,

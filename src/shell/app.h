@@ -1,0 +1,84 @@
+// The running program: every subsystem and its state, built from the platform
+// it is given. A test builds one on the headless platform, drives it and
+// throws it away.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "ops/device_state.h"
+#include "platform/platform.h"
+#include "shell/settings.h"
+#include "tui/tui.h"
+
+namespace rz {
+
+struct Edition;
+struct ShellTexts;
+
+// Thrown to end the program (Quit, or a fatal error); the status is the exit code.
+struct ProgramExit {
+  int status;
+};
+
+// Refresh requests.
+inline constexpr uint16_t editorShown = 0x01;
+inline constexpr uint16_t dataChanged = 0x02;
+inline constexpr uint16_t editorLayoutChanged = 0x04;
+inline constexpr uint16_t fileNameChanged = 0x08;
+inline constexpr uint16_t deviceChanged = 0x10;
+
+// Menu-bar positions.
+enum MenuIndex { kFileMenu = 0, kEditMenu = 1, kDeviceMenu = 2, kCommandsMenu = 3, kOptionMenu = 4 };
+
+class App : public TuiHost {
+ public:
+  App(Platform& platform, const Edition& edition, std::string programPath);
+  ~App() override;
+
+  // Start-up and the main loop; returns the exit status when the program ends.
+  int run();
+  void startup();
+  [[noreturn]] void mainLoop();
+
+  // ---- TuiHost ------------------------------------------------------------
+  int runCommandKey(uint16_t key) override;
+  void refreshScreen() override;
+  bool refreshWanted() override;
+
+  void showFileName();
+  void showDeviceTitle();
+  void exitProgram();
+  void enableMenuItems();
+
+  Tui& tui() { return tui_; }
+  const Edition& edition() const { return edition_; }
+  const ShellTexts& texts() const { return shellTexts_; }
+
+  // ---- Shell state -----------------------------------------------------------
+  Settings settings;
+  DeviceState dev;
+  int currentDeviceIndex = 0;
+  uint16_t redrawFlags = 0;
+  std::string lastFileName;   // up to 79 characters
+  std::string saveFileName;   // the Save dialog's own name field
+  int menuIndex = kDeviceMenu;
+  uint16_t pendingKey = 0;
+  uint16_t editorExit = 0;
+  bool configFound = false;
+
+  MenuHeader fileMenu, deviceMenu, commandsMenu, optionMenu;
+
+ private:
+  void buildMenus();
+  uint16_t runEditor();
+  void drawDesktop();
+
+  Platform& platform_;
+  const Edition& edition_;
+  const ShellTexts& shellTexts_;
+  std::string programPath_;
+  Tui tui_;
+  Tui::StatusList mainStatusPlain_, mainStatusAlt_;
+};
+
+}  // namespace rz

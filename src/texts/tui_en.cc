@@ -1,0 +1,14 @@
+#include "texts/tui_texts.h"
+
+namespace rz {
+
+const TuiTexts kTuiTextsEn{
+    .confirmTitle = " Confirmation ",
+    .yes = " Yes ",
+    .no = " No ",
+    .configLine = "Config%01d:",
+    .configWriteKey = " CR-Write data  ",
+    .configExitKey = "ESC-Exit without writing",
+};
+
+}  // namespace rz

@@ -1,0 +1,15 @@
+#include "texts/cp866.h"
+#include "texts/tui_texts.h"
+
+namespace rz {
+
+const TuiTexts kTuiTextsRu{
+    .confirmTitle = " Подтвеpждение "_866,
+    .yes = " Да "_866,
+    .no = " Нет "_866,
+    .configLine = "Config%01d:",
+    .configWriteKey = " CR-Запись  "_866,
+    .configExitKey = "ESC-Выход без записи"_866,
+};
+
+}  // namespace rz

@@ -1,0 +1,35 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include "headless/harness.h"
+#include "shell/settings.h"
+#include "texts/edition.h"
+#include "tui/tui.h"
+
+namespace rz::test {
+
+// A bare Tui on the scripted platform, without the program around it.
+class TuiTest : public ::testing::Test {
+ protected:
+  explicit TuiTest(const Edition& edition = englishEdition())
+      : platform{clock, keys, nullptr, speaker, host, nullptr}, tui(platform, edition, settings) {}
+
+  void press(uint16_t k) { keys.events.emplace_back(k); }
+  void type(const std::string& s) {
+    for (char c : s) press(static_cast<uint8_t>(c));
+  }
+  void mouse(int col, int row, bool left, bool right = false) {
+    keys.events.emplace_back(MouseState{col, row, left, right});
+  }
+  std::string row(int r, int col = 0, int n = kScreenCols) const { return tui.cells().text(r, col, n); }
+
+  FakeClock clock;
+  ScriptedKeys keys;
+  RecordingSpeaker speaker;
+  FakeHost host;
+  Settings settings;
+  Platform platform;
+  Tui tui;
+};
+
+}  // namespace rz::test
