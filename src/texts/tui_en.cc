@@ -9,6 +9,12 @@ const TuiTexts kTuiTextsEn{
     .configLine = "Config%01d:",
     .configWriteKey = " CR-Write data  ",
     .configExitKey = "ESC-Exit without writing",
+    .chooseFile = "Choose file:",
+    .selectFormat = "TAB - Select file format",
+    .fileFormat = "File format:",
+    .formatBinary = "Binary",
+    .formatHex = "HEX   ",
+    .directoryError = "Directory error !",
 };
 
 }  // namespace rz

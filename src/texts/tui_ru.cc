@@ -10,6 +10,12 @@ const TuiTexts kTuiTextsRu{
     .configLine = "Config%01d:",
     .configWriteKey = " CR-Запись  "_866,
     .configExitKey = "ESC-Выход без записи"_866,
+    .chooseFile = "Выбор файла:"_866,
+    .selectFormat = "TAB - Выбор формата файла"_866,
+    .fileFormat = "Формат файла:"_866,
+    .formatBinary = "Binary",
+    .formatHex = "HEX   ",
+    .directoryError = "Ошибка каталога !"_866,
 };
 
 }  // namespace rz
