@@ -53,7 +53,17 @@ void App::startup() {
   dev.dev_name = table[static_cast<size_t>(currentDeviceIndex)].name;
   showDeviceTitle();
 
+  if (configFound) {
+    detectProgrammer();
+  } else {
+    showAbout();
+  }
   helpPushContext(shellTexts_.menuTitles[kDeviceMenu]);
+}
+
+void App::detectProgrammer() {
+  // Without a link there is nobody to ask.
+  programmer = ProgrammerIdent{};
 }
 
 uint16_t App::runEditor() { return 0; }

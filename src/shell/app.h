@@ -49,6 +49,12 @@ class App : public TuiHost {
   void showDeviceTitle();
   void exitProgram();
   void enableMenuItems();
+  void showAbout();
+  // Asks the programmer for its identification and shows it on the menu bar.
+  void detectProgrammer();
+  // Texts of the chosen port and speed entries of the Option lists.
+  const char* portText() const;
+  const char* baudText() const;
 
   Tui& tui() { return tui_; }
   const Edition& edition() const { return edition_; }
@@ -67,6 +73,15 @@ class App : public TuiHost {
   bool configFound = false;
 
   MenuHeader fileMenu, deviceMenu, commandsMenu, optionMenu;
+
+  // The programmer's own identification, as the last detection found it.
+  struct ProgrammerIdent {
+    bool detected = false;
+    bool hasSerial = false;
+    uint16_t serial = 0;
+    std::string serialText;
+    std::string firmware;  // cut to 13 characters for the About box
+  } programmer;
 
  private:
   void buildMenus();

@@ -24,6 +24,7 @@ void App::buildMenus() {
   const char* fileRight[11] = {t.keyF2, t.keyF3, nullptr, nullptr, nullptr, nullptr,
                                nullptr, nullptr, nullptr, nullptr, t.keyAltX};
   for (int i = 0; i < 11; ++i) fileMenu.items.push_back(item(t.fileItems[i], fileRight[i]));
+  fileMenu.items[8].handler = [this] { showAbout(); };
   fileMenu.items[10].handler = [this] { exitProgram(); };
 
   commandsMenu =

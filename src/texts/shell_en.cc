@@ -55,6 +55,16 @@ const ShellTexts kShellTextsEn{
     .deviceTitle = " Device %s ",
     .deviceTitleColumn = 60,
     .deviceTitleFill = 19,
+    .aboutTitle = " About ",
+    .aboutHeading = "Universal programmer",
+    .notDetected = "not detected",
+    .serialLine = "Serial number: %05u (%s)",
+    .portBaudLine = "Port: %s    Baud: %s",
+    .deviceLine = "Device: %s",
+    .contacts = {"REZOZ programmers   tel. +7 (000) 000-00-00", "P.O. Box 0000, 000000 Moscow, Russia",
+                 "e-mail: support@rezoz.example", "http://www.rezoz.example", "http://download.rezoz.example"},
+    .portNames = {"Com1", "Com2", "Com3", "Com4", "Com1 int 14", "Com2 int 14"},
+    .baudNames = {"9600", "19200", "57600", "115200"},
 };
 
 }  // namespace rz

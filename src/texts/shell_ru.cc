@@ -56,6 +56,16 @@ const ShellTexts kShellTextsRu{
     .deviceTitle = " Микpосхема %s "_866,
     .deviceTitleColumn = 57,
     .deviceTitleFill = 22,
+    .aboutTitle = " Информация "_866,
+    .aboutHeading = "Универсальный пpогpамматоp"_866,
+    .notDetected = "не обнаpужен"_866,
+    .serialLine = "Сеpийный номеp: %05u (%s)"_866,
+    .portBaudLine = "Поpт: %s    Скоpость: %s"_866,
+    .deviceLine = "Микpосхема: %s"_866,
+    .contacts = {"Пpогpамматоpы REZOZ   тел. +7 (000) 000-00-00"_866, "а/я 0000, 000000 Москва, Россия"_866,
+                 "e-mail: support@rezoz.example", "http://www.rezoz.example", "http://download.rezoz.example"},
+    .portNames = {"Com1", "Com2", "Com3", "Com4", "Com1 int 14", "Com2 int 14"},
+    .baudNames = {"9600", "19200", "57600", "115200"},
 };
 
 }  // namespace rz

@@ -35,6 +35,17 @@ struct ShellTexts {
   const char* deviceTitle;   // " Device %s "
   int deviceTitleColumn;     // 60, or 57 for the longer Russian word
   int deviceTitleFill;       // 19 or 22
+  // About box.
+  const char* aboutTitle;    // " About "
+  const char* aboutHeading;  // "Universal programmer"
+  const char* notDetected;   // "not detected"
+  const char* serialLine;    // "Serial number: %05u (%s)"
+  const char* portBaudLine;  // "Port: %s    Baud: %s"
+  const char* deviceLine;    // "Device: %s"
+  const char* contacts[5];
+  // Port and speed entries of the Option lists.
+  const char* portNames[6];
+  const char* baudNames[4];
 };
 
 extern const ShellTexts kShellTextsEn;

@@ -1,0 +1,49 @@
+// The About box.
+#include <algorithm>
+
+#include "shell/app.h"
+#include "shell/device_table.h"
+#include "texts/shell_texts.h"
+
+namespace rz {
+
+const char* App::portText() const {
+  int entry = std::clamp(settings.link_bios_mode * 4 + settings.link_port, 0, 5);
+  return shellTexts_.portNames[entry];
+}
+
+const char* App::baudText() const {
+  switch (settings.link_speed_code) {
+    case 7:
+      return shellTexts_.baudNames[0];
+    case 8:
+      return shellTexts_.baudNames[1];
+    case 11:
+      return shellTexts_.baudNames[3];
+    default:
+      return shellTexts_.baudNames[2];
+  }
+}
+
+void App::showAbout() {
+  detectProgrammer();
+  const ShellTexts& t = shellTexts_;
+  const int lines = programmer.hasSerial ? 12 : 11;
+  Tui::WindowRecord& box = tui_.openDialog(t.aboutTitle, -50, lines, tui_.colour(aboutColour), 256);
+  int line = 0;
+  tui_.printCentered(line++, "%s", t.aboutHeading);
+  tui_.printCentered(line++, "%s", programmer.detected ? programmer.firmware.c_str() : t.notDetected);
+  if (programmer.hasSerial) tui_.printCentered(line++, t.serialLine, programmer.serial, programmer.serialText.c_str());
+  tui_.printCentered(line++, t.portBaudLine, portText(), baudText());
+  tui_.printCentered(line++, t.deviceLine, dev.dev_name);
+  ++line;  // an empty line
+  const int dividerRow = tui_.windowOriginRow() + line++;
+  tui_.putCharAttrAt(box.left, dividerRow, 0xC7, tui_.colour(aboutColour));
+  for (int c = box.left + 1; c < box.right; ++c) tui_.putCharAttrAt(c, dividerRow, 0xC4, tui_.colour(aboutColour));
+  tui_.putCharAttrAt(box.right, dividerRow, 0xB6, tui_.colour(aboutColour));
+  for (const char* contact : t.contacts) tui_.printCentered(line++, "%s", contact);
+  tui_.readKey();
+  tui_.closeWindow();
+}
+
+}  // namespace rz
