@@ -47,10 +47,7 @@ void App::startup() {
   tui_.pushStatusLine(&mainStatusPlain_, &mainStatusAlt_);
   tui_.drawMenuBar(kDeviceMenu);
 
-  // The current device.
-  const auto table = deviceTable();
-  if (currentDeviceIndex < 0 || currentDeviceIndex >= static_cast<int>(table.size())) currentDeviceIndex = 0;
-  dev.dev_name = table[static_cast<size_t>(currentDeviceIndex)].name;
+  setUpDevice();
   showDeviceTitle();
 
   if (configFound) {
@@ -59,6 +56,18 @@ void App::startup() {
     showAbout();
   }
   helpPushContext(shellTexts_.menuTitles[kDeviceMenu]);
+  fillCategoryCounts();
+}
+
+void App::setUpDevice() {
+  const auto table = deviceTable();
+  if (currentDeviceIndex < 0 || currentDeviceIndex >= static_cast<int>(table.size())) currentDeviceIndex = 0;
+  const DeviceRecord& d = table[static_cast<size_t>(currentDeviceIndex)];
+  dev.dev_name = d.name;
+  dev.dev_size = d.imageSize;
+  dev.dev_extension = d.defaultExtension;
+  dev.dev_kind = d.kind;
+  dev.dev_features = d.features;
 }
 
 void App::detectProgrammer() {

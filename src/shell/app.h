@@ -52,6 +52,14 @@ class App : public TuiHost {
   void showAbout();
   // Asks the programmer for its identification and shows it on the menu bar.
   void detectProgrammer();
+  // Device selection: the category entries run chooseManufacturer, the
+  // manufacturer entries chooseDevice.
+  void chooseManufacturer();
+  void chooseDevice();
+  void drawDeviceLines(int first, int lines, int left, int top);
+  void fillCategoryCounts();
+  // Makes the row currentDeviceIndex the current device.
+  void setUpDevice();
   // Texts of the chosen port and speed entries of the Option lists.
   const char* portText() const;
   const char* baudText() const;
@@ -72,7 +80,7 @@ class App : public TuiHost {
   uint16_t editorExit = 0;
   bool configFound = false;
 
-  MenuHeader fileMenu, deviceMenu, commandsMenu, optionMenu;
+  MenuHeader fileMenu, deviceMenu, commandsMenu, optionMenu, manufacturerMenu;
 
   // The programmer's own identification, as the last detection found it.
   struct ProgrammerIdent {
@@ -94,6 +102,9 @@ class App : public TuiHost {
   std::string programPath_;
   Tui tui_;
   Tui::StatusList mainStatusPlain_, mainStatusAlt_;
+  // Count texts of the category and manufacturer lists: "(%d)" in 7 bytes.
+  char categoryCounts_[12][7] = {};
+  char manufacturerCounts_[19][7] = {};
 };
 
 }  // namespace rz

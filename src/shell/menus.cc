@@ -41,9 +41,19 @@ void App::buildMenus() {
     MenuItem m;
     m.text = e.label;
     m.hotIndex = e.hotIndex;
+    m.handler = [this] { chooseManufacturer(); };
     deviceMenu.items.push_back(m);
   }
   if (deviceMenu.count() > 11) deviceMenu.items[11].itemFlags = kItemHidden;
+
+  manufacturerMenu = MenuHeader{.column = 30, .row = 2, .width = 20, .rightColumn = 14, .items = {}};
+  for (const ListEntry& e : manufacturerList()) {
+    MenuItem m;
+    m.text = e.label;
+    m.hotIndex = e.hotIndex;
+    m.handler = [this] { chooseDevice(); };
+    manufacturerMenu.items.push_back(m);
+  }
 
   tui_.setMenuBar({{t.menuTitles[0], key::AltF, &fileMenu},
                    {t.menuTitles[1], key::AltE, nullptr},

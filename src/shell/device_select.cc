@@ -1,0 +1,175 @@
+// The Device pull-down: category, then manufacturer, then a scrolling list of
+// the devices that match both.
+#include <algorithm>
+#include <cstdio>
+
+#include "shell/app.h"
+#include "shell/device_table.h"
+
+namespace rz {
+namespace {
+
+constexpr int kListLeft = 40;   // left frame column of the device list
+constexpr int kListWidth = 22;  // inside width
+constexpr int kManufacturerRow = 2;
+
+// Device index of the n-th row that matches the filters, or -1.
+int nthMatch(int n, int category, int manufacturer) {
+  const int rows = static_cast<int>(deviceTable().size());
+  for (int i = 0; i < rows; ++i)
+    if (deviceMatches(i, category, manufacturer) && n-- == 0) return i;
+  return -1;
+}
+
+}  // namespace
+
+void App::fillCategoryCounts() {
+  for (int i = 0; i < deviceMenu.count() && i < 12; ++i) {
+    std::snprintf(categoryCounts_[i], sizeof categoryCounts_[i], "(%d)", countDevices(i, 0));
+    deviceMenu.items[static_cast<size_t>(i)].rightText = categoryCounts_[i];
+  }
+}
+
+void App::chooseManufacturer() {
+  for (int j = 0; j < manufacturerMenu.count() && j < 19; ++j) {
+    int n = countDevices(deviceMenu.current, j);
+    std::snprintf(manufacturerCounts_[j], sizeof manufacturerCounts_[j], "(%d)", n);
+    MenuItem& m = manufacturerMenu.items[static_cast<size_t>(j)];
+    m.rightText = manufacturerCounts_[j];
+    m.itemFlags = static_cast<uint8_t>(n == 0 ? (m.itemFlags | kItemDisabled) : (m.itemFlags & ~kItemDisabled));
+  }
+  if (tui_.runMenu(manufacturerMenu) == 0) deviceMenu.menuFlags |= kCloseAfterChoice;
+}
+
+void App::drawDeviceLines(int first, int lines, int left, int top) {
+  const int category = deviceMenu.current, manufacturer = manufacturerMenu.current;
+  const auto table = deviceTable();
+  for (int i = 0; i < lines; ++i) {
+    int index = nthMatch(first + i, category, manufacturer);
+    tui_.gotoXY(left + 3, top + 1 + i);
+    if (index < 0) {
+      tui_.repeatChar(' ', 20);
+      continue;
+    }
+    const DeviceRecord& d = table[static_cast<size_t>(index)];
+    tui_.printHere("%-12s", d.name);
+    char size[16] = "";
+    if (d.dataWidth() > 0) {
+      uint32_t words = wordCount(d);
+      if (words <= 1024) {
+        std::snprintf(size, sizeof size, "%5d*%d", static_cast<int>(words), d.dataWidth());
+      } else {
+        std::snprintf(size, sizeof size, "%4dk*%d", static_cast<int>(words / 1024), d.dataWidth());
+      }
+    }
+    tui_.printHere("%-8s", size);
+  }
+}
+
+void App::chooseDevice() {
+  const int category = deviceMenu.current, manufacturer = manufacturerMenu.current;
+  const int total = countDevices(category, manufacturer);
+  if (total == 0) return;
+  int selected = 0;
+  for (int n = 0, i = 0; i < static_cast<int>(deviceTable().size()); ++i) {
+    if (!deviceMatches(i, category, manufacturer)) continue;
+    if (i == currentDeviceIndex) selected = n;
+    ++n;
+  }
+
+  int T = kManufacturerRow + manufacturerMenu.current + 1;
+  if (total >= 21 - T) T = std::max(21 - total, kManufacturerRow + 1);
+  const int V = std::min(total, 21 - T);
+  tui_.openFramedWindow(kListLeft, T, kListLeft + kListWidth + 1, T + V + 1, tui_.colour(menuColour));
+  int F = selected;
+  if (total - F < V) F = total - V;
+  int R = selected - F;
+
+  auto drawBar = [&](bool on) {
+    tui_.gotoXY(kListLeft + 1, T + 1 + R);
+    for (int i = 0; i < kListWidth; ++i) tui_.setAttrOnly(on ? tui_.colour(menuSelectColour) : tui_.colour(menuColour));
+  };
+  auto pageUp = [&] {
+    if (F > 0) {
+      R = V - 1;
+      F = std::max(0, F - (V - 1));
+    } else {
+      R = 0;
+    }
+  };
+  auto pageDown = [&] {
+    if (F + V >= total) {
+      R = V - 1;
+    } else {
+      F = total - F < 2 * V - 1 ? total - V : F + V - 1;
+      R = 0;
+    }
+  };
+
+  drawDeviceLines(F, V, kListLeft, T);
+  bool chosen = false;
+  for (;;) {
+    drawBar(true);
+    tui_.putCharAt(kListLeft + 2, T, F > 0 ? 0x1E : 0xC4);
+    tui_.putCharAt(kListLeft + 2, T + V + 1, F + V < total ? 0x1F : 0xC4);
+    uint16_t k = tui_.readKey();
+    const int oldR = R, oldF = F;
+    if (k == key::Esc || k == key::Backspace || k == key::Del) break;
+    if (k == key::Enter) {
+      chosen = true;
+    } else if (k == key::Up) {
+      if (R > 0) {
+        --R;
+      } else if (F > 0) {
+        --F;
+      }
+    } else if (k == key::Down) {
+      if (R < V - 1) {
+        ++R;
+      } else if (F + V < total) {
+        ++F;
+      }
+    } else if (k == key::Home) {
+      F = 0;
+      R = 0;
+    } else if (k == key::End) {
+      R = V - 1;
+      F = total - V;
+    } else if (k == key::PgUp) {
+      pageUp();
+    } else if (k == key::PgDn) {
+      pageDown();
+    } else if (key::isMouse(k)) {
+      uint16_t code = k;
+      if (tui_.hitTestWindow(code) == 0) {
+        R = std::min(code & 0xFF, V - 1);
+        if (k == key::MouseDouble) chosen = true;
+      } else if (code & key::HitTopFrame) {
+        pageUp();
+      } else if (code & key::HitBottomFrame) {
+        pageDown();
+      } else {
+        break;
+      }
+    }
+    if (F != oldF) drawDeviceLines(F, V, kListLeft, T);
+    if (R != oldR || F != oldF) {
+      int barR = R;
+      R = oldR;
+      drawBar(false);
+      R = barR;
+    }
+    if (!chosen) continue;
+    currentDeviceIndex = nthMatch(F + R, category, manufacturer);
+    setUpDevice();
+    saveFileName.clear();
+    lastFileName.clear();
+    // The frame must not keep showing the name of a file loaded for the old device.
+    redrawFlags |= editorLayoutChanged | deviceChanged | fileNameChanged;
+    manufacturerMenu.menuFlags |= kCloseAfterChoice;
+    break;
+  }
+  tui_.closeWindow();
+}
+
+}  // namespace rz

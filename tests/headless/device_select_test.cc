@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "headless/harness.h"
+#include "shell/device_table.h"
+
+namespace rz::test {
+namespace {
+
+class DeviceSelectTest : public ::testing::Test {
+ protected:
+  DeviceSelectTest() { h.press(key::Esc); }
+  Headless h;
+  // Rows of the open device list, as shown.
+  std::vector<std::string> listRows() {
+    std::vector<std::string> rows;
+    for (int r = 2; r <= 22; ++r) {
+      std::string s = h.text(r, 43, 20);
+      if (h.app->tui().cells().at(40, r).ch == 0xB3) rows.push_back(s);
+    }
+    return rows;
+  }
+  int positionOf(const char* name, int category) {
+    int n = 0;
+    for (int i = 0; i < static_cast<int>(deviceTable().size()); ++i) {
+      if (!deviceMatches(i, category, 0)) continue;
+      if (std::string(deviceTable()[static_cast<size_t>(i)].name) == name) return n;
+      ++n;
+    }
+    return -1;
+  }
+};
+
+TEST_F(DeviceSelectTest, CategoryCountsAndManufacturerCountsWithDisabledEntries) {
+  Headless categories;
+  categories.press(key::Esc).press(key::AltD);
+  EXPECT_EQ(categories.run(), -1);
+  EXPECT_EQ(categories.text(2, 22, 3), "ALL");
+  EXPECT_EQ(categories.text(2, 29, 5), "(466)");
+  EXPECT_EQ(categories.text(3, 29, 4), "(26)");
+  EXPECT_EQ(categories.text(11, 29, 4), "(37)");
+  EXPECT_EQ(categories.text(12, 22, 4), "EPLD");  // FPGA is not shown
+  EXPECT_EQ(categories.app->tui().cells().at(22, 13).ch, 0xC4);
+  h.press(key::AltD).press('l');  // PAL
+  EXPECT_EQ(h.run(), -1);
+  // The manufacturer list: ALL (37); Dallas has no PAL and is disabled.
+  EXPECT_EQ(h.text(3, 31, 3), "ALL");
+  EXPECT_EQ(h.text(3, 45, 4), "(37)");
+  EXPECT_EQ(h.text(8, 31, 6), "Dallas");
+  EXPECT_EQ(h.text(8, 45, 3), "(0)");
+  EXPECT_EQ(h.attr(31, 8), 0x37);
+}
+
+TEST_F(DeviceSelectTest, DisabledManufacturersCannotBeChosen) {
+  h.press(key::AltD).press('l').press('l');  // Dallas's hot letter: nothing happens
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_EQ(h.app->manufacturerMenu.current, 0);
+  EXPECT_EQ(h.app->tui().openWindowCount(), 2);
+}
+
+TEST_F(DeviceSelectTest, PalListShowsAllThirtySevenAndScrollMarks) {
+  h.press(key::AltD).press('l').press('a');
+  EXPECT_EQ(h.run(), -1);
+  // 37 devices do not fit: the frame spans rows 3-22 and shows 18 lines.
+  auto rows = listRows();
+  EXPECT_EQ(rows.size(), 18u);
+  EXPECT_EQ(rows[0].substr(0, 12), "1556HL8     ");
+  EXPECT_EQ(h.app->tui().cells().at(42, 3).ch, 0xC4);   // nothing hidden above
+  EXPECT_EQ(h.app->tui().cells().at(42, 22).ch, 0x1F);  // more below
+  Headless end;
+  end.press(key::Esc).press(key::AltD).press('l').press('a').press(key::End);
+  EXPECT_EQ(end.run(), -1);
+  EXPECT_EQ(end.app->tui().cells().at(42, 3).ch, 0x1E);
+  EXPECT_EQ(end.app->tui().cells().at(42, 22).ch, 0xC4);
+  EXPECT_EQ(end.text(21, 43, 7), "PAL20R8");
+  EXPECT_EQ(end.attr(45, 21), 0x0F);  // the bar on the last line
+}
+
+TEST_F(DeviceSelectTest, SizeTexts) {
+  struct Case {
+    const char* name;
+    int category;
+    const char* shown;
+  } cases[] = {{"27C256", 2, "27C256        32k*8 "},
+               {"556RT4", 1, "556RT4        256*4 "},
+               {"27C1024", 2, "27C1024       64k*16"},
+               {"87C196KB", 6, "87C196KB       4k*16"},
+               {"PAL16L8", 9, "PAL16L8             "}};
+  for (const auto& c : cases) {
+    Headless t;
+    t.press(key::Esc).press(key::AltD);
+    for (int i = 0; i < c.category; ++i) t.press(key::Down);
+    t.press(key::Enter).press('a');
+    for (int i = 0; i < positionOf(c.name, c.category); ++i) t.press(key::Down);
+    EXPECT_EQ(t.run(), -1);
+    bool found = false;
+    for (int r = 2; r <= 22; ++r) found |= t.text(r, 43, 20) == c.shown;
+    EXPECT_TRUE(found) << c.name;
+  }
+}
+
+TEST_F(DeviceSelectTest, ChoosingADeviceMakesItCurrent) {
+  h.press(key::AltD).press('e').press('a');
+  for (int i = 0; i < positionOf("27C256", 2); ++i) h.press(key::Down);
+  h.press(key::Enter);
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_EQ(std::string(deviceTable()[static_cast<size_t>(h.app->currentDeviceIndex)].name), "27C256");
+  EXPECT_EQ(h.app->tui().openWindowCount(), 0);  // the whole pull-down closed
+  EXPECT_EQ(h.text(1, 60, 15), " Device 27C256 ");
+  EXPECT_EQ(h.app->tui().cells().at(78, 1).ch, 0xC4);
+  EXPECT_EQ(h.app->tui().cells().at(79, 1).ch, 0xBF);
+}
+
+TEST_F(DeviceSelectTest, EscClosesTheListWithoutAChange) {
+  h.press(key::AltD).press('e').press('a').press(key::Down).press(key::Esc);
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_EQ(h.app->currentDeviceIndex, 0);
+  EXPECT_EQ(h.app->tui().openWindowCount(), 2);  // back in the manufacturer list
+}
+
+TEST_F(DeviceSelectTest, ReopeningPutsTheBarOnTheCurrentDeviceAndShortListsSitAtTheirManufacturer) {
+  // RAM devices of Dallas: two lines, placed at the Dallas row.
+  h.press(key::AltD).press('r');
+  for (int i = 0; i < 5; ++i) h.press(key::Down);  // ALL, Russia, Altera, AMD, Atmel, Dallas
+  h.press(key::Enter);
+  EXPECT_EQ(h.run(), -1);
+  auto rows = listRows();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].substr(0, 5), "62256");
+  EXPECT_EQ(rows[1].substr(0, 6), "DS1230");
+  EXPECT_EQ(h.app->tui().currentWindow().top, 2 + 5 + 1);
+}
+
+TEST_F(DeviceSelectTest, MouseDoubleClickChoosesAndAPressOutsideCloses) {
+  h.press(key::AltD).press('e').press('a');
+  h.click(45, 5).click(45, 5);  // the second line: 573RF3
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_EQ(std::string(deviceTable()[static_cast<size_t>(h.app->currentDeviceIndex)].name), "573RF3");
+  Headless out;
+  out.press(key::Esc).press(key::AltD).press('e').press('a').click(70, 20);
+  EXPECT_EQ(out.run(), -1);
+  EXPECT_EQ(out.app->currentDeviceIndex, 0);
+}
+
+}  // namespace
+}  // namespace rz::test
