@@ -1,0 +1,97 @@
+#include "shell/configuration.h"
+
+#include <gtest/gtest.h>
+
+namespace rz {
+namespace {
+
+TEST(Configuration, RoundTripAndLayout) {
+  Settings s;
+  s.link_port = 2;
+  s.link_speed_code = 11;
+  s.display_mode = 5;
+  s.soundOff = 1;
+  s.autoSaveFlags = 1;
+  s.retry_index = 4;
+  s.answer_timeout_index = 3;
+  s.tmpDirectory = "/tmp";
+  auto b = encodeConfiguration(s, "AT89C51");
+  // The device name field: the name, a zero byte, zero fill.
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.data()), 7), "AT89C51");
+  for (size_t i = 7; i < 16; ++i) EXPECT_EQ(b[i], 0) << i;
+  EXPECT_EQ(b[56], 2);
+  EXPECT_EQ(b[57], 11);
+  EXPECT_EQ(b[66], 4);
+  uint16_t sum = 0;
+  for (size_t i = 0; i < 79; ++i) sum = static_cast<uint16_t>(sum + b[i]);
+  EXPECT_EQ(static_cast<uint16_t>(sum + (b[79] | b[80] << 8)), 0);
+
+  Settings back;
+  std::string name;
+  ASSERT_EQ(decodeConfiguration(b.data(), b.size(), back, name), 0);
+  EXPECT_EQ(name, "AT89C51");
+  EXPECT_EQ(back.link_port, 2);
+  EXPECT_EQ(back.link_speed_code, 11);
+  EXPECT_EQ(back.display_mode, 5);
+  EXPECT_EQ(back.soundOff, 1);
+  EXPECT_EQ(back.autoSaveFlags, 1);
+  EXPECT_EQ(back.retry_index, 4);
+  EXPECT_EQ(back.answer_timeout_index, 3);
+  EXPECT_EQ(back.tmpDirectory, "/tmp");
+}
+
+TEST(Configuration, ChecksumOffByOneIsRefusedAndChangesNothing) {
+  Settings s;
+  s.link_port = 3;
+  auto b = encodeConfiguration(s, "27C256");
+  b[79] = static_cast<uint8_t>(b[79] + 1);
+  Settings target;
+  std::string name = "unchanged";
+  EXPECT_EQ(decodeConfiguration(b.data(), b.size(), target, name), 6);
+  EXPECT_EQ(target.link_port, 0);
+  EXPECT_EQ(name, "unchanged");
+  EXPECT_EQ(decodeConfiguration(b.data(), 80, target, name), 3);
+}
+
+TEST(Configuration, LoadClampsSpeedAndDisplayMode) {
+  struct Case {
+    uint8_t speed, bios, display;
+    uint16_t wantSpeed, wantDisplay;
+  } cases[] = {{9, 0, 1, 10, 1}, {12, 0, 1, 11, 1}, {3, 0, 1, 7, 1}, {11, 1, 1, 7, 1},
+               {10, 0, 2, 10, 0}, {10, 0, 6, 10, 4}, {10, 0, 0xFB, 10, 3}};
+  for (const auto& c : cases) {
+    Settings s;
+    auto b = encodeConfiguration(s, "27C256");
+    b[57] = c.speed;
+    b[58] = c.bios;
+    b[59] = c.display;
+    uint16_t sum = 0;
+    for (size_t i = 0; i < 79; ++i) sum = static_cast<uint16_t>(sum + b[i]);
+    b[79] = static_cast<uint8_t>(-sum);
+    b[80] = static_cast<uint8_t>(static_cast<uint16_t>(-sum) >> 8);
+    Settings out;
+    std::string name;
+    ASSERT_EQ(decodeConfiguration(b.data(), b.size(), out, name), 0);
+    EXPECT_EQ(out.link_speed_code, c.wantSpeed) << int(c.speed);
+    EXPECT_EQ(out.display_mode, c.wantDisplay) << int(c.display);
+  }
+}
+
+TEST(Configuration, UnterminatedFieldsStayInsideTheirBounds) {
+  std::array<uint8_t, kConfigFileSize> b;
+  b.fill('A');
+  uint16_t sum = 0;
+  for (size_t i = 0; i < 79; ++i) sum = static_cast<uint16_t>(sum + b[i]);
+  b[79] = static_cast<uint8_t>(-sum);
+  b[80] = static_cast<uint8_t>(static_cast<uint16_t>(-sum) >> 8);
+  Settings out;
+  std::string name;
+  ASSERT_EQ(decodeConfiguration(b.data(), b.size(), out, name), 0);
+  EXPECT_EQ(name.size(), 16u);
+  EXPECT_EQ(out.tmpDirectory.size(), 39u);
+  // Any retry or time-out index is taken as it is; users of it check it.
+  EXPECT_EQ(out.retry_index, 0x4141);
+}
+
+}  // namespace
+}  // namespace rz
