@@ -46,6 +46,23 @@ struct ShellTexts {
   // Port and speed entries of the Option lists.
   const char* portNames[6];
   const char* baudNames[4];
+  uint8_t portHot[6];
+  uint8_t baudHot[4];
+  // The "Configuration ..." list (the eleventh entry is never shown) and the
+  // "Communication parameters" list.
+  ItemText optionEntries[11];
+  MenuShape optionList;  // inside width and value column
+  ItemText communicationEntries[3];
+  MenuShape communicationList;
+  const char* retryNames[5];
+  const char* timeoutNames[5];
+  const char* on;   // "[X]"
+  const char* off;  // "[ ]"
+  const char* formatNames[2];  // "BIN", "HEX"
+  const char* saveConfigTitle;     // "Save config file"
+  const char* loadConfigTitle;     // "Load config file"
+  const char* saveParamsTitle;     // "Save parameters"
+  const char* restoreParamsTitle;  // "Restore parameters"
 };
 
 extern const ShellTexts kShellTextsEn;
