@@ -131,8 +131,7 @@ TEST(DeviceTable, NamesAreUniqueEvenWithoutCase) {
   }
 }
 
-// ------------------------------------------------------------------ attribute rules
-
+// The names of each category, in table order.
 TEST(DeviceTable, NamesInTableOrderPerCategory) {
   const std::vector<std::vector<const char*>> lists = {
       {},  // ALL
@@ -216,6 +215,8 @@ TEST(DeviceTable, NamesInTableOrderPerCategory) {
   EXPECT_STREQ(deviceTable()[0].name, "155RE3");
 }
 
+// ------------------------------------------------------------------ kinds and attributes
+
 // Kind membership by name, as the kinds are described; the first prefix that
 // fits decides. Rows no prefix names follow their category.
 TEST(DeviceTable, KindsByName) {
@@ -230,8 +231,7 @@ TEST(DeviceTable, KindsByName) {
       {"28F", kFlash}, {"AT49F", kFlash},
       {"1816WE51", kMcu8751}, {"AT89", kMcu8751}, {"AT90S", kMcu8751}, {"AT90LS", kMcu8751},
       {"ATmega", kMcu8751}, {"AT17C", kMcu8751}, {"8744H", kMcu8751}, {"875", kMcu8751},
-      {"87C151", kMcu8751}, {"87C251", kMcu8751}, {"87C550", kMcu8751},
-      {"87C5", kMcu8751}, {"87C196", kMcu87C196}, {"Z86E", kMcuZ86}, {"EPC", kConfigEprom},
+      {"87C151", kMcu8751}, {"87C251", kMcu8751}, {"87C5", kMcu8751}, {"87C196", kMcu87C196}, {"Z86E", kMcuZ86}, {"EPC", kConfigEprom},
       {"PIC", kPic}, {"537RU", kRam}, {"62256", kRam}, {"1556", kPal20}, {"PALCE", kPld},
       {"ATF", kPld}, {"EP", kPld}, {"85C", kPld}, {"5AC", kPld}, {"5C", kPld},
   };
