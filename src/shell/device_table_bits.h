@@ -10,15 +10,41 @@ inline constexpr std::size_t kPicConfigCount = 65;
 
 // Positions in the manufacturer names (the manufacturer list shows them at +1).
 enum Maker : uint8_t {
-  kRussia, kAltera, kAmd, kAtmel, kDallas, kIntel, kItt, kMacronix, kMicrochip,
-  kPhilips, kSgs, kSiemens, kSst, kTexas, kToshiba, kWinbond, kXicor, kZilog,
+  kRussia,
+  kAltera,
+  kAmd,
+  kAtmel,
+  kDallas,
+  kIntel,
+  kItt,
+  kMacronix,
+  kMicrochip,
+  kPhilips,
+  kSgs,
+  kSiemens,
+  kSst,
+  kTexas,
+  kToshiba,
+  kWinbond,
+  kXicor,
+  kZilog,
 };
 inline constexpr int kMakerCount = 18;
 
 // Positions in the category list (0 is ALL).
 enum Category : uint8_t {
-  kCatAll, kCatProm, kCatEprom, kCatEeprom, kCatSeeprom, kCatFlash, kCatMicro,
-  kCatRam, kCatPlm, kCatPal, kCatEpld, kCatFpga,
+  kCatAll,
+  kCatProm,
+  kCatEprom,
+  kCatEeprom,
+  kCatSeeprom,
+  kCatFlash,
+  kCatMicro,
+  kCatRam,
+  kCatPlm,
+  kCatPal,
+  kCatEpld,
+  kCatFpga,
 };
 inline constexpr int kCategoryCount = 12;
 

@@ -18,8 +18,11 @@ constexpr uint32_t K = 1024;
 constexpr DeviceRecord row(const char* name, uint32_t size, const char* ext, uint8_t widthCode,
                            uint8_t attributes, uint16_t features, const char* key, Maker maker,
                            DeviceKind kind, Category category) {
-  return DeviceRecord{name, size, ext, widthCode, attributes, features, key,
-                      static_cast<uint8_t>(maker), kind, static_cast<uint8_t>(category)};
+  return DeviceRecord{name,       size,
+                      ext,        widthCode,
+                      attributes, features,
+                      key,        static_cast<uint8_t>(maker),
+                      kind,       static_cast<uint8_t>(category)};
 }
 
 // --- Bipolar PROMs: one byte per word; fuses read as zeros unless blown, apart
@@ -73,8 +76,7 @@ constexpr uint16_t kIntelBlocks = kEraseSectors | kPerItem;
 
 constexpr DeviceRecord flash8(const char* name, uint32_t bytes, const char* ext, const char* key,
                               Maker maker, uint16_t features) {
-  return row(name, bytes, ext, 8, kBlankOnes | kSignature, features, key, maker, kFlash,
-             kCatFlash);
+  return row(name, bytes, ext, 8, kBlankOnes | kSignature, features, key, maker, kFlash, kCatFlash);
 }
 constexpr DeviceRecord flash16(const char* name, uint32_t words, const char* ext, const char* key,
                                Maker maker, uint16_t features) {
@@ -111,7 +113,9 @@ constexpr DeviceRecord configured(const char* name, uint32_t bytes, const char* 
              kCatMicro);
 }
 // AVR parts: program flash followed by the data EEPROM in one image.
-constexpr uint32_t avr(uint32_t flashBytes, uint32_t eepromBytes) { return flashBytes + eepromBytes; }
+constexpr uint32_t avr(uint32_t flashBytes, uint32_t eepromBytes) {
+  return flashBytes + eepromBytes;
+}
 constexpr uint16_t kAvrFeatures = lockBits(2) | kEraseWhole;
 constexpr uint16_t kAt89sFeatures = lockBits(3) | kEraseWhole;
 // MCS 151/251: three lock bits and a 128-byte encryption array.
@@ -150,25 +154,42 @@ constexpr DeviceRecord pic17(const char* name, uint32_t words, const char* key) 
 // fuse-address function lays it out.
 constexpr uint32_t kPal16Plane = 256;
 constexpr uint32_t kPal20Plane = 1024;
-constexpr DeviceRecord pal20pin(const char* name, uint8_t attributes, const char* key, Maker maker) {
+constexpr DeviceRecord pal20pin(const char* name, uint8_t attributes, const char* key,
+                                Maker maker) {
   return row(name, kPal16Plane, "jed", 0, attributes, lockBits(1), key, maker, kPal20, kCatPal);
 }
 constexpr DeviceRecord pal24pin(const char* name) {
-  return row(name, kPal20Plane, "jed", 0, kJedecOnly, lockBits(1), "pal20", kTexas, kPal24, kCatPal);
+  return row(name, kPal20Plane, "jed", 0, kJedecOnly, lockBits(1), "pal20", kTexas, kPal24,
+             kCatPal);
 }
 constexpr DeviceRecord pld(const char* name, uint32_t plane, const char* ext, uint8_t width,
                            uint8_t attributes, uint16_t features, const char* key, Maker maker,
                            Category category = kCatEpld) {
   return row(name, plane, ext, width, attributes, features, key, maker, kPld, category);
 }
-// Planes of the segment-mapped PLD types: the fuse map offset is a line in its
-// low `shift` bits and a column above them.
-constexpr uint32_t kPlaneShift5 = 512;   // ATF16V8, PALCE16V8
-constexpr uint32_t kPlaneShift6 = 1024;  // 85C220, 85C224, EP300, ATF20V8
-constexpr uint32_t kPlaneShift7 = 2048;  // 85C060, 85C22V10, 5AC312, EP600, EP610
-constexpr uint32_t kPlaneShift8 = 4096;  // 85C090, EP910
-constexpr uint32_t kPlaneLarge = 8192;   // 5AC324, 5C180, EP1800: over 40000 fuses
-constexpr uint32_t kPlaneSmall = 32;     // 85C508, 85C960: 256 fuses
+// Planes of the segment-mapped PLD types: the segment tables spread a type's
+// fuses over byte lines and columns, so the plane is twice the fuse bytes,
+// rounded up to a power of two (EP610: 6482 fuses, 2048 bytes).
+constexpr uint32_t segmentPlane(uint32_t fuses) {
+  uint32_t plane = 1;
+  while (plane < (fuses + 7) / 8) plane *= 2;
+  return 2 * plane;
+}
+constexpr uint32_t kFuses85c220 = 2916;   // also EP300
+constexpr uint32_t kFuses85c060 = 6482;   // also EP600, EP610
+constexpr uint32_t kFuses85c090 = 17402;  // also EP910
+constexpr uint32_t kFuses85c224 = 3204;
+constexpr uint32_t kFuses85c22v10 = 5848;
+constexpr uint32_t kFuses5ac312 = 13713;
+constexpr uint32_t kFuses5ac324 = 47493;
+constexpr uint32_t kFuses5c180 = 42490;  // also EP1800
+constexpr uint32_t kFuses16v8 = 2194;    // ATF16V8, PALCE16V8
+constexpr uint32_t kFusesAtf20v8 = 2706;
+static_assert(segmentPlane(kFuses85c060) == 2048);
+// 85C508 and 85C960: 256 fuses on 32 byte offsets of their small-PLD mapping.
+constexpr uint32_t kPlaneSmall = 32;
+// EPM7064: the highest offset of its address function, the encoded 3-fuse
+// groups included, is 9279.
 constexpr uint32_t kPlaneEpm7064 = 9280;
 
 // Electrically erasable PLDs: blank fuses read as ones, one security bit.
@@ -242,11 +263,14 @@ constexpr DeviceRecord kDevices[] = {
     row("EPC1064", 8 * K, "pof", 8, kBlankOnes | 1, 0, "epc1064", kAltera, kConfigEprom, kCatEpld),
     row("EPC1213", kEpc1213Bytes, "pof", 8, kBlankOnes | 1, 0, "epc1213", kAltera, kConfigEprom,
         kCatEpld),
-    pld("EP300", kPlaneShift6, "jed", 0, 1, lockBits(1), "ep300", kAltera),
-    pld("EP600", kPlaneShift7, "jed", kReadsSignature, 1, lockBits(1), "ep600", kAltera),
-    pld("EP610", kPlaneShift7, "jed", kReadsSignature, 1, lockBits(1), "ep610-15", kAltera),
-    pld("EP910", kPlaneShift8, "jed", kReadsSignature, 1, lockBits(1), "ep910", kAltera),
-    pld("EP1800", kPlaneLarge, "jed", 0, kJedecOnly, lockBits(1), "ep1800", kAltera),
+    pld("EP300", segmentPlane(kFuses85c220), "jed", 0, 1, lockBits(1), "ep300", kAltera),
+    pld("EP600", segmentPlane(kFuses85c060), "jed", kReadsSignature, 1, lockBits(1), "ep600",
+        kAltera),
+    pld("EP610", segmentPlane(kFuses85c060), "jed", kReadsSignature, 1, lockBits(1), "ep610-15",
+        kAltera),
+    pld("EP910", segmentPlane(kFuses85c090), "jed", kReadsSignature, 1, lockBits(1), "ep910",
+        kAltera),
+    pld("EP1800", segmentPlane(kFuses5c180), "jed", 0, kJedecOnly, lockBits(1), "ep1800", kAltera),
     pld("EPM7064LC44", kPlaneEpm7064, "pof", kReadsSignature, kBlankOnes | kJedecOnly | 3,
         kEePldFeatures, "epm7064a", kAltera),
     pld("EPM7064LC68", kPlaneEpm7064, "pof", kReadsSignature, kBlankOnes | kJedecOnly | 3,
@@ -289,10 +313,10 @@ constexpr DeviceRecord kDevices[] = {
     flash16("Am29F400AB", 256 * K, "400", "29f400b", kAmd, kBootSectors),
     flash16("Am28F1024", 64 * K, "024", "28f1024", kAmd, kBulkFlash),
     // PAL (PLD kind): no macrocell data, so JEDEC only.
-    pld("PALCE16V8H", kPlaneShift5, "jed", 0, kBlankOnes | kJedecOnly | 1, kEePldFeatures,
-        "palce16v8", kAmd, kCatPal),
-    pld("PALCE16V8Q", kPlaneShift5, "jed", 0, kBlankOnes | kJedecOnly | 1, kEePldFeatures,
-        "palce16v8", kAmd, kCatPal),
+    pld("PALCE16V8H", segmentPlane(kFuses16v8), "jed", 0, kBlankOnes | kJedecOnly | 1,
+        kEePldFeatures, "palce16v8", kAmd, kCatPal),
+    pld("PALCE16V8Q", segmentPlane(kFuses16v8), "jed", 0, kBlankOnes | kJedecOnly | 1,
+        kEePldFeatures, "palce16v8", kAmd, kCatPal),
 
     // ===================================================== Atmel
     // EPROM
@@ -405,10 +429,10 @@ constexpr DeviceRecord kDevices[] = {
     configured("ATmega103L(S)", avr(128 * K, 4 * K), "hex", 3, kAvrFeatures, 9, "atmega103s",
                kAtmel),
     // PAL (PLD kind), JEDEC only.
-    pld("ATF16V8", kPlaneShift5, "jed", 0, kBlankOnes | kJedecOnly | 1, kEePldFeatures, "atf16v8",
-        kAtmel, kCatPal),
-    pld("ATF20V8", kPlaneShift6, "jed", 0, kBlankOnes | kJedecOnly | 1, kEePldFeatures, "atf20v8",
-        kAtmel, kCatPal),
+    pld("ATF16V8", segmentPlane(kFuses16v8), "jed", 0, kBlankOnes | kJedecOnly | 1, kEePldFeatures,
+        "atf16v8", kAtmel, kCatPal),
+    pld("ATF20V8", segmentPlane(kFusesAtf20v8), "jed", 0, kBlankOnes | kJedecOnly | 1,
+        kEePldFeatures, "atf20v8", kAtmel, kCatPal),
 
     // ===================================================== Dallas
     row("62256", 32 * K, "256", 8, kBlankOnes, 0, "62256", kDallas, kRam, kCatRam),
@@ -506,14 +530,14 @@ constexpr DeviceRecord kDevices[] = {
     mcs196("87C196NT", 32 * K, "87c196nt"),
     // EPLD. Types with macrocell data open in the PLD editor; the rest are
     // JEDEC only. Identification bytes follow each type's ident list.
-    pld("85C220", kPlaneShift6, "jed", 0, 1, lockBits(1), "85c220", kIntel),
-    pld("85C224", kPlaneShift6, "jed", 0, 1, lockBits(1), "85c224", kIntel),
-    pld("85C060", kPlaneShift7, "jed", 0, 1, lockBits(1), "85c060", kIntel),
-    pld("85C090", kPlaneShift8, "jed", 0, 2, lockBits(1), "85c090", kIntel),
-    pld("85C22V10", kPlaneShift7, "jed", 0, 2, lockBits(1), "85c22v10", kIntel),
-    pld("5AC312", kPlaneShift7, "jed", 0, 1, lockBits(1), "5ac312", kIntel),
-    pld("5C180", kPlaneLarge, "jed", 0, kJedecOnly, lockBits(1), "5c180", kIntel),
-    pld("5AC324", kPlaneLarge, "jed", 0, kJedecOnly | 2, 0, "5ac324", kIntel),
+    pld("85C220", segmentPlane(kFuses85c220), "jed", 0, 1, lockBits(1), "85c220", kIntel),
+    pld("85C224", segmentPlane(kFuses85c224), "jed", 0, 1, lockBits(1), "85c224", kIntel),
+    pld("85C060", segmentPlane(kFuses85c060), "jed", 0, 1, lockBits(1), "85c060", kIntel),
+    pld("85C090", segmentPlane(kFuses85c090), "jed", 0, 2, lockBits(1), "85c090", kIntel),
+    pld("85C22V10", segmentPlane(kFuses85c22v10), "jed", 0, 2, lockBits(1), "85c22v10", kIntel),
+    pld("5AC312", segmentPlane(kFuses5ac312), "jed", 0, 1, lockBits(1), "5ac312", kIntel),
+    pld("5C180", segmentPlane(kFuses5c180), "jed", 0, kJedecOnly, lockBits(1), "5c180", kIntel),
+    pld("5AC324", segmentPlane(kFuses5ac324), "jed", 0, kJedecOnly | 2, 0, "5ac324", kIntel),
     pld("85C508", kPlaneSmall, "jed", 0, kJedecOnly | 1, 0, "85c508", kIntel),
     pld("85C960", kPlaneSmall, "jed", 0, kJedecOnly | 1, 0, "85c960", kIntel),
 

@@ -121,8 +121,7 @@ constexpr PicConfigEntry kPicConfig[] = {
     entry(nullptr, kMidrangeConfig, 0, kIdMidrange, kLayoutMidrange, 0x003F, 0x30),
 };
 
-static_assert(std::size(kPicConfig) == devbits::kPicConfigCount + 1,
-              "65 rows and the end entry");
+static_assert(std::size(kPicConfig) == devbits::kPicConfigCount + 1, "65 rows and the end entry");
 
 }  // namespace
 
