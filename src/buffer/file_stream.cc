@@ -34,6 +34,7 @@ FileStream& FileStream::operator=(FileStream&& other) noexcept {
     rpos_ = std::exchange(other.rpos_, 0);
     rlen_ = std::exchange(other.rlen_, 0);
     failed_ = std::exchange(other.failed_, false);
+    end_seen_ = std::exchange(other.end_seen_, false);
     temp_path_ = std::move(other.temp_path_);
     final_path_ = std::move(other.final_path_);
     other.temp_path_.clear();
@@ -49,7 +50,10 @@ int FileStream::refill() {
   if (!rbuf_) rbuf_ = std::make_unique<unsigned char[]>(kInputBlock);
   rpos_ = 0;
   rlen_ = std::fread(rbuf_.get(), 1, kInputBlock, f_);
-  if (rlen_ == 0) return -1;
+  if (rlen_ == 0) {
+    end_seen_ = std::feof(f_) != 0;
+    return -1;
+  }
   return rbuf_[rpos_++];
 }
 
@@ -62,7 +66,10 @@ std::size_t FileStream::read(void* dst, std::size_t n) {
     std::memcpy(out, rbuf_.get() + rpos_, done);
     rpos_ += done;
   }
-  if (done < n) done += std::fread(out + done, 1, n - done, f_);
+  if (done < n) {
+    done += std::fread(out + done, 1, n - done, f_);
+    if (done < n) end_seen_ = std::feof(f_) != 0;
+  }
   return done;
 }
 
@@ -90,6 +97,7 @@ bool FileStream::flush() {
 bool FileStream::seek(int64_t offset) {
   if (f_ == nullptr) return false;
   rpos_ = rlen_ = 0;
+  end_seen_ = false;
   return std::fseek(f_, static_cast<long>(offset), SEEK_SET) == 0;
 }
 
@@ -101,12 +109,13 @@ int64_t FileStream::length() {
   if (std::fseek(f_, 0, SEEK_END) != 0) return -1;
   long end = std::ftell(f_);
   std::fseek(f_, here, SEEK_SET);
+  end_seen_ = false;
   return end;
 }
 
 bool FileStream::error() const { return failed_ || (f_ != nullptr && std::ferror(f_) != 0); }
 
-bool FileStream::at_end() const { return rpos_ >= rlen_ && f_ != nullptr && std::feof(f_) != 0; }
+bool FileStream::at_end() const { return end_seen_ && rpos_ >= rlen_; }
 
 std::FILE* FileStream::handle() {
   give_back_input();

@@ -41,7 +41,7 @@ class FileStream {
   int64_t length();
 
   bool error() const;   // a read or write failed
-  bool at_end() const;  // a read met the end of the file
+  bool at_end() const;  // a read found no more bytes (not merely the last one taken)
 
   // The underlying stream for formatted output; buffered input is given back
   // first so that the position is right.
@@ -62,6 +62,7 @@ class FileStream {
   std::size_t rpos_ = 0;
   std::size_t rlen_ = 0;
   bool failed_ = false;
+  bool end_seen_ = false;
   std::string temp_path_;
   std::string final_path_;
 };

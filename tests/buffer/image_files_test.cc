@@ -131,7 +131,9 @@ TEST(HexLoad, BadInputStopsWithFormatError) {
   } cases[] = {
       {"bad checksum", good + ":0400100001020304E5\r\n" + rec(0, 0x20, {9})},
       {"line without mark", good + "0400100001020304E2\r\n"},
+      {"stray last character", good + "x"},
       {"truncated record", good + ":04001000010203"},
+      {"cut before its checksum, the rest summing to 0", good + ":01001000EF"},
       {"count beyond the line", good + ":10001000AABB\r\n" + rec(1, 0, {})},
       {"garbage after the end record is not read", ""},
   };
