@@ -1,0 +1,85 @@
+// Binary and Intel HEX image files, the file-opening helpers and the load/save
+// dispatch by device kind.
+//
+// Results are 0 for success and -1 for failure; the function that meets a
+// failure shows its message (through UiPort or the file-error report: 3 "Read
+// file error", 4 "Write file error", 5 "HEX file format error").
+//
+// Intel HEX type 04 records are written in the standard byte order (upper
+// address bits high byte first). When reading, the standard order is taken
+// unless it would place the data at 16 MB or above while the low-byte-first
+// order would not: files of the program's earlier releases still load.
+//
+// Files opened for writing replace their old file only when everything was
+// written (see FileStream::close); devices and the names "prn" and "con" are
+// written directly.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "buffer/buffer_store.h"
+#include "buffer/file_stream.h"
+#include "buffer/logic_files.h"
+#include "ops/device_state.h"
+#include "shell/settings.h"
+#include "texts/buffer_texts.h"
+#include "tui/ui_port.h"
+
+namespace rz {
+
+// Opens `name` for reading; when that fails, the same name in the directory of
+// `program_path` (the executable's path or its directory ending in '/').
+// Directories are not opened. No message.
+FileStream open_in_program_dir(const std::string& name, const std::string& program_path);
+
+class ImageFiles {
+ public:
+  // The PIC data-EEPROM image lives at this HEX address.
+  static constexpr int32_t kPicEepromAddress = 0x4200;
+
+  // `dev` is written only in its side images (aux_image, config_image).
+  ImageFiles(BufferStore& store, DeviceState& dev, const Settings& settings, UiPort& ui,
+             FileErrorReporter& errors, const BufferTexts& texts, LogicFileHandler* logic = nullptr);
+  void set_logic_handler(LogicFileHandler* logic) { logic_ = logic; }
+
+  // Opens with an fopen mode. For "w" modes an existing file is first
+  // confirmed with "Overwrite %s ?" (No preselected; never asked for exactly
+  // "rezoz.cfg"); a refusal gives an empty stream without a message. A failed
+  // open shows "Can't open %s". The name keeps its letter case.
+  FileStream open_file(const std::string& name, const char* mode);
+
+  // The Load file / Save file dispatch: logic devices go to the logic-file
+  // handler, configuration EPROMs to POF unless saving HEX, all others to
+  // load_save_range. `mode` is "rb" or "wb".
+  int file_load_save(int32_t start, int32_t end, const std::string& name, const char* mode, bool hex);
+  // Opens the file, loads ("r...") or saves the range, closes it.
+  int load_save_range(int32_t start, int32_t end, const std::string& name, const char* mode, bool hex);
+
+  // Buffer range [start, end) from or to an open file, binary or Intel HEX,
+  // with the PIC extra areas (ID locations, configuration bytes, data EEPROM).
+  int image_load(int32_t start, int32_t end, FileStream& file, bool hex);
+  int image_save(int32_t start, int32_t end, FileStream& file, bool hex);
+
+  // Reads exactly n bytes (n <= 512) of a key or encryption-array file into
+  // aux_image; a short file changes nothing. The caller asks for the editor
+  // to be redrawn.
+  int load_aux_file(const std::string& name, int n);
+
+ private:
+  bool is_pic() const;
+  bool whole_range(int32_t start, int32_t end) const;
+  int load_binary(int32_t start, int32_t end, FileStream& file);
+  int load_hex(int32_t start, int32_t end, FileStream& file);
+  int save_range(int32_t start, int32_t end, FileStream& file, bool hex);
+  void show_error(const char* text, const std::string& name);
+
+  BufferStore& store_;
+  DeviceState& dev_;
+  const Settings& settings_;
+  UiPort& ui_;
+  FileErrorReporter& errors_;
+  const BufferTexts& texts_;
+  LogicFileHandler* logic_;
+};
+
+}  // namespace rz

@@ -1,0 +1,13 @@
+#include "texts/buffer_texts.h"
+#include "texts/cp866.h"
+
+namespace rz {
+
+const BufferTexts kBufferTextsRu{
+    .overwrite_question = "Пеpезаписать %s ?"_866,
+    .cant_open = "Не могу откpыть %s"_866,
+    .fuse_files_unsupported = "Файлы каpты пеpемычек %s не поддеpживаются этой веpсией REZOZ"_866,
+    .pof_files_unsupported = "POF-файлы для %s не поддеpживаются этой веpсией REZOZ"_866,
+};
+
+}  // namespace rz

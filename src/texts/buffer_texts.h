@@ -1,0 +1,17 @@
+// User texts of the buffer and image-file subsystem. "%s" stands for the name
+// that the text carries (a file name or the device name).
+#pragma once
+
+namespace rz {
+
+struct BufferTexts {
+  const char* overwrite_question;    // file name
+  const char* cant_open;             // file name
+  const char* fuse_files_unsupported;  // device name; fuse-map files cannot be loaded or saved yet
+  const char* pof_files_unsupported;   // device name; a configuration EPROM's POF file
+};
+
+extern const BufferTexts kBufferTextsEn;
+extern const BufferTexts kBufferTextsRu;
+
+}  // namespace rz

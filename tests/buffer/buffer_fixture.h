@@ -1,0 +1,149 @@
+// Shared rig of the buffer tests: a fresh store over a hand-made device state
+// in its own temporary directory.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "buffer/buffer_store.h"
+#include "ops/device_state.h"
+#include "shell/settings.h"
+#include "tui/ui_port.h"
+
+namespace rz::testing {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::random_device rd;
+    auto base = std::filesystem::temp_directory_path();
+    for (;;) {
+      path_ = base / ("rezoz-buffer-" + std::to_string(rd()));
+      if (std::filesystem::create_directory(path_)) break;
+    }
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return path_; }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Changes the working directory for the life of the object.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const std::filesystem::path& p) : old_(std::filesystem::current_path()) {
+    std::filesystem::current_path(p);
+  }
+  ~WorkingDirectory() { std::filesystem::current_path(old_); }
+
+ private:
+  std::filesystem::path old_;
+};
+
+inline std::vector<uint8_t> read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void write_file(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline void write_text(const std::string& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+inline std::string read_text(const std::string& path) {
+  auto b = read_file(path);
+  return std::string(b.begin(), b.end());
+}
+
+inline std::vector<uint8_t> random_bytes(std::size_t n, uint32_t seed) {
+  std::mt19937 gen(seed);
+  std::vector<uint8_t> v(n);
+  for (auto& b : v) b = static_cast<uint8_t>(gen());
+  return v;
+}
+
+// The device state as device set-up derives it from size, data width, blank
+// value and kind.
+inline void set_device(DeviceState& dev, Settings& settings, uint32_t size, int width, uint8_t blank = 0xFF,
+                       uint16_t kind = 1, int32_t base = 0) {
+  dev.dev_size = size;
+  dev.dev_kind = kind;
+  dev.dev_base = base;
+  dev.blank_value = blank;
+  dev.window_size = static_cast<uint16_t>(size < 4096 ? size : 4096);
+  const uint16_t v = static_cast<uint16_t>((1u << width) - 1);
+  dev.even_mask = v;
+  dev.odd_mask = static_cast<uint16_t>(v >> 8);
+  if (dev.odd_mask == 0) {
+    dev.odd_mask = v;
+    dev.even_mask = static_cast<uint16_t>(v | (v << 8));
+  }
+  if (width > 8) {
+    settings.display_mode |= kWordModeBit;
+  } else {
+    settings.display_mode &= static_cast<uint16_t>(~kWordModeBit);
+  }
+}
+
+struct StoreRig {
+  TempDir dir;
+  DeviceState dev;
+  Settings settings;
+  RecordingFileErrors errors;
+  BufferStore store{dev, settings, errors, dir.path().string()};
+
+  // Selects a memory device and sizes the store for it.
+  int select(uint32_t size, int width = 8, uint8_t blank = 0xFF, uint16_t kind = 1, int32_t base = 0) {
+    set_device(dev, settings, size, width, blank, kind, base);
+    return store.buf_alloc();
+  }
+
+  // Stores bytes through the work area, unmasked.
+  void put(int32_t a, const std::vector<uint8_t>& bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+      const int k = static_cast<int>(std::min<std::size_t>(BufferStore::kWorkAreaSize, bytes.size() - done));
+      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(done), k, store.work_area());
+      store.buf_write(a + static_cast<int32_t>(done), k);
+      done += static_cast<std::size_t>(k);
+    }
+  }
+
+  // Reads bytes as the program sees them (masked).
+  std::vector<uint8_t> get(int32_t a, std::size_t n) {
+    std::vector<uint8_t> out;
+    while (out.size() < n) {
+      const int k = static_cast<int>(std::min<std::size_t>(BufferStore::kWorkAreaSize, n - out.size()));
+      store.buf_read(a + static_cast<int32_t>(out.size()), k);
+      out.insert(out.end(), store.work_area(), store.work_area() + k);
+    }
+    return out;
+  }
+
+  // Reads the stored bytes themselves, without the masks.
+  std::vector<uint8_t> raw(int32_t a, std::size_t n) {
+    const uint16_t e = dev.even_mask, o = dev.odd_mask;
+    dev.even_mask = 0xFFFF;
+    dev.odd_mask = 0x00FF;
+    auto out = get(a, n);
+    dev.even_mask = e;
+    dev.odd_mask = o;
+    return out;
+  }
+};
+
+}  // namespace rz::testing

@@ -1,0 +1,529 @@
+#include "buffer/image_files.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "buffer_fixture.h"
+#include "texts/buffer_texts.h"
+
+namespace rz {
+namespace {
+
+using testing::random_bytes;
+using testing::read_file;
+using testing::read_text;
+using testing::write_file;
+using testing::write_text;
+namespace fsys = std::filesystem;
+
+struct FilesRig : testing::StoreRig {
+  RecordingUi ui;
+  ImageFiles files{store, dev, settings, ui, errors, kBufferTextsEn};
+
+  int save(const std::string& name, int32_t start, int32_t end, bool hex) {
+    return files.load_save_range(start, end, dir.file(name), "wb", hex);
+  }
+  int load(const std::string& name, int32_t start, int32_t end, bool hex) {
+    return files.load_save_range(start, end, dir.file(name), "rb", hex);
+  }
+};
+
+// An Intel HEX line built here, independently of the program's writer.
+std::string rec(int type, int address, const std::vector<uint8_t>& data) {
+  char buf[16];
+  std::string s = ":";
+  unsigned sum = static_cast<unsigned>(data.size()) + (address >> 8 & 0xFF) + (address & 0xFF) + type;
+  std::snprintf(buf, sizeof buf, "%02X%04X%02X", static_cast<unsigned>(data.size()), address & 0xFFFF, type);
+  s += buf;
+  for (uint8_t b : data) {
+    std::snprintf(buf, sizeof buf, "%02X", b);
+    s += buf;
+    sum += b;
+  }
+  std::snprintf(buf, sizeof buf, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
+  return s + buf + "\r\n";
+}
+
+TEST(HexSave, WritesRecordsAsTheFormatHasThem) {
+  FilesRig r;
+  r.select(0x40000);
+  r.put(0, {1, 2, 3, 4, 5, 6, 7, 8});
+  ASSERT_EQ(r.save("a.hex", 0, 8, true), 0);
+  EXPECT_EQ(read_text(r.dir.file("a.hex")), ":080000000102030405060708D4\r\n:00000001FF\r\n");
+
+  ASSERT_EQ(r.save("blank.hex", 0x100, 0x200, true), 0);
+  EXPECT_EQ(read_text(r.dir.file("blank.hex")), ":00010001FE\r\n");
+
+  // Upper address bits in the standard order: 0x20000 is announced as 0002.
+  r.put(0x20000, {0xDE, 0xAD});
+  ASSERT_EQ(r.save("high.hex", 0x20000, 0x20010, true), 0);
+  EXPECT_EQ(read_text(r.dir.file("high.hex")),
+            ":020000040002F8\r\n" + rec(0, 0, {0xDE, 0xAD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}) + ":00000001FF\r\n");
+  r.store.buf_fill(0x20000, 0x20010, 0x00, 0);
+  ASSERT_EQ(r.load("high.hex", 0x20000, 0x20010, true), 0);
+  EXPECT_EQ(r.get(0x20000, 3), (std::vector<uint8_t>{0xDE, 0xAD, 0xFF}));
+  EXPECT_TRUE(r.errors.codes.empty());
+}
+
+TEST(HexLoad, ExtendedAddressesOfBothByteOrders) {
+  struct Case {
+    std::string ext;
+    int32_t where;  // -1: outside the device, nothing stored
+  } cases[] = {
+      {rec(4, 0, {0x00, 0x02}), 0x20000},  // standard
+      {rec(4, 0, {0x02, 0x00}), 0x20000},  // low byte first, as earlier releases wrote
+      {rec(4, 0, {0x01, 0x01}), -1},       // both orders beyond 16 MB: the standard one holds
+      {rec(4, 0, {0x00}), 0},              // one byte: the second counts as 0
+      {rec(2, 0, {0x10, 0x00}), 0x10000},  // segment, high byte first
+      {rec(2, 0, {0x00, 0x10, 0x00}), 0x100000},  // three bytes: taken as a linear address
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ext);
+    FilesRig r;
+    r.select(0x200000);
+    write_text(r.dir.file("x.hex"), c.ext + rec(0, 0x0010, {0xAA, 0xBB}) + rec(1, 0, {}));
+    ASSERT_EQ(r.load("x.hex", 0, 0x200000, true), 0);
+    const uint16_t all_blank = static_cast<uint16_t>(0x200000 * 0xFF);
+    if (c.where < 0) {
+      EXPECT_EQ(r.store.buf_checksum(0, 0x1FFFFF), all_blank);
+    } else {
+      EXPECT_EQ(r.get(c.where + 0x10, 2), (std::vector<uint8_t>{0xAA, 0xBB}));
+      EXPECT_EQ(r.store.buf_checksum(0, 0x1FFFFF), static_cast<uint16_t>(all_blank - 2 * 0xFF + 0xAA + 0xBB));
+    }
+  }
+}
+
+TEST(HexLoad, RecordsAreClippedToTheRange) {
+  FilesRig r;
+  r.select(0x1000, 8, 0x00);
+  r.put(0xFC, {0x11, 0x11, 0x11, 0x11});
+  write_text(r.dir.file("c.hex"), ":0400FE00AABBCCDDF0\r\n");
+  ASSERT_EQ(r.load("c.hex", 0x100, 0x200, true), 0);
+  EXPECT_EQ(r.get(0xFC, 6), (std::vector<uint8_t>{0x11, 0x11, 0x11, 0x11, 0xCC, 0xDD}));
+
+  // A record of 255 bytes reaching past the end of the range and the device.
+  std::vector<uint8_t> big(255);
+  for (int i = 0; i < 255; ++i) big[static_cast<std::size_t>(i)] = static_cast<uint8_t>(i);
+  write_text(r.dir.file("big.hex"), rec(0, 0x0F80, big));
+  ASSERT_EQ(r.load("big.hex", 0, 0x1000, true), 0);
+  EXPECT_EQ(r.get(0xFFE, 2), (std::vector<uint8_t>{0x7E, 0x7F}));
+  EXPECT_TRUE(r.errors.codes.empty());
+}
+
+TEST(HexLoad, ToleratesLayoutAndMissingEndRecord) {
+  FilesRig r;
+  r.select(0x100);
+  write_text(r.dir.file("l.hex"), "\r\n  \t:02000000abcd86\n\n" + std::string(1, '\0') + ":0100100042AD");
+  ASSERT_EQ(r.load("l.hex", 0, 0x100, true), 0);
+  EXPECT_EQ(r.get(0, 2), (std::vector<uint8_t>{0xAB, 0xCD}));
+  EXPECT_EQ(r.get(0x10, 1), std::vector<uint8_t>{0x42});
+  EXPECT_TRUE(r.errors.codes.empty());
+}
+
+TEST(HexLoad, BadInputStopsWithFormatError) {
+  const std::string good = rec(0, 0, {1, 2, 3, 4});
+  struct Case {
+    const char* what;
+    std::string text;
+  } cases[] = {
+      {"bad checksum", good + ":0400100001020304E5\r\n" + rec(0, 0x20, {9})},
+      {"line without mark", good + "0400100001020304E2\r\n"},
+      {"stray last character", good + "x"},
+      {"truncated record", good + ":04001000010203"},
+      {"cut before its checksum, the rest summing to 0", good + ":01001000EF"},
+      {"count beyond the line", good + ":10001000AABB\r\n" + rec(1, 0, {})},
+      {"garbage after the end record is not read", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FilesRig r;
+    r.select(0x100, 8, 0x00);
+    r.put(0x10, {7, 7, 7, 7});
+    if (c.text.empty()) {
+      write_text(r.dir.file("b.hex"), good + rec(1, 0, {}) + "garbage");
+      EXPECT_EQ(r.load("b.hex", 0, 0x100, true), 0);
+      EXPECT_TRUE(r.errors.codes.empty());
+      continue;
+    }
+    write_text(r.dir.file("b.hex"), c.text);
+    EXPECT_EQ(r.load("b.hex", 0, 0x100, true), -1);
+    EXPECT_EQ(r.errors.codes, std::vector<int>{5});
+    // Records before the fault are stored; the rest of the range is blank.
+    EXPECT_EQ(r.get(0, 4), (std::vector<uint8_t>{1, 2, 3, 4}));
+    EXPECT_EQ(r.get(0x10, 4), std::vector<uint8_t>(4, 0x00));
+  }
+}
+
+TEST(BinaryLoad, ShortAndLongFiles) {
+  for (bool init : {true, false}) {
+    SCOPED_TRACE(init);
+    FilesRig r;
+    r.select(0x2000, 8, 0xFF);
+    r.settings.noInitBeforeLoad = init ? 0 : 1;
+    r.put(0, std::vector<uint8_t>(0x2000, 0x55));
+    const auto data = random_bytes(5000, 9);
+    write_file(r.dir.file("s.bin"), data);
+    ASSERT_EQ(r.load("s.bin", 0, 0x2000, false), 0);
+    EXPECT_EQ(r.get(0, 5000), data);
+    EXPECT_EQ(r.get(5000, 0x2000 - 5000), std::vector<uint8_t>(0x2000 - 5000, init ? 0xFF : 0x55));
+  }
+  FilesRig r;
+  r.select(0x2000);
+  const auto data = random_bytes(0x3000, 10);
+  write_file(r.dir.file("l.bin"), data);
+  ASSERT_EQ(r.load("l.bin", 0x100, 0x1100, false), 0);
+  EXPECT_EQ(r.get(0x100, 0x1000), std::vector<uint8_t>(data.begin(), data.begin() + 0x1000));
+  EXPECT_EQ(r.get(0x1100, 1), std::vector<uint8_t>{0xFF});
+  EXPECT_TRUE(r.errors.codes.empty());
+}
+
+// A stream that fails with a read error after `good` bytes.
+struct FailingSource {
+  std::string data;
+  std::size_t pos = 0;
+  std::size_t good = 0;
+};
+
+FileStream failing_stream(FailingSource& src) {
+  cookie_io_functions_t io{};
+  io.read = [](void* c, char* buf, std::size_t n) -> ssize_t {
+    auto* s = static_cast<FailingSource*>(c);
+    if (s->pos >= s->good) {
+      errno = EIO;
+      return -1;
+    }
+    const std::size_t k = std::min(n, s->good - s->pos);
+    std::memcpy(buf, s->data.data() + s->pos, k);
+    s->pos += k;
+    return static_cast<ssize_t>(k);
+  };
+  return FileStream(fopencookie(&src, "rb", io));
+}
+
+TEST(ImageLoad, ReadErrorsOfTheFile) {
+  for (bool hex : {false, true}) {
+    SCOPED_TRACE(hex);
+    FilesRig r;
+    r.select(0x100);
+    FailingSource src{rec(0, 0, {1, 2}) + rec(0, 2, {3, 4}), 0, 20};
+    FileStream f = failing_stream(src);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(r.files.image_load(0, 0x100, f, hex), -1);
+    EXPECT_EQ(r.errors.codes, std::vector<int>{3});
+  }
+}
+
+TEST(OpenFile, UnopenableNamesLeaveTheBufferAlone) {
+  FilesRig r;
+  r.select(0x100);
+  r.put(0, {1, 2, 3});
+  fsys::create_directory(r.dir.file("sub"));
+  const std::string cases[] = {r.dir.file("sub"), r.dir.file("none/x.bin"), r.dir.file("absent.bin")};
+  for (const auto& name : cases) {
+    SCOPED_TRACE(name);
+    r.ui.messages.clear();
+    EXPECT_EQ(r.files.load_save_range(0, 0x100, name, "rb", false), -1);
+    ASSERT_EQ(r.ui.messages.size(), 1u);
+    EXPECT_EQ(r.ui.messages[0].text, "Can't open " + name);
+    EXPECT_EQ(r.ui.messages[0].kind, MessageKind::Error);
+    EXPECT_EQ(r.get(0, 3), (std::vector<uint8_t>{1, 2, 3}));
+  }
+  r.ui.messages.clear();
+  EXPECT_EQ(r.files.load_save_range(0, 0x100, r.dir.file("none/x.bin"), "wb", false), -1);
+  ASSERT_EQ(r.ui.messages.size(), 1u);
+  EXPECT_FALSE(fsys::exists(r.dir.file("none")));
+  EXPECT_TRUE(r.errors.codes.empty());
+}
+
+TEST(OpenFile, ExistingFileIsConfirmedBeforeOverwriting) {
+  FilesRig r;
+  r.select(0x10);
+  r.put(0, std::vector<uint8_t>(0x10, 0xAB));
+  const std::string name = r.dir.file("Old Image.BIN");  // case and blanks kept
+  write_text(name, "old");
+  r.ui.answerYes = false;
+  EXPECT_EQ(r.files.load_save_range(0, 0x10, name, "wb", false), -1);
+  EXPECT_EQ(r.ui.questions, std::vector<std::string>{"Overwrite " + name + " ?"});
+  EXPECT_TRUE(r.ui.messages.empty());
+  EXPECT_EQ(read_text(name), "old");
+
+  r.ui.answerYes = true;
+  EXPECT_EQ(r.files.load_save_range(0, 0x10, name, "wb", false), 0);
+  EXPECT_EQ(read_file(name), std::vector<uint8_t>(0x10, 0xAB));
+  EXPECT_EQ(std::distance(fsys::directory_iterator(r.dir.path()), fsys::directory_iterator()), 1);
+
+  // The configuration file under its own name is never asked about.
+  testing::WorkingDirectory cwd(r.dir.path());
+  write_text("rezoz.cfg", "cfg");
+  r.ui.questions.clear();
+  FileStream f = r.files.open_file("rezoz.cfg", "wb");
+  EXPECT_TRUE(f);
+  EXPECT_TRUE(r.ui.questions.empty());
+}
+
+TEST(SaveFile, FailedSaveKeepsTheOldFile) {
+  testing::TempDir dir;
+  DeviceState dev;
+  Settings settings;
+  RecordingFileErrors errors;
+  RecordingUi ui;
+  BufferStore store(dev, settings, errors, dir.file("no-such-dir"));  // no swap file possible
+  ImageFiles files(store, dev, settings, ui, errors, kBufferTextsEn);
+  testing::set_device(dev, settings, 2 * 1024 * 1024, 8);
+  store.buf_alloc();
+  errors.codes.clear();
+  const std::string name = dir.file("image.bin");
+  write_text(name, "precious");
+  fsys::permissions(name, fsys::perms::owner_read | fsys::perms::owner_write | fsys::perms::group_read);
+  for (bool hex : {false, true}) {
+    EXPECT_EQ(files.load_save_range(0, static_cast<int32_t>(dev.dev_size), name, "wb", hex), -1);
+    EXPECT_EQ(read_text(name), "precious");
+  }
+  EXPECT_EQ(std::distance(fsys::directory_iterator(dir.path()), fsys::directory_iterator()), 1);
+  EXPECT_EQ(errors.codes[0], 1);  // "Read TMP file error" from the store
+
+  // A save that works replaces the file, keeping its permissions.
+  EXPECT_EQ(files.load_save_range(0, 0x1000, name, "wb", false), 0);
+  EXPECT_EQ(fsys::file_size(name), 0x1000u);
+  EXPECT_EQ(fsys::status(name).permissions() & fsys::perms::all,
+            fsys::perms::owner_read | fsys::perms::owner_write | fsys::perms::group_read);
+}
+
+TEST(SaveFile, SymbolicLinkStaysALink) {
+  FilesRig r;
+  r.select(0x10);
+  write_text(r.dir.file("target.bin"), "x");
+  fsys::create_symlink(r.dir.file("target.bin"), r.dir.file("link.bin"));
+  ASSERT_EQ(r.save("link.bin", 0, 0x10, false), 0);
+  EXPECT_TRUE(fsys::is_symlink(r.dir.file("link.bin")));
+  EXPECT_EQ(fsys::file_size(r.dir.file("target.bin")), 0x10u);
+}
+
+TEST(SaveFile, WriteErrorOfADevice) {
+  if (!fsys::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (bool hex : {false, true}) {
+    FilesRig r;
+    r.select(0x4000, 8, 0x00);
+    r.put(0, random_bytes(0x4000, 11));
+    EXPECT_EQ(r.files.load_save_range(0, 0x4000, "/dev/full", "wb", hex), -1);
+    EXPECT_EQ(r.errors.codes, std::vector<int>{4});
+  }
+}
+
+// PIC16F84: 1024 14-bit words, 8 ID bytes, 64 data-EEPROM bytes, 2 configuration bytes.
+void select_pic16f84(FilesRig& r) {
+  r.select(2056, 14, 0xFF, 9);
+  r.dev.dev_name = "PIC16F84";
+  r.dev.id_address = 0x4000;
+  r.dev.config_address = 0x400E;
+  r.dev.config_size = 2;
+  r.dev.aux_size = 128;
+  r.dev.aux_image.fill(0x5A);
+  r.dev.config_image.fill(0x5A);
+}
+
+TEST(PicFiles, BinaryImageWithAndWithoutTrailingImages) {
+  FilesRig r;
+  select_pic16f84(r);
+  const auto prog = random_bytes(2056, 12);
+  write_file(r.dir.file("p.bin"), prog);
+  ASSERT_EQ(r.load("p.bin", 0, 2056, false), 0);
+  EXPECT_EQ(r.raw(0, 2056), prog);
+  EXPECT_EQ(r.dev.aux_image[0], 0xFF);
+  EXPECT_EQ(r.dev.aux_image[127], 0x00);
+  EXPECT_EQ(r.dev.aux_image[128], 0x5A);  // beyond aux_size: untouched
+  EXPECT_EQ(r.dev.config_image[0], 0xFF);
+  EXPECT_EQ(r.dev.config_image[14], 0x5A);
+
+  auto full = prog;
+  const auto eeprom = random_bytes(128, 13);
+  full.insert(full.end(), eeprom.begin(), eeprom.end());
+  full.push_back(0x3F);
+  full.push_back(0xF1);
+  write_file(r.dir.file("f.bin"), full);
+  ASSERT_EQ(r.load("f.bin", 0, 2056, false), 0);
+  EXPECT_TRUE(std::equal(eeprom.begin(), eeprom.end(), r.dev.aux_image.begin()));
+  EXPECT_EQ(r.dev.config_image[0], 0x3F);
+  EXPECT_EQ(r.dev.config_image[1], 0xF1);
+  ASSERT_EQ(r.save("back.bin", 0, 2056, false), 0);
+  auto masked = full;
+  for (std::size_t i = 1; i < 2056; i += 2) masked[i] &= 0x3F;
+  EXPECT_EQ(read_file(r.dir.file("back.bin")), masked);
+  EXPECT_TRUE(r.errors.codes.empty());
+}
+
+TEST(PicFiles, HexExtraAreasRoundTrip) {
+  FilesRig r;
+  select_pic16f84(r);
+  write_text(r.dir.file("p.hex"), rec(0, 0x0000, {0x83, 0x16, 0x00, 0x30}) +
+                                      rec(0, 0x4000, {1, 0, 2, 0, 3, 0, 4, 0}) +
+                                      rec(0, 0x400E, {0xF1, 0x3F}) +
+                                      rec(0, 0x4200, {0x11, 0x00, 0x22, 0x00}) +
+                                      rec(0, 0x427E, {0x99, 0x00, 0x77, 0x77}) +  // last byte pair, then beyond
+                                      rec(1, 0, {}));
+  ASSERT_EQ(r.load("p.hex", 0, 2056, true), 0);
+  EXPECT_EQ(r.get(0, 4), (std::vector<uint8_t>{0x83, 0x16, 0x00, 0x30}));
+  EXPECT_EQ(r.get(2048, 8), (std::vector<uint8_t>{1, 0, 2, 0, 3, 0, 4, 0}));
+  EXPECT_EQ(r.dev.config_image[0], 0xF1);
+  EXPECT_EQ(r.dev.config_image[1], 0x3F);
+  EXPECT_EQ(r.dev.aux_image[0], 0x11);
+  EXPECT_EQ(r.dev.aux_image[2], 0x22);
+  EXPECT_EQ(r.dev.aux_image[4], 0xFF);
+  EXPECT_EQ(r.dev.aux_image[126], 0x99);
+  EXPECT_EQ(r.dev.aux_image[128], 0x5A);
+
+  ASSERT_EQ(r.save("out.hex", 0, 2056, true), 0);
+  const std::string out = read_text(r.dir.file("out.hex"));
+  EXPECT_EQ(out.substr(0, out.find('\n') + 1), rec(0, 0, {0x83, 0x16, 0x00, 0x30, 0xFF, 0x3F, 0xFF, 0x3F, 0xFF,
+                                                          0x3F, 0xFF, 0x3F, 0xFF, 0x3F, 0xFF, 0x3F}));
+  EXPECT_NE(out.find(rec(0, 0x4000, {1, 0, 2, 0, 3, 0, 4, 0})), std::string::npos);
+  EXPECT_NE(out.find(":10427000"), std::string::npos);  // all eight EEPROM records, blank or not
+  EXPECT_NE(out.find(rec(0, 0x400E, {0xF1, 0x3F}) + rec(1, 0, {})), std::string::npos);
+
+  auto program = r.raw(0, 2056);
+  auto aux = r.dev.aux_image;
+  auto cfg = r.dev.config_image;
+  r.store.buf_fill(0, 2056, 0, 0);
+  std::fill_n(r.dev.aux_image.begin(), 128, 0);
+  ASSERT_EQ(r.load("out.hex", 0, 2056, true), 0);
+  EXPECT_EQ(r.raw(0, 2048), [&] {
+    auto m = program;
+    for (std::size_t i = 1; i < 2048; i += 2) m[i] &= 0x3F;  // what the writer saw
+    return std::vector<uint8_t>(m.begin(), m.begin() + 2048);
+  }());
+  EXPECT_EQ(r.raw(2048, 8), (std::vector<uint8_t>{1, 0, 2, 0, 3, 0, 4, 0}));
+  EXPECT_EQ(r.dev.aux_image, aux);
+  EXPECT_EQ(r.dev.config_image, cfg);
+  EXPECT_TRUE(r.errors.codes.empty());
+}
+
+class FakeLogicFiles : public LogicFileHandler {
+ public:
+  int loadLogicFile(FileStream& f, LogicFormHint hint) override {
+    hints.push_back(hint);
+    char c = 0;
+    f.read(&c, 1);
+    return c == 'P' ? load_result : kLogicNotThisFormat;
+  }
+  int saveLogicFile(FileStream& f, LogicFileForm form) override {
+    forms.push_back(form);
+    f.write("fuses", 5);
+    return save_result;
+  }
+  std::vector<LogicFormHint> hints;
+  std::vector<LogicFileForm> forms;
+  int load_result = 0;
+  int save_result = 0;
+};
+
+TEST(LoadSaveDispatch, LogicDevicesWithoutTheirReaders) {
+  FilesRig r;
+  r.select(0x1000);
+  r.dev.dev_kind = 12;
+  r.dev.dev_name = "PAL16L8";
+  write_text(r.dir.file("f.jed"), "x");
+  EXPECT_EQ(r.files.file_load_save(0, 0x1000, r.dir.file("f.jed"), "rb", false), -1);
+  EXPECT_EQ(r.files.file_load_save(0, 0x1000, r.dir.file("new.jed"), "wb", false), -1);
+  ASSERT_EQ(r.ui.messages.size(), 2u);
+  EXPECT_EQ(r.ui.messages[0].text, "Fuse map files for PAL16L8 are not supported by this version of REZOZ");
+  EXPECT_FALSE(fsys::exists(r.dir.file("new.jed")));
+  EXPECT_TRUE(r.ui.questions.empty());
+}
+
+TEST(LoadSaveDispatch, LogicDevicesReachTheirReaders) {
+  FilesRig r;
+  FakeLogicFiles logic;
+  r.files.set_logic_handler(&logic);
+  r.select(0x1000);
+  r.dev.dev_kind = 14;
+  r.dev.dev_extension = "JED";
+  write_text(r.dir.file("f.jed"), "P");
+  EXPECT_EQ(r.files.file_load_save(0, 0x1000, r.dir.file("f.jed"), "rb", false), 0);
+  EXPECT_EQ(r.files.file_load_save(0, 0x1000, r.dir.file("o.jed"), "wb", false), 0);
+  r.dev.dev_extension = "pof";
+  logic.save_result = -1;
+  EXPECT_EQ(r.files.file_load_save(0, 0x1000, r.dir.file("o.pof"), "wb", false), -1);
+  EXPECT_EQ(logic.hints, std::vector<LogicFormHint>{LogicFormHint::AnyForm});
+  EXPECT_EQ(logic.forms, (std::vector<LogicFileForm>{LogicFileForm::Jedec, LogicFileForm::PofFuseMap}));
+  EXPECT_EQ(read_text(r.dir.file("o.jed")), "fuses");
+  EXPECT_FALSE(fsys::exists(r.dir.file("o.pof")));  // a failed writer leaves nothing behind
+}
+
+TEST(LoadSaveDispatch, ConfigurationEpromFallsBackToImagesOnlyForNonPofFiles) {
+  FilesRig r;
+  r.select(0x100);
+  r.dev.dev_kind = 8;
+  r.dev.dev_name = "EPC1";
+  r.dev.dev_extension = "pof";
+  write_file(r.dir.file("a.pof"), {'P', 'O', 'F', 0, 0, 0});
+  write_file(r.dir.file("b.bin"), {1, 2, 3});
+  EXPECT_EQ(r.files.file_load_save(0, 0x100, r.dir.file("a.pof"), "rb", false), -1);
+  ASSERT_EQ(r.ui.messages.size(), 1u);
+  EXPECT_EQ(r.ui.messages[0].text, "POF files for EPC1 are not supported by this version of REZOZ");
+  EXPECT_EQ(r.files.file_load_save(0, 0x100, r.dir.file("b.bin"), "rb", false), 0);
+  EXPECT_EQ(r.get(0, 4), (std::vector<uint8_t>{1, 2, 3, 0xFF}));
+  EXPECT_EQ(r.files.file_load_save(0, 0x100, r.dir.file("o.pof"), "wb", false), -1);
+  EXPECT_EQ(r.files.file_load_save(0, 0x100, r.dir.file("o.hex"), "wb", true), 0);
+  EXPECT_EQ(read_text(r.dir.file("o.hex")), rec(0, 0, {1, 2, 3, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF}) + rec(1, 0, {}));
+
+  FakeLogicFiles logic;
+  r.files.set_logic_handler(&logic);
+  logic.load_result = -5;
+  write_text(r.dir.file("c.pof"), "POF");
+  EXPECT_EQ(r.files.file_load_save(0, 0x100, r.dir.file("c.pof"), "rb", false), -5);
+  write_file(r.dir.file("d.bin"), {9});
+  EXPECT_EQ(r.files.file_load_save(0, 0x100, r.dir.file("d.bin"), "rb", false), 0);
+  EXPECT_EQ(r.get(0, 2), (std::vector<uint8_t>{9, 0xFF}));
+  EXPECT_EQ(logic.hints, (std::vector<LogicFormHint>{LogicFormHint::PofOnly, LogicFormHint::PofOnly}));
+}
+
+TEST(AuxFiles, ExactLengthOrNothing) {
+  FilesRig r;
+  r.select(0x100);
+  r.dev.aux_image.fill(0xEE);
+  const auto keys = random_bytes(16, 14);
+  write_file(r.dir.file("k.key"), keys);
+  write_file(r.dir.file("short.key"), {1, 2, 3});
+  EXPECT_EQ(r.files.load_aux_file(r.dir.file("k.key"), 16), 0);
+  EXPECT_TRUE(std::equal(keys.begin(), keys.end(), r.dev.aux_image.begin()));
+  EXPECT_EQ(r.dev.aux_image[16], 0xEE);
+  EXPECT_EQ(r.files.load_aux_file(r.dir.file("short.key"), 16), -1);
+  EXPECT_EQ(r.errors.codes, std::vector<int>{3});
+  EXPECT_TRUE(std::equal(keys.begin(), keys.end(), r.dev.aux_image.begin()));
+}
+
+TEST(OpenInProgramDir, CurrentDirectoryFirstThenBesideTheProgram) {
+  testing::TempDir cwd_dir, prog_dir;
+  write_text(prog_dir.file("rezoz.par"), "beside");
+  write_text(prog_dir.file("rezoz.hlp"), "beside");
+  write_text(cwd_dir.file("rezoz.hlp"), "here");
+  testing::WorkingDirectory cwd(cwd_dir.path());
+  auto text_of = [](FileStream f) {
+    std::string s;
+    for (int c; (c = f.get()) >= 0;) s += static_cast<char>(c);
+    return s;
+  };
+  const std::string exe = prog_dir.file("rezoz-en");
+  EXPECT_EQ(text_of(open_in_program_dir("rezoz.hlp", exe)), "here");
+  EXPECT_EQ(text_of(open_in_program_dir("rezoz.par", exe)), "beside");
+  EXPECT_EQ(text_of(open_in_program_dir("rezoz.par", prog_dir.path().string() + "/")), "beside");
+  EXPECT_FALSE(open_in_program_dir("rezoz.cfg", exe));
+}
+
+TEST(BufferTexts, RussianEditionIsCodePage866) {
+  // "Пеpезаписать", its p being the Latin letter.
+  EXPECT_EQ(std::string(kBufferTextsRu.overwrite_question).substr(0, 4), "\x8F\xA5p\xA5");
+  for (const BufferTexts* t : {&kBufferTextsEn, &kBufferTextsRu}) {
+    for (const char* s : {t->overwrite_question, t->cant_open, t->fuse_files_unsupported, t->pof_files_unsupported}) {
+      EXPECT_NE(std::string(s).find("%s"), std::string::npos) << s;
+      EXPECT_LE(std::strlen(s), 72u) << s;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rz
