@@ -63,7 +63,9 @@ int runInteractive(const std::string& command) {
 TerminalHost::TerminalHost(Terminal& terminal, std::function<void()> afterShell)
     : terminal_(terminal), afterShell_(std::move(afterShell)) {}
 
-std::string TerminalHost::programDirectory() {
+std::string TerminalHost::programDirectory() { return runningProgramDirectory(); }
+
+std::string runningProgramDirectory() {
   char buf[4096];
   ssize_t n = readlink("/proc/self/exe", buf, sizeof buf);
   if (n <= 0 || static_cast<size_t>(n) >= sizeof buf) return std::string();

@@ -17,6 +17,10 @@ std::string shellCommand(const char* comspec, const char* shell);
 // "dir/" of "dir/name"; "" when there is no '/'.
 std::string directoryOf(std::string_view path);
 
+// The directory of the running executable (/proc/self/exe), ending in '/';
+// "" when it cannot be read.
+std::string runningProgramDirectory();
+
 // Runs `command` (a path, or a name looked up in PATH) without arguments and
 // waits for it. The child starts with default signal actions and an empty
 // signal mask; SIGQUIT is ignored here meanwhile, as Ctrl-\ in the shell
