@@ -61,7 +61,9 @@ uint64_t standardSignals(const std::string& statusLines, const std::string& name
 TEST(Host, ShellRunsWithDefaultSignalsAndItsStatusIsReturned) {
   char out[] = "/tmp/rezoz-sigs-XXXXXX";
   close(mkstemp(out));
-  TempScript script(std::string("grep '^Sig' /proc/$$/status > ") + out + "\nexit 5");
+  // grep reports on itself: what the shell was started with, passed on by exec.
+  TempScript script(std::string("exec grep '^Sig' /proc/self/status > ") + out);
+  TempScript five("exit 5");
   // As while the program runs: some signals ignored, some blocked.
   struct sigaction ign {}, oldInt {}, oldPipe {};
   ign.sa_handler = SIG_IGN;
@@ -73,12 +75,14 @@ TEST(Host, ShellRunsWithDefaultSignalsAndItsStatusIsReturned) {
   sigprocmask(SIG_BLOCK, &block, &oldMask);
 
   int status = runInteractive(script.path);
+  int fiveStatus = runInteractive(five.path);
 
   sigprocmask(SIG_SETMASK, &oldMask, nullptr);
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGPIPE, &oldPipe, nullptr);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 5);
+  ASSERT_TRUE(WIFEXITED(status) && WIFEXITED(fiveStatus));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(WEXITSTATUS(fiveStatus), 5);
   std::ifstream in(out);
   std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(standardSignals(lines, "SigIgn"), 0u) << lines;

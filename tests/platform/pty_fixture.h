@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-namespace rz::test {
+namespace rz::termtest {
 
 inline bool sameTermios(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
@@ -100,4 +100,4 @@ int inChild(F body) {
   return status;
 }
 
-}  // namespace rz::test
+}  // namespace rz::termtest

@@ -14,9 +14,9 @@
 namespace rz {
 namespace {
 
-using test::inChild;
-using test::Pty;
-using test::sameTermios;
+using termtest::inChild;
+using termtest::Pty;
+using termtest::sameTermios;
 
 PortOpener& noPorts() {
   alignas(std::max_align_t) static unsigned char storage[64] = {};
@@ -58,7 +58,6 @@ TEST(TerminalPlatform, DrawsReadsAndRepaintsOnResize) {
   EXPECT_EQ(vt.at(0, 0).ch, U'╔');
 
   pty.type("\x1b[24~x");
-  pty.readUntil("", 0);
   // Input crosses the pty asynchronously: give the clock's idle a few turns.
   for (int i = 0; i < 500 && !p.keys.keyAvailable(); ++i) p.clock.idle();
   ASSERT_TRUE(p.keys.keyAvailable());

@@ -10,9 +10,9 @@
 namespace rz {
 namespace {
 
-using test::inChild;
-using test::Pty;
-using test::sameTermios;
+using termtest::inChild;
+using termtest::Pty;
+using termtest::sameTermios;
 
 TEST(Terminal, RefusesWhatIsNotATerminal) {
   int fds[2];
