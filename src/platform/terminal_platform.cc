@@ -15,7 +15,7 @@ ColourMode colourModeFor(const char* noColor, const char* term) {
   if (t.empty() || t == "dumb") return ColourMode::Mono;
   if (t.size() >= 2 && t.substr(t.size() - 2) == "-m") return ColourMode::Mono;
   if (t.find("mono") != std::string_view::npos) return ColourMode::Mono;
-  if (t.substr(0, 2) == "vt") return ColourMode::Mono;  // vt52, vt100, vt220 ...
+  if (t.size() > 2 && t.substr(0, 2) == "vt" && t[2] >= '0' && t[2] <= '9') return ColourMode::Mono;  // vt100 ...
   return ColourMode::Colour;
 }
 

@@ -35,7 +35,7 @@ TEST(ColourMode, FromTheEnvironment) {
       {nullptr, nullptr, ColourMode::Mono},            {nullptr, "", ColourMode::Mono},
       {nullptr, "dumb", ColourMode::Mono},             {nullptr, "vt100", ColourMode::Mono},
       {nullptr, "vt220", ColourMode::Mono},            {nullptr, "xterm-mono", ColourMode::Mono},
-      {nullptr, "linux-m", ColourMode::Mono},
+      {nullptr, "linux-m", ColourMode::Mono},          {nullptr, "vte-256color", ColourMode::Colour},
   };
   for (const Case& c : cases) EXPECT_EQ(colourModeFor(c.noColor, c.term), c.want) << (c.term ? c.term : "(unset)");
 }
