@@ -1,0 +1,239 @@
+#include "platform/terminal.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <new>
+
+namespace rz {
+namespace {
+
+constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE,
+                                   SIGILL,  SIGABRT, SIGINT, SIGPIPE, SIGWINCH};
+constexpr int kSignalCount = sizeof(kHandledSignals) / sizeof(kHandledSignals[0]);
+constexpr size_t kAltStackSize = 64 * 1024;
+
+// The one process-wide slot: signal handlers and the exit hook find the saved
+// terminal state here. Written before the handlers are installed.
+struct Shared {
+  std::atomic<bool> owned{false};
+  std::atomic<bool> restored{true};
+  std::atomic<int> termination{0};
+  std::atomic<unsigned> resizes{0};
+  std::atomic<bool> exitHookSet{false};
+  int fd = -1;
+  int outFd = -1;
+  termios saved{};
+  termios raw{};
+  struct sigaction previous[kSignalCount]{};
+  stack_t previousStack{};
+  char* altStack = nullptr;
+};
+Shared shared;
+
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
+              std::atomic<unsigned>::is_always_lock_free);
+
+// Async-signal-safe: write() and tcsetattr() only.
+void writeAllRaw(int fd, const char* p, size_t n) {
+  while (n > 0) {
+    ssize_t w = ::write(fd, p, n);
+    if (w > 0) {
+      p += w;
+      n -= static_cast<size_t>(w);
+    } else if (w < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;
+    }
+  }
+}
+
+void restoreNow() {
+  if (shared.restored.exchange(true)) return;
+  int savedErrno = errno;
+  writeAllRaw(shared.outFd, Terminal::kLeaveSequence.data(), Terminal::kLeaveSequence.size());
+  tcsetattr(shared.fd, TCSANOW, &shared.saved);
+  errno = savedErrno;
+}
+
+void setDefault(int sig) {
+  struct sigaction sa {};
+  sa.sa_handler = SIG_DFL;
+  sigemptyset(&sa.sa_mask);
+  sigaction(sig, &sa, nullptr);
+}
+
+void onTermination(int sig) {
+  int none = 0;
+  if (shared.termination.compare_exchange_strong(none, sig)) return;
+  // Asked again before the program got to the first request: it is stuck, so
+  // end here, safely.
+  restoreNow();
+  setDefault(sig);
+  raise(sig);  // delivered when this handler returns
+}
+
+void onCrash(int sig) {
+  restoreNow();
+  raise(sig);  // SA_RESETHAND has put back the default action
+}
+
+void onResize(int) { shared.resizes.fetch_add(1, std::memory_order_relaxed); }
+
+void restoreAtExit() {
+  if (shared.owned.load()) restoreNow();
+}
+
+termios rawFrom(const termios& t) {
+  termios r = t;
+  r.c_iflag &= ~static_cast<tcflag_t>(BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
+  r.c_iflag |= IGNBRK;  // the break key is no input and no signal
+  r.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  r.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  r.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  r.c_cflag |= CS8;
+  r.c_cc[VMIN] = 0;  // reads never block
+  r.c_cc[VTIME] = 0;
+  return r;
+}
+
+// A shell that ran with job control may leave the terminal to its own group.
+void ensureForeground(int fd) {
+  pid_t fg = tcgetpgrp(fd);
+  if (fg == -1 || fg == getpgrp()) return;
+  sigset_t block, old;
+  sigemptyset(&block);
+  sigaddset(&block, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &block, &old);
+  tcsetpgrp(fd, getpgrp());
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+}  // namespace
+
+bool Terminal::isTerminal(int fd) { return fd >= 0 && isatty(fd) == 1; }
+
+Terminal::Terminal(int inputFd, int outputFd, const char* notATerminal) : in_(inputFd), out_(outputFd) {
+  if (!isTerminal(in_) || !isTerminal(out_)) throw TerminalUnavailable(notATerminal ? notATerminal : "");
+  if (shared.owned.exchange(true)) throw std::logic_error("the terminal is already taken over");
+  if (tcgetattr(in_, &shared.saved) != 0) {
+    shared.owned = false;
+    throw TerminalUnavailable(notATerminal ? notATerminal : "");
+  }
+  takeOver();
+}
+
+void Terminal::takeOver() {
+  shared.fd = in_;
+  shared.outFd = out_;
+  shared.raw = rawFrom(shared.saved);
+  shared.termination = 0;
+
+  // Crash handlers run on their own stack, so that a stack overflow still
+  // gets the terminal back.
+  shared.altStack = new (std::nothrow) char[kAltStackSize];
+  if (shared.altStack) {
+    stack_t st{};
+    st.ss_sp = shared.altStack;
+    st.ss_size = kAltStackSize;
+    sigaltstack(&st, &shared.previousStack);
+  }
+
+  for (int i = 0; i < kSignalCount; ++i) {
+    int sig = kHandledSignals[i];
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    switch (sig) {
+      case SIGTERM:
+      case SIGHUP:
+      case SIGQUIT: sa.sa_handler = onTermination; break;
+      case SIGINT:
+      case SIGPIPE: sa.sa_handler = SIG_IGN; break;
+      case SIGWINCH: sa.sa_handler = onResize; break;
+      default:
+        sa.sa_handler = onCrash;
+        sa.sa_flags = SA_RESETHAND | SA_ONSTACK;
+    }
+    sigaction(sig, &sa, &shared.previous[i]);
+  }
+  if (!shared.exitHookSet.exchange(true)) std::atexit(restoreAtExit);
+
+  shared.restored = false;
+  tcsetattr(in_, TCSANOW, &shared.raw);
+  writeAllRaw(out_, kEnterSequence.data(), kEnterSequence.size());
+}
+
+Terminal::~Terminal() {
+  restore();
+  for (int i = 0; i < kSignalCount; ++i) sigaction(kHandledSignals[i], &shared.previous[i], nullptr);
+  if (shared.altStack) {
+    sigaltstack(&shared.previousStack, nullptr);
+    delete[] shared.altStack;
+    shared.altStack = nullptr;
+  }
+  shared.owned = false;
+}
+
+void Terminal::restore() { restoreNow(); }
+
+bool Terminal::restored() const { return shared.restored.load(); }
+
+void Terminal::resume() {
+  if (!shared.restored.load()) return;
+  ensureForeground(in_);
+  shared.restored = false;
+  tcsetattr(in_, TCSANOW, &shared.raw);
+  writeAllRaw(out_, kEnterSequence.data(), kEnterSequence.size());
+}
+
+TerminalSize Terminal::size() const {
+  winsize ws{};
+  if (ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) return {ws.ws_col, ws.ws_row};
+  return {};
+}
+
+int Terminal::pendingTermination() const { return shared.termination.load(); }
+
+unsigned Terminal::resizeCount() const { return shared.resizes.load(std::memory_order_relaxed); }
+
+void Terminal::terminate(int signal) {
+  restore();
+  setDefault(signal);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+  _exit(128 + signal);  // only if the signal did not end the process
+}
+
+void FdSink::write(std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t n = bytes.size();
+  int stalls = 0;
+  while (n > 0) {
+    ssize_t w = ::write(fd_, p, n);
+    if (w > 0) {
+      p += w;
+      n -= static_cast<size_t>(w);
+      stalls = 0;
+    } else if (w < 0 && errno == EINTR) {
+      continue;
+    } else if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && ++stalls < 50) {
+      pollfd pfd{fd_, POLLOUT, 0};
+      poll(&pfd, 1, 100);
+    } else {
+      return;  // the terminal is gone; nothing to show it on
+    }
+  }
+}
+
+}  // namespace rz

@@ -1,0 +1,45 @@
+#include "platform/terminal_clock.h"
+
+#include <poll.h>
+#include <time.h>
+
+
+#include "platform/monotonic.h"
+
+namespace rz {
+
+uint64_t monotonicNs() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
+}
+
+TerminalClock::TerminalClock(int inputFd, const WakeupDescriptors* extra, std::function<void()> afterWake)
+    : inputFd_(inputFd), extra_(extra), afterWake_(std::move(afterWake)), startNs_(monotonicNs()) {}
+
+uint32_t TerminalClock::ticksAfter(uint64_t ns) {
+  // 18.2065 ticks a second = 182065 ticks per 10^13 ns.
+  return static_cast<uint32_t>(static_cast<unsigned __int128>(ns) * 182065u / 10000000000000ull);
+}
+
+uint32_t TerminalClock::ticks() { return ticksAfter(monotonicNs() - startNs_); }
+
+void TerminalClock::idle() {
+  pollfd fds[16];
+  nfds_t n = 0;
+  if (inputFd_ >= 0) fds[n++] = pollfd{inputFd_, POLLIN, 0};
+  if (extra_)
+    for (int fd : extra_->fds())
+      if (n < 16) fds[n++] = pollfd{fd, POLLIN, 0};
+  int r = poll(fds, n, kIdleMs);
+  if (r > 0) {
+    bool readable = false;
+    for (nfds_t i = 0; i < n; ++i) readable = readable || (fds[i].revents & POLLIN);
+    // Only hang-ups or errors: poll() would return at once every time, so
+    // sleep out the turn instead of spinning until someone handles them.
+    if (!readable) poll(nullptr, 0, kIdleMs);
+  }
+  if (afterWake_) afterWake_();
+}
+
+}  // namespace rz

@@ -1,0 +1,11 @@
+#include "texts/platform_texts.h"
+
+namespace rz {
+
+extern const PlatformTexts kPlatformTextsEn = {
+    .terminalTooSmall = "REZOZ needs a terminal of at least 80 x 25",
+    .terminalNow = "now",
+    .notATerminal = "REZOZ must be started in a terminal",
+};
+
+}  // namespace rz

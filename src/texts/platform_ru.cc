@@ -1,0 +1,12 @@
+#include "texts/cp866.h"
+#include "texts/platform_texts.h"
+
+namespace rz {
+
+extern const PlatformTexts kPlatformTextsRu = {
+    .terminalTooSmall = "Для REZOZ нужен терминал не меньше 80 x 25"_866,
+    .terminalNow = "сейчас"_866,
+    .notATerminal = "REZOZ нужно запускать в терминале"_866,
+};
+
+}  // namespace rz
