@@ -16,7 +16,7 @@ namespace rz {
 class HeadlessPlatform {
  public:
   explicit HeadlessPlatform(PortOpener& ports) : ports_(ports) {}
-  Platform platform() { return Platform{clock, input, nullptr, speaker, host, ports_, monochrome}; }
+  Platform platform() { return Platform{clock, input, nullptr, speaker, host, &ports_, monochrome}; }
 
   FakeClock clock;
   ScriptedInput input;

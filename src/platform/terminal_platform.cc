@@ -41,7 +41,7 @@ TerminalPlatform::TerminalPlatform(const PlatformTexts& texts, int codePage, Por
 }
 
 Platform TerminalPlatform::platform() {
-  return Platform{clock_, keys_, &display_, speaker_, host_, ports_, mode_ == ColourMode::Mono};
+  return Platform{clock_, keys_, &display_, speaker_, host_, &ports_, mode_ == ColourMode::Mono};
 }
 
 void TerminalPlatform::service() {

@@ -62,7 +62,7 @@ TEST(HeadlessPlatform, HandsOutItsDoubles) {
   Platform p = h.platform();
   EXPECT_EQ(p.display, nullptr);
   EXPECT_TRUE(p.monochrome);
-  EXPECT_EQ(&p.ports, &ports);
+  EXPECT_EQ(p.ports, &ports);
   EXPECT_EQ(p.keys.takeKey(), 'q');
   p.speaker.tone(500, 150);
   EXPECT_EQ(h.speaker.tones, (std::vector<RecordingSpeaker::Tone>{{500, 150}}));

@@ -45,7 +45,7 @@ TEST(TerminalPlatform, DrawsReadsAndRepaintsOnResize) {
   TerminalPlatform term(kPlatformTextsEn, 437, noPorts(), nullptr, pty.slave, pty.slave);
   Platform p = term.platform();
   ASSERT_NE(p.display, nullptr);
-  EXPECT_EQ(&p.ports, &noPorts());
+  EXPECT_EQ(p.ports, &noPorts());
   pty.drain();
 
   CellScreen screen;
