@@ -49,6 +49,8 @@ class ScriptedInput : public KeySource {
   void setMouseButtons(int buttons) { mouseButtons_ = buttons; }
   void setStallLimit(uint64_t waits) { stallLimit_ = waits; }
   size_t remaining() const { return items_.size(); }
+  // Drops what is left of the script.
+  void clear() { items_.clear(); }
   // Every call of waitingForInput() so far.
   uint64_t waits() const { return waits_; }
 

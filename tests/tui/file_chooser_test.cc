@@ -115,7 +115,7 @@ TEST_F(FileChooserTest, TabSwitchesTheFormatAndLeavesTheName) {
   EXPECT_NE(row(8).find("TAB - Select file format"), std::string::npos);
   EXPECT_NE(row(7).find("name"), std::string::npos);
   while (tui.openWindowCount() > 0) tui.closeWindow();
-  keys.events.clear();
+  keys.clear();
   press(key::Tab);
   press(key::Tab);
   press(key::Tab);
@@ -143,13 +143,13 @@ TEST_F(FileChooserTest, DriveLettersAndMissingDirectoriesAreDirectoryErrors) {
     untilWaiting([&] { fileDialogPlain(tui, "Load file", path, "hex"); });
     EXPECT_NE(row(13).find("Directory error !"), std::string::npos) << bad;
     while (tui.openWindowCount() > 0) tui.closeWindow();
-    keys.events.clear();
+    keys.clear();
     press(key::Enter);  // the key that closes the error box
     press(key::Enter);
     path = bad;
     EXPECT_EQ(fileDialogPlain(tui, "Load file", path, "hex"), -1);
     EXPECT_EQ(path, bad);
-    keys.events.clear();
+    keys.clear();
   }
 }
 

@@ -168,11 +168,11 @@ TEST_F(MenuTest, StatusLineEntriesAndClicks) {
 TEST_F(MenuTest, MessageBoxSounds) {
   press(' ');
   tui.showMessage(MessageKind::Error, "Can't write PROM");
-  EXPECT_EQ(speaker.tones, (std::vector<std::pair<int, int>>{{90, 150}, {150, 150}, {70, 150}}));
+  EXPECT_EQ(speaker.tones, (std::vector<RecordingSpeaker::Tone>{{90, 150}, {150, 150}, {70, 150}}));
   speaker.tones.clear();
   press(' ');
   tui.showMessage(MessageKind::Info, "No difference found");
-  EXPECT_EQ(speaker.tones, (std::vector<std::pair<int, int>>{{500, 150}}));
+  EXPECT_EQ(speaker.tones, (std::vector<RecordingSpeaker::Tone>{{500, 150}}));
   speaker.tones.clear();
   settings.soundOff = 1;
   press(' ');

@@ -14,17 +14,13 @@ class TuiTest : public ::testing::Test {
   explicit TuiTest(const Edition& edition = englishEdition())
       : platform{clock, keys, nullptr, speaker, host, nullptr}, tui(platform, edition, settings) {}
 
-  void press(uint16_t k) { keys.events.emplace_back(k); }
-  void type(const std::string& s) {
-    for (char c : s) press(static_cast<uint8_t>(c));
-  }
-  void mouse(int col, int row, bool left, bool right = false) {
-    keys.events.emplace_back(MouseState{col, row, left, right});
-  }
+  void press(uint16_t k) { keys.key(k); }
+  void type(const std::string& s) { keys.text(s); }
+  void mouse(int col, int row, bool left, bool right = false) { keys.mouse(MouseState{col, row, left, right}); }
   std::string row(int r, int col = 0, int n = kScreenCols) const { return tui.cells().text(r, col, n); }
 
   FakeClock clock;
-  ScriptedKeys keys;
+  ScriptedInput keys;
   RecordingSpeaker speaker;
   FakeHost host;
   Settings settings;
