@@ -76,6 +76,7 @@ void ProgrammerSim::emit(uint8_t byte) {
 }
 
 void ProgrammerSim::status(uint8_t code, bool first) {
+  if (!first && faults_.ackOnly) return;
   if (first) {
     for (int i = 0; i < faults_.noiseBytes; ++i) {
       uint8_t b = static_cast<uint8_t>(rng_());
@@ -87,6 +88,7 @@ void ProgrammerSim::status(uint8_t code, bool first) {
 }
 
 void ProgrammerSim::dataFrame(const uint8_t* data, int count, int overloadAt) {
+  if (faults_.ackOnly) return;
   emit(kEscape);
   emit(0x49);
   uint16_t sum = 0x58;
@@ -101,6 +103,10 @@ void ProgrammerSim::dataFrame(const uint8_t* data, int count, int overloadAt) {
     sum = static_cast<uint16_t>(sum + data[i]);
   }
   uint8_t check = static_cast<uint8_t>(-fold(sum));
+  if (faults_.corruptNextDataFrames > 0) {
+    --faults_.corruptNextDataFrames;
+    check ^= 0x01;
+  }
   emit(check);
   if (check == kEscape) emit(kEscape);
 }

@@ -32,6 +32,8 @@ struct SimFaults {
   bool notBlank = false;          // blank checks answer 0x4B, writes complete with 0x4E
   bool overload = false;          // 0x4F in place of completions and data frames
   bool overloadInFrame = false;   // 0F 4F in the middle of a read's data frame
+  int corruptNextDataFrames = 0;  // so many data frames go out with a bad checksum
+  bool ackOnly = false;           // commands are acknowledged, then nothing follows
 };
 
 // One chip in the socket: its cells and special areas.
