@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rz {
 
@@ -64,5 +65,13 @@ ChipResolver resolverOver(std::span<const ChipModel> chips);
 
 // The resolver over the program's own device table (device_table_chips.cc).
 ChipResolver deviceTableResolver();
+
+}  // namespace rz
+
+namespace rz {
+
+// A few chips of common families, made from rows written here, for the
+// simulator tool to offer on its own.
+std::vector<ChipModel> sampleChips();
 
 }  // namespace rz
