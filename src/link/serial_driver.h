@@ -1,0 +1,118 @@
+// The serial port driver: single bytes between the program and the programmer's
+// port, the 512-byte receive ring, the tick time-outs and the reset signal.
+//
+// The UART of the PC is stood in for by a SerialPort (termios or the in-process
+// simulator). Hooking the receive interrupt of a port becomes feeding the ring
+// from that port: received bytes are drained into it whenever the program
+// polls. The interrupt vector saved before the hook is the line settings of the
+// device, which the port puts back when it is closed.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/clock.h"
+#include "platform/serial.h"
+#include "shell/settings.h"
+
+namespace rz {
+
+// I/O base and IRQ of COM1-COM4, index = link_port.
+inline constexpr std::array<uint16_t, 4> port_base_table{0x3F8, 0x2F8, 0x3E8, 0x2E8};
+inline constexpr std::array<uint8_t, 4> port_irq_table{4, 3, 4, 3};
+
+// The receive ring as the interrupt handler fills it.
+class RxRing {
+ public:
+  static constexpr uint16_t kSize = 512;
+  // One received byte. A full ring still stores it, over its oldest waiting
+  // byte, and the count stays at 512.
+  void store(uint8_t byte) {
+    bytes_[rx_write] = byte;
+    rx_write = static_cast<uint16_t>((rx_write + 1) % kSize);
+    if (rx_count < kSize) ++rx_count;
+  }
+  // The oldest waiting byte; only called when rx_count is not 0.
+  uint8_t take() {
+    --rx_count;
+    uint8_t b = bytes_[rx_read];
+    rx_read = static_cast<uint16_t>((rx_read + 1) % kSize);
+    return b;
+  }
+  uint16_t count() const { return rx_count; }
+  uint16_t room() const { return static_cast<uint16_t>(kSize - rx_count); }
+
+ private:
+  std::array<uint8_t, kSize> bytes_{};
+  uint16_t rx_write = 0;
+  uint16_t rx_read = 0;
+  uint16_t rx_count = 0;
+};
+
+class SerialDriver {
+ public:
+  SerialDriver(const Settings& settings, TickClock& clock, PortOpener& ports);
+  ~SerialDriver();  // the exit handler: link_port_release
+  SerialDriver(const SerialDriver&) = delete;
+  SerialDriver& operator=(const SerialDriver&) = delete;
+
+  // (Re)initialises the port from link_port, link_speed_code and
+  // link_bios_mode, selects the byte operations and sends the reset signal.
+  void link_port_init();
+  // 0 when the byte was handed over; in BIOS mode 0x8000 when the line did
+  // not take it.
+  int16_t link_send_byte(uint8_t byte) { return (this->*send_)(byte); }
+  // The next byte (0-255), or -1 once more than `timeout` ticks have passed.
+  int16_t link_receive_byte(int timeout) { return (this->*receive_)(timeout); }
+  // Bytes waiting in the ring (after taking in what the port has received).
+  uint16_t rx_count();
+  // Stops feeding the ring and closes the port (its line settings go back).
+  void link_port_release();
+
+  // Why the port of the last initialisation could not be opened, once per
+  // distinct failure; nothing when it opened or the failure was already told.
+  std::optional<PortOpener::Failure> takePortError();
+
+  // For the idle wait of a real clock: readable when bytes arrive; -1 if none.
+  int waitDescriptor() const { return port_ ? port_->waitDescriptor() : -1; }
+
+  // Driver state, as the hardware model keeps it.
+  uint16_t uart_base() const { return uart_base_; }
+  bool hook_installed() const { return hook_installed_; }
+  int hooked_port() const { return hooked_port_; }
+  bool port_open() const { return port_ != nullptr; }
+  int line_baud() const { return baud_; }
+  bool direct_mode_selected() const { return send_ == &SerialDriver::directSend; }
+
+ private:
+  int16_t directSend(uint8_t byte);
+  int16_t biosSend(uint8_t byte);
+  int16_t directReceive(int timeout);
+  int16_t biosReceive(int timeout);
+  void resetSignal();
+  void openPort(int port);
+  void unhook() { hooked_port_ = -1; }
+  void feedRing();
+  uint16_t now() { return static_cast<uint16_t>(clock_.ticks()); }
+
+  const Settings& settings_;
+  TickClock& clock_;
+  PortOpener& ports_;
+
+  std::unique_ptr<SerialPort> port_;
+  int openPortNumber_ = -1;
+  std::optional<PortOpener::Failure> pendingError_;
+  std::optional<PortOpener::Failure> lastToldError_;
+
+  int16_t (SerialDriver::*send_)(uint8_t) = &SerialDriver::biosSend;
+  int16_t (SerialDriver::*receive_)(int) = &SerialDriver::biosReceive;
+  uint16_t uart_base_ = port_base_table[0];
+  int baud_ = 0;
+  bool hook_installed_ = false;
+  int hooked_port_ = -1;
+  RxRing ring_;
+};
+
+}  // namespace rz

@@ -1,0 +1,173 @@
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/serial.h"
+
+namespace rz {
+namespace {
+
+speed_t speedConstant(int baud) {
+  switch (baud) {
+    case 19200: return B19200;
+    case 57600: return B57600;
+    case 115200: return B115200;
+    default: return B9600;
+  }
+}
+
+class TermiosPort : public SerialPort {
+ public:
+  TermiosPort(int fd, const termios& saved) : fd_(fd), saved_(saved) {}
+  ~TermiosPort() override {
+    ::ioctl(fd_, TIOCCBRK);
+    ::tcsetattr(fd_, TCSANOW, &saved_);
+    ::ioctl(fd_, TIOCNXCL);
+    ::flock(fd_, LOCK_UN);
+    ::close(fd_);
+  }
+
+  void setSpeed(int baud) override {
+    termios t{};
+    if (::tcgetattr(fd_, &t) != 0) return;
+    rawLine(t);
+    ::cfsetispeed(&t, speedConstant(baud));
+    ::cfsetospeed(&t, speedConstant(baud));
+    ::tcsetattr(fd_, TCSANOW, &t);
+  }
+
+  void setBreak(bool on) override {
+    // A break cuts whatever is still being sent, as on the UART; let queued
+    // bytes go first so the reset does not mangle a frame.
+    if (on) waitSent();
+    ::ioctl(fd_, on ? TIOCSBRK : TIOCCBRK);
+  }
+
+  void setModemLines(bool dtr, bool rts) override {
+    int set = (dtr ? TIOCM_DTR : 0) | (rts ? TIOCM_RTS : 0);
+    int clear = (dtr ? 0 : TIOCM_DTR) | (rts ? 0 : TIOCM_RTS);
+    if (set != 0) ::ioctl(fd_, TIOCMBIS, &set);
+    if (clear != 0) ::ioctl(fd_, TIOCMBIC, &clear);
+  }
+
+  bool writeByte(uint8_t byte) override {
+    for (int waits = 0; waits < 2; ++waits) {
+      ssize_t n = ::write(fd_, &byte, 1);
+      if (n == 1) return true;
+      if (n < 0 && errno == EINTR) {
+        --waits;
+        continue;
+      }
+      if (n < 0 && errno != EAGAIN) return false;
+      pollfd p{fd_, POLLOUT, 0};
+      if (::poll(&p, 1, 1000) <= 0) return false;
+    }
+    return false;
+  }
+
+  size_t drain(uint8_t* out, size_t max) override {
+    size_t got = 0;
+    while (got < max) {
+      ssize_t n = ::read(fd_, out + got, max - got);
+      if (n > 0) {
+        got += static_cast<size_t>(n);
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      break;  // nothing waiting, or the device went away
+    }
+    return got;
+  }
+
+  int waitDescriptor() const override { return fd_; }
+
+  static void rawLine(termios& t) {
+    ::cfmakeraw(&t);
+    t.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | CRTSCTS | HUPCL);
+    t.c_cflag |= CS8 | CSTOPB | CLOCAL | CREAD;
+    t.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+  }
+
+ private:
+  void waitSent() {
+    // tcdrain can block for ever on a line held by flow control; bound it.
+    for (int i = 0; i < 100; ++i) {
+      int pending = 0;
+      if (::ioctl(fd_, TIOCOUTQ, &pending) != 0 || pending <= 0) return;
+      ::poll(nullptr, 0, 2);
+    }
+  }
+
+  int fd_;
+  termios saved_;
+};
+
+}  // namespace
+
+std::unique_ptr<SerialPort> openTermiosPort(const std::string& path, std::string& reason) {
+  int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    reason = std::strerror(errno);
+    return nullptr;
+  }
+  auto fail = [&](int err) -> std::unique_ptr<SerialPort> {
+    reason = std::strerror(err);
+    ::close(fd);
+    return nullptr;
+  };
+  if (!::isatty(fd)) return fail(ENOTTY);
+  // TIOCEXCL keeps other programs out (root excepted); the lock also keeps out
+  // a second copy of this program run by root.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return fail(errno == EWOULDBLOCK ? EBUSY : errno);
+  termios saved{};
+  if (::tcgetattr(fd, &saved) != 0) return fail(errno);
+  if (::ioctl(fd, TIOCEXCL) != 0) return fail(errno);
+  termios t = saved;
+  TermiosPort::rawLine(t);
+  ::cfsetispeed(&t, B9600);
+  ::cfsetospeed(&t, B9600);
+  if (::tcsetattr(fd, TCSANOW, &t) != 0) {
+    int err = errno;
+    ::ioctl(fd, TIOCNXCL);
+    return fail(err);
+  }
+  ::tcflush(fd, TCIOFLUSH);
+  return std::make_unique<TermiosPort>(fd, saved);
+}
+
+DevicePortOpener::DevicePortOpener(SimFactory simFactory, EnvLookup env)
+    : simFactory_(std::move(simFactory)), env_(std::move(env)) {
+  if (!env_) env_ = [](const char* name) -> const char* { return std::getenv(name); };
+}
+
+std::string DevicePortOpener::devicePath(int port) const {
+  if (port < 0 || port > 3) port = 0;
+  const char names[4][11] = {"REZOZ_COM1", "REZOZ_COM2", "REZOZ_COM3", "REZOZ_COM4"};
+  const char* value = env_(names[port]);
+  if (value != nullptr && value[0] != '\0') return value;
+  return "/dev/ttyS" + std::to_string(port);
+}
+
+std::unique_ptr<SerialPort> DevicePortOpener::open(int port, Failure& error) {
+  std::string path = devicePath(port);
+  error.device = path;
+  if (path == "sim") {
+    if (simFactory_) {
+      if (auto p = simFactory_(port)) return p;
+    }
+    error.reason = "no simulator in this program";
+    return nullptr;
+  }
+  return openTermiosPort(path, error.reason);
+}
+
+}  // namespace rz

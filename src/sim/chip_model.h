@@ -1,0 +1,77 @@
+// What the simulated programmer knows about the chip in its socket: the size
+// and blank state of its array, how its cells may be written, and the bytes it
+// answers at the special addresses.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rz {
+
+struct DeviceRecord;
+struct PicConfigEntry;
+
+enum class CellRule : uint8_t {
+  OneWay,      // OTP, UV EPROM, flash, fuses: bits only move away from blank until erased
+  Rewritable,  // EEPROM and RAM: any value at any time
+};
+
+struct ChipModel {
+  std::string name;
+  std::string key;         // the parameterKey the parameter block names
+  int kind = 1;            // DeviceKind
+  uint32_t size = 0;       // device array, one buffer byte per address
+  uint8_t blank = 0xFF;
+  uint8_t evenMask = 0xFF;  // implemented bits of even and odd bytes
+  uint8_t oddMask = 0xFF;
+  CellRule rule = CellRule::OneWay;
+  bool erasable = false;    // the erase command clears it
+  bool sectorErase = false; // erase takes sector numbers or a sector mask
+  bool itemPerCommand = false;  // features bit 8: one item number per command
+  int sectors = 8;          // equal parts of the array for sector erase and protection
+  bool fuseMap = false;     // kinds 12-15: writes carry (state, present) pairs at twice the address
+  int lockBitCount = 0;
+  int keyBytes = 0;         // encryption array (kind 5) or security keys (kind 6: 16)
+  int configBytes = 0;      // configuration bytes written at 0xE00000 (2 x configPairs)
+
+  // The 20 bytes answered at 0x800000, before lock bits and configuration
+  // bytes are laid over them.
+  std::array<uint8_t, 20> signature{};
+  int lockByteIndex = -1;    // signature byte whose bits 1-3 are LB1-LB3
+  int configByteIndex = -1;  // first configuration byte in the signature
+
+  // PIC microcontrollers.
+  uint16_t idAddress = 0;    // ID locations, 16 bytes from here
+  uint16_t eepromBytes = 0;  // data EEPROM image at 0x4200
+  uint32_t arrayTop = 0;     // the array proper ends here (ID bytes follow in the image)
+
+  uint8_t maskAt(uint32_t address) const { return (address & 1) ? oddMask : evenMask; }
+};
+
+// Finds the chip for a parameter key (blanks at its end removed).
+using ChipResolver = std::function<std::optional<ChipModel>(std::string_view key)>;
+
+// The chip a device row describes; `pic` is its PIC configuration row for
+// kind 9 (nullptr for other kinds, or to take the table's end values).
+ChipModel chipModelFor(const DeviceRecord& device, const PicConfigEntry* pic);
+
+// A resolver over a list of chip models, matched by key (the first wins).
+ChipResolver resolverOver(std::span<const ChipModel> chips);
+
+// The resolver over the program's own device table (device_table_chips.cc).
+ChipResolver deviceTableResolver();
+
+}  // namespace rz
+
+namespace rz {
+
+// A few chips of common families, made from rows written here, for the
+// simulator tool to offer on its own.
+std::vector<ChipModel> sampleChips();
+
+}  // namespace rz

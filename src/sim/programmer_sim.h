@@ -1,0 +1,125 @@
+// The REZOZ programmer as the link sees it: it takes command frames byte by
+// byte and answers with status codes and data frames, holding a virtual chip
+// chosen by the parameter block. Time plays no part here; the ports around it
+// (sim_port.h, the pseudo-terminal server) decide when bytes move.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/pty.h"
+#include "sim/chip_model.h"
+
+namespace rz {
+
+// Faults to switch on for tests.
+struct SimFaults {
+  bool silent = false;        // no answer at all; input is ignored
+  int noiseBytes = 0;         // bytes of noise (never 0x0F) before each answer
+  double corruptToSim = 0;    // per byte: one bit flipped on the way in
+  double corruptFromSim = 0;  // per byte: one bit flipped on the way out
+  double dropToSim = 0;       // per byte: lost on the way in
+  double dropFromSim = 0;     // per byte: lost on the way out
+  bool noParametersOnce = false;  // the next read, write or blank check is answered 0x42
+  bool wrongChip = false;         // parameter loads answered 0x50
+  bool unsupported = false;       // parameter loads answered 0x42
+  bool writeFailure = false;      // writes complete with 0x4D
+  bool notBlank = false;          // blank checks answer 0x4B, writes complete with 0x4E
+  bool overload = false;          // 0x4F in place of completions and data frames
+  bool overloadInFrame = false;   // 0F 4F in the middle of a read's data frame
+  int corruptNextDataFrames = 0;  // so many data frames go out with a bad checksum
+  bool ackOnly = false;           // commands are acknowledged, then nothing follows
+};
+
+// One chip in the socket: its cells and special areas.
+struct ChipState {
+  std::vector<uint8_t> cells;
+  std::array<uint8_t, 16> id{};       // PIC ID locations
+  std::vector<uint8_t> eeprom;        // PIC data EEPROM
+  std::array<uint8_t, 16> config{};   // configuration bytes (0xC00000 and 0xE00000 writes)
+  std::vector<uint8_t> keys;          // encryption array or security keys
+  std::array<uint8_t, 2> ccb{0xFF, 0xFF};  // 87C196 CCB and PCCB lock bytes
+  uint8_t lockBits = 0;               // bit 0 = LB1 ...; a fuse-map device: secured
+  uint32_t protectedSectors = 0;
+};
+
+class ProgrammerSim : public ByteServer {
+ public:
+  explicit ProgrammerSim(ChipResolver resolver, uint32_t seed = 1);
+
+  SimFaults& faults() { return faults_; }
+  void reseed(uint32_t seed) { rng_.seed(seed); }
+  // The programmer's own identification: serial number, its text, firmware.
+  void setIdentification(uint16_t serial, const std::string& serialText, const std::string& firmware);
+  const std::array<uint8_t, 40>& identification() const { return ident_; }
+
+  // The line.
+  void lineBreak();  // the reset signal: the frame parser and the parameters are cleared
+  void receive(uint8_t byte);
+  bool hasOutput() const { return !out_.empty(); }
+  size_t pendingOutput() const { return out_.size(); }
+  // ByteServer.
+  void onBytes(const uint8_t* data, size_t count) override;
+  size_t takeOutput(uint8_t* out, size_t max) override;
+
+  // The socket.
+  const ChipModel* chip() const { return chip_ ? &*chip_ : nullptr; }
+  ChipState* chipState();
+  // Puts a chip in the socket as if its parameters were loaded.
+  void insert(const ChipModel& chip);
+  // The UV lamp, or a new chip: every cell back to blank, locks off.
+  void eraseChip();
+  bool parametersLoaded() const { return loaded_; }
+  uint32_t address() const { return address_; }
+  const std::vector<uint8_t>& lastParameterBlock() const { return lastBlock_; }
+
+  struct Counters {
+    int frames = 0;        // good frames taken
+    int badFrames = 0;     // checksum failures, answered with silence
+    std::array<int, 256> byCommand{};
+  };
+  const Counters& counters() const { return counters_; }
+
+ private:
+  enum class State { Idle, Command, Body, BodyEscape };
+  void beginFrame(uint8_t command);
+  void takeBodyByte(uint8_t byte);
+  void execute();
+  void status(uint8_t code, bool first = true);
+  void dataFrame(const uint8_t* data, int count, int overloadAt = -1);
+  void emit(uint8_t byte);
+  bool chance(double rate);
+
+  uint8_t readByte(uint32_t address);
+  uint8_t writeBlock(uint32_t address, const uint8_t* data, int count);
+  uint8_t writeArray(uint32_t address, const uint8_t* data, int count);
+  uint8_t writeSpecial(uint32_t address, const uint8_t* data, int count);
+  bool programCell(uint8_t& cell, uint8_t value, uint8_t mask, bool check);
+  uint32_t sectorOf(uint32_t address) const;
+  void eraseSectors(uint32_t mask);
+
+  ChipResolver resolver_;
+  SimFaults faults_;
+  std::mt19937 rng_;
+  std::array<uint8_t, 40> ident_{};
+
+  State state_ = State::Idle;
+  uint8_t command_ = 0;
+  std::vector<uint8_t> body_;
+  int expected_ = 0;  // body bytes, checksum included; 0 until known
+  std::deque<uint8_t> out_;
+
+  std::optional<ChipModel> chip_;
+  std::map<std::string, ChipState> sockets_;  // one chip per key, kept while others are used
+  bool loaded_ = false;
+  uint32_t address_ = 0;
+  std::vector<uint8_t> lastBlock_;
+  Counters counters_;
+};
+
+}  // namespace rz

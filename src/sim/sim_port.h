@@ -1,0 +1,89 @@
+// The simulator behind the serial seam, in this process: bytes sent to it are
+// answered at once, or, with pacing on, each byte takes its 11 bit times (8N2
+// with the start bit) on the line in each direction, as on a real cable.
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+
+#include "platform/serial.h"
+#include "sim/programmer_sim.h"
+
+namespace rz {
+
+// Time for pacing: nanoseconds on a monotonic clock, and a wait.
+class PaceClock {
+ public:
+  virtual ~PaceClock() = default;
+  virtual int64_t nowNs() = 0;
+  virtual void waitUntil(int64_t ns) = 0;
+};
+
+// The steady clock; waits sleep, then spin for the last stretch, so a byte
+// time of 95 us at 115200 baud is kept.
+PaceClock& steadyPaceClock();
+
+class SimPort : public SerialPort {
+ public:
+  explicit SimPort(ProgrammerSim& sim) : sim_(sim) {}
+  // Pacing at the rate of the last setSpeed; nullptr switches it off.
+  void setPacing(PaceClock* clock) { pace_ = clock; }
+
+  void setSpeed(int baud) override { baud_ = baud > 0 ? baud : 9600; }
+  void setBreak(bool on) override;
+  void setModemLines(bool dtr, bool rts) override {
+    dtr_ = dtr;
+    rts_ = rts;
+  }
+  bool writeByte(uint8_t byte) override;
+  size_t drain(uint8_t* out, size_t max) override;
+
+  int baud() const { return baud_; }
+  bool dtr() const { return dtr_; }
+  bool rts() const { return rts_; }
+  int breaks() const { return breaks_; }
+  // Bytes that crossed the line each way.
+  uint64_t bytesSent() const { return sent_; }
+  uint64_t bytesReceived() const { return received_; }
+  int64_t byteNs() const { return 11'000'000'000LL / baud_; }
+
+ private:
+  struct Timed {
+    int64_t at;
+    uint8_t byte;
+  };
+  void advance(int64_t now);
+  void collectOutput(int64_t from);
+
+  ProgrammerSim& sim_;
+  PaceClock* pace_ = nullptr;
+  int baud_ = 9600;
+  bool dtr_ = false, rts_ = false;
+  int breaks_ = 0;
+  uint64_t sent_ = 0, received_ = 0;
+  int64_t txFree_ = 0;  // when the line towards the programmer is free
+  int64_t rxFree_ = 0;  // when the line back is free
+  std::deque<Timed> toSim_;
+  std::deque<Timed> fromSim_;
+};
+
+// Every COM port leads to the same simulated programmer.
+class SimPortOpener : public PortOpener {
+ public:
+  explicit SimPortOpener(ProgrammerSim& sim, PaceClock* pace = nullptr) : sim_(sim), pace_(pace) {}
+  std::unique_ptr<SerialPort> open(int, Failure&) override {
+    auto p = std::make_unique<SimPort>(sim_);
+    p->setPacing(pace_);
+    last_ = p.get();
+    return p;
+  }
+  // The port opened last (owned by the driver that opened it).
+  SimPort* lastPort() const { return last_; }
+
+ private:
+  ProgrammerSim& sim_;
+  PaceClock* pace_;
+  SimPort* last_ = nullptr;
+};
+
+}  // namespace rz

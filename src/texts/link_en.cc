@@ -1,0 +1,31 @@
+#include "texts/link_texts.h"
+
+namespace rz {
+
+const LinkTexts kLinkTextsEn{
+    .noAnswer = "No answer from REZOZ programmer",
+    .notImplemented = "%s not implemented in this version of REZOZ",
+    .wrongChip = "Wrong chip load for %s",
+    .communicationError = "Communication error",
+    .cantWrite = "Can't write PROM",
+    .notClear = "PROM is not clear",
+    .overload = "Current overload",
+    .fileErrors =
+        {
+            "Write TMP file error",
+            "Read TMP file error",
+            "Can't open TMP file",
+            "Read file error",
+            "Write file error",
+            "HEX file format error",
+            "Bad Configuration file",
+            "File format is not POF or JeDec",
+            "Bad JeDec file checksum",
+            "Bad POF file CRC",
+        },
+    .cantOpenPort = "Can't open %s: %s",
+    .notDetected = "not detected",
+    .fatalFormat = "REZOZ: %s",
+};
+
+}  // namespace rz

@@ -1,0 +1,293 @@
+// The link driver through termios against the simulator on a pseudo-terminal:
+// the same path as REZOZ_COM1=/dev/pts/N with rezoz-sim on the other end.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <thread>
+
+#include "link/link.h"
+#include "platform/pty.h"
+#include "platform/serial.h"
+#include "sim/programmer_sim.h"
+
+namespace rz {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Real time in ticks of 1/18.2065 s.
+class SteadyTicks : public TickClock {
+ public:
+  uint32_t ticks() override {
+    auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_);
+    return static_cast<uint32_t>(static_cast<double>(us.count()) * kTicksPerSecond / 1e6);
+  }
+  void idle() override { std::this_thread::sleep_for(std::chrono::microseconds(100)); }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+ChipModel eprom27C256() {
+  ChipModel m;
+  m.name = "27C256";
+  m.key = "27256";
+  m.kind = 1;
+  m.size = m.arrayTop = 32768;
+  m.blank = 0xFF;
+  return m;
+}
+
+const Bytes kBlock{0x17, '2', '7', '2', '5', '6', ' ', ' ', ' ', ' ', ' ', 0x02, 0x84, 0x46, 0x3A, 0x35,
+                   0x00, 0x02, 0x0A, 0x02, 0x4A, 0x00, 0x19, 0x00};
+
+uint32_t checksum(const Bytes& b) {
+  uint32_t s = 0;
+  for (uint8_t x : b) s = s * 31 + x;
+  return s;
+}
+
+struct PtyLink : ::testing::Test {
+  void SetUp() override {
+    std::string reason;
+    pty = PtyMaster::open(reason);
+    ASSERT_NE(pty, nullptr) << reason;
+    path = pty->slavePath();
+    settings.link_speed_code = 11;
+    link.setParameterBlockBuilder([](uint8_t* out) {
+      std::copy(kBlock.begin(), kBlock.end(), out);
+      return static_cast<int>(kBlock.size()) - 1;
+    });
+  }
+  void serve() {
+    server = std::thread([this] { pty->serve(sim, stop); });
+  }
+  void TearDown() override {
+    stop = true;
+    if (server.joinable()) server.join();
+  }
+
+  static Bytes testImage() {
+    Bytes image(32768);
+    std::mt19937 rng(42);
+    for (auto& b : image) b = static_cast<uint8_t>(rng());
+    for (size_t i = 0; i < image.size(); i += 97) image[i] = 0x0F;  // escapes as well
+    return image;
+  }
+
+  void openAndDetect() {
+    link.driver().link_port_init();
+    ASSERT_FALSE(link.takePortError().has_value());
+    CellScreen screen;
+    link.detect_programmer(screen);
+    ASSERT_TRUE(link.ident().detected);
+    EXPECT_EQ(screen.text(0, 57, 13), "REZOZ sim 1.0");
+    EXPECT_EQ(link.ident().serialNumber(), 1);
+    ASSERT_EQ(link.link_load_parameters(), 0);
+  }
+
+  void write(const Bytes& image, int block) {
+    ASSERT_EQ(link.link_set_address(0), 0);
+    for (size_t a = 0; a < image.size(); a += static_cast<size_t>(block))
+      ASSERT_EQ(link.link_write_block(&image[a], block), 0) << "write at " << a;
+  }
+
+  Bytes read(size_t size, int block) {
+    Bytes back(size);
+    EXPECT_EQ(link.link_set_address(0), 0);
+    for (size_t a = 0; a < back.size(); a += static_cast<size_t>(block)) {
+      EXPECT_EQ(link.link_read_block(&back[a], block), 0) << "read at " << a;
+      if (::testing::Test::HasFailure()) break;
+    }
+    return back;
+  }
+
+  // What the simulated chip holds once the server has stopped.
+  Bytes chipContents() {
+    stop = true;
+    if (server.joinable()) server.join();
+    return sim.chipState() ? sim.chipState()->cells : Bytes{};
+  }
+
+  std::unique_ptr<PtyMaster> pty;
+  std::string path;
+  ProgrammerSim sim{resolverOver(std::vector<ChipModel>{eprom27C256()}), 2024};
+  std::atomic<bool> stop{false};
+  std::thread server;
+  Settings settings;
+  SteadyTicks clock;
+  DevicePortOpener opener{nullptr, [this](const char* name) -> const char* {
+                            return std::strcmp(name, "REZOZ_COM1") == 0 ? path.c_str() : nullptr;
+                          }};
+  RecordingUi ui;
+  DeviceState device;
+  Link link{settings, clock, opener, ui, kLinkTextsEn, device};
+};
+
+TEST_F(PtyLink, IdentifiesWritesAndReads32KBThroughTermios) {
+  serve();
+  openAndDetect();
+  Bytes image = testImage();
+  write(image, 256);
+  Bytes back = read(image.size(), 256);
+  EXPECT_EQ(checksum(back), checksum(image));
+  EXPECT_EQ(checksum(chipContents()), checksum(image));
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+// Corrupted frames fail their checksums and are retried. What the retries
+// cannot mend is what the protocol does not protect:
+// - status codes: a write's 0x4C completion that loses one bit reads as 0x4D
+//   "Can't write PROM" or 0x4E, and an escaped data byte 0F 0F whose second
+//   byte loses bit 6 reads as 0F 4F, "Current overload"; so the image holds no
+//   0x0F here and the answers of writes are kept clean;
+// - the folded 8-bit sum: two flips of one bit position in opposite
+//   directions within one frame leave it unchanged. Blocks that come through
+//   changed must be exactly such blocks, and they are counted.
+int checksumInvisibleBlocks(const Bytes& got, const Bytes& want, int block, int& visible) {
+  int invisible = 0;
+  visible = 0;
+  for (size_t a = 0; a < want.size(); a += static_cast<size_t>(block)) {
+    if (std::equal(got.begin() + static_cast<long>(a), got.begin() + static_cast<long>(a) + block,
+                   want.begin() + static_cast<long>(a)))
+      continue;
+    uint16_t sg = 0, sw = 0;
+    for (int i = 0; i < block; ++i) {
+      sg = static_cast<uint16_t>(sg + got[a + static_cast<size_t>(i)]);
+      sw = static_cast<uint16_t>(sw + want[a + static_cast<size_t>(i)]);
+    }
+    (link_fold(sg) == link_fold(sw) ? invisible : visible) += 1;
+  }
+  return invisible;
+}
+
+Bytes imageWithoutEscapes() {
+  Bytes image(32768);
+  std::mt19937 rng(43);
+  for (auto& b : image) {
+    do b = static_cast<uint8_t>(rng());
+    while (b == 0x0F);
+  }
+  return image;
+}
+
+TEST_F(PtyLink, OnePercentCorruptedBytesEachWayAreRetriedThroughOnRead) {
+  Bytes image = imageWithoutEscapes();
+  sim.insert(eprom27C256());
+  std::copy(image.begin(), image.end(), sim.chipState()->cells.begin());
+  sim.faults().corruptToSim = 0.01;
+  sim.faults().corruptFromSim = 0.01;
+  settings.retry_index = 4;  // 16 attempts
+  serve();
+  openAndDetect();
+  Bytes back = read(image.size(), 32);
+  chipContents();
+  int visible = 0;
+  int invisible = checksumInvisibleBlocks(back, image, 32, visible);
+  EXPECT_EQ(visible, 0);
+  EXPECT_GT(sim.counters().badFrames, 10);
+  RecordProperty("bad_frames_to_programmer", sim.counters().badFrames);
+  RecordProperty("blocks_changed_unseen", invisible);
+}
+
+TEST_F(PtyLink, OnePercentCorruptedBytesTowardsTheProgrammerAreRetriedThroughOnWrite) {
+  sim.faults().corruptToSim = 0.01;
+  settings.retry_index = 4;
+  serve();
+  openAndDetect();
+  Bytes image = testImage();
+  write(image, 32);
+  Bytes chip = chipContents();
+  int visible = 0;
+  int invisible = checksumInvisibleBlocks(chip, image, 32, visible);
+  EXPECT_EQ(visible, 0);
+  EXPECT_GT(sim.counters().badFrames, 100);
+  RecordProperty("bad_frames", sim.counters().badFrames);
+  RecordProperty("blocks_changed_unseen", invisible);
+}
+
+TEST_F(PtyLink, SecondOpenIsRefusedAsBusy) {
+  std::string reason;
+  auto first = openTermiosPort(path, reason);
+  ASSERT_NE(first, nullptr) << reason;
+  auto second = openTermiosPort(path, reason);
+  EXPECT_EQ(second, nullptr);
+  EXPECT_EQ(reason, std::strerror(EBUSY));
+  first.reset();  // closing lets the next program in
+  EXPECT_NE(openTermiosPort(path, reason), nullptr) << reason;
+}
+
+TEST(TermiosOpen, FailuresCarryTheSystemsWords) {
+  std::string reason;
+  EXPECT_EQ(openTermiosPort("/dev/no-such-serial-port", reason), nullptr);
+  EXPECT_EQ(reason, std::strerror(ENOENT));
+  std::string file = std::string(REZOZ_BINARY_DIR) + "/not-a-tty";
+  if (std::FILE* g = std::fopen(file.c_str(), "w")) std::fclose(g);
+  EXPECT_EQ(openTermiosPort(file, reason), nullptr);
+  EXPECT_EQ(reason, std::strerror(ENOTTY));
+  std::remove(file.c_str());
+}
+
+TEST(DevicePorts, EnvironmentNamesTheDeviceOfEachPortAndSimAttachesTheFactory) {
+  int made = 0;
+  DevicePortOpener opener(
+      [&](int) -> std::unique_ptr<SerialPort> {
+        ++made;
+        return nullptr;
+      },
+      [](const char* name) -> const char* {
+        if (std::strcmp(name, "REZOZ_COM2") == 0) return "/dev/ttyUSB7";
+        if (std::strcmp(name, "REZOZ_COM3") == 0) return "sim";
+        return nullptr;
+      });
+  EXPECT_EQ(opener.devicePath(0), "/dev/ttyS0");
+  EXPECT_EQ(opener.devicePath(1), "/dev/ttyUSB7");
+  EXPECT_EQ(opener.devicePath(3), "/dev/ttyS3");
+  PortOpener::Failure failure;
+  EXPECT_EQ(opener.open(2, failure), nullptr);
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(failure.device, "sim");
+}
+
+TEST(RezozSimTool, ServesAPseudoTerminalThatTheDriverDetects) {
+  std::string cmd = std::string(REZOZ_BINARY_DIR) + "/tools/rezoz-sim --idle-exit 3";
+  std::FILE* tool = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(tool, nullptr);
+  char line[256] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, tool), nullptr);
+  std::string path(line);
+  while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+  ASSERT_EQ(path.rfind("/dev/", 0), 0u) << path;
+
+  Settings settings;
+  settings.link_speed_code = 11;
+  SteadyTicks clock;
+  DevicePortOpener opener(nullptr, [&](const char* name) -> const char* {
+    return std::strcmp(name, "REZOZ_COM1") == 0 ? path.c_str() : nullptr;
+  });
+  RecordingUi ui;
+  DeviceState device;
+  {
+    Link link{settings, clock, opener, ui, kLinkTextsEn, device};
+    link.setParameterBlockBuilder([](uint8_t* out) {
+      std::copy(kBlock.begin(), kBlock.end(), out);
+      return static_cast<int>(kBlock.size()) - 1;
+    });
+    link.driver().link_port_init();
+    ASSERT_FALSE(link.takePortError().has_value());
+    CellScreen screen;
+    link.detect_programmer(screen);
+    EXPECT_TRUE(link.ident().detected);
+    EXPECT_EQ(link.ident().firmwareText(), "REZOZ sim 1.0");
+    // The tool knows the program's devices: 27C256 goes by its key.
+    EXPECT_EQ(link.link_load_parameters(), 0);
+  }
+  EXPECT_EQ(::pclose(tool), 0);
+}
+
+}  // namespace
+}  // namespace rz
