@@ -3,11 +3,15 @@
 // programmer detection.
 //
 // Construction, for the integrator:
+//   ProgrammerSim sim(deviceTableResolver());            // for REZOZ_COMn=sim
+//   DevicePortOpener ports(simPortFactory(sim));         // reads REZOZ_COM1..4
 //   Link link(settings, clock, ports, ui, kLinkTextsEn, deviceState);
 //   link.setParameterBlockBuilder([&](uint8_t* out) { return params.build_parameter_block(out); });
 //   link.setBeforeExit([&] { terminal.restore(); });
 //   link.driver().link_port_init();
 //   if (auto text = link.takePortError()) ui.showMessage(MessageKind::Error, *text);
+// The real clock's idle() should wait on link.driver().waitDescriptor() (when
+// it is not -1) so that a received byte ends the wait at once.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -67,6 +67,15 @@ class SimPort : public SerialPort {
   std::deque<Timed> fromSim_;
 };
 
+// What DevicePortOpener attaches for REZOZ_COMn=sim: a port to this programmer.
+inline DevicePortOpener::SimFactory simPortFactory(ProgrammerSim& sim, PaceClock* pace = nullptr) {
+  return [&sim, pace](int) -> std::unique_ptr<SerialPort> {
+    auto p = std::make_unique<SimPort>(sim);
+    p->setPacing(pace);
+    return p;
+  };
+}
+
 // Every COM port leads to the same simulated programmer.
 class SimPortOpener : public PortOpener {
  public:

@@ -13,6 +13,7 @@
 #include "platform/pty.h"
 #include "platform/serial.h"
 #include "sim/programmer_sim.h"
+#include "sim/sim_port.h"
 
 namespace rz {
 namespace {
@@ -251,6 +252,21 @@ TEST(DevicePorts, EnvironmentNamesTheDeviceOfEachPortAndSimAttachesTheFactory) {
   EXPECT_EQ(opener.open(2, failure), nullptr);
   EXPECT_EQ(made, 1);
   EXPECT_EQ(failure.device, "sim");
+}
+
+TEST(DevicePorts, SimAttachesTheInProcessSimulator) {
+  ProgrammerSim sim{resolverOver(std::vector<ChipModel>{eprom27C256()})};
+  DevicePortOpener opener(simPortFactory(sim), [](const char*) -> const char* { return "sim"; });
+  Settings settings;
+  FakeClock clock;
+  RecordingUi ui;
+  DeviceState device;
+  Link link{settings, clock, opener, ui, kLinkTextsEn, device};
+  link.driver().link_port_init();
+  CellScreen screen;
+  link.detect_programmer(screen);
+  EXPECT_TRUE(link.ident().detected);
+  EXPECT_EQ(link.ident().firmwareText(), "REZOZ sim 1.0");
 }
 
 TEST(RezozSimTool, ServesAPseudoTerminalThatTheDriverDetects) {

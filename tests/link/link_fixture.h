@@ -49,7 +49,8 @@ struct LinkFixture : ::testing::Test {
     link.setParameterBlockBuilder([this](uint8_t* out) {
       ++blocksBuilt;
       if (block.empty()) return -1;
-      std::copy(block.begin(), block.end(), out);
+      // The buffer holds 100 bytes; a longer block only claims its length.
+      std::copy_n(block.begin(), std::min<size_t>(block.size(), 100), out);
       return static_cast<int>(block.size()) - 1;
     });
   }

@@ -248,7 +248,7 @@ TEST_F(ProtocolTest, ParameterLoadResults) {
   port().written.clear();
   EXPECT_EQ(link.link_load_parameters(), -3);
   EXPECT_TRUE(wire().empty());
-  block.assign(120, 0x77);  // a builder that overran its buffer is not trusted
+  block.assign(120, 0x77);  // a length beyond the 100-byte buffer is not trusted
   block[0] = 119;
   EXPECT_EQ(link.link_load_parameters(), -3);
 }
