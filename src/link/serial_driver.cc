@@ -29,7 +29,9 @@ void SerialDriver::openPort(int port) {
     return;
   }
   // A silent link: the program goes on as with no programmer attached. The
-  // user hears why once for each new failure.
+  // user hears why once for each new failure; an opener without a reason
+  // (no ports at all) has nothing to tell.
+  if (failure.reason.empty()) return;
   if (!lastToldError_ || !sameFailure(*lastToldError_, failure)) pendingError_ = failure;
 }
 

@@ -28,12 +28,16 @@ const char* App::baudText() const {
 void App::showAbout() {
   detectProgrammer();
   const ShellTexts& t = shellTexts_;
-  const int lines = programmer.hasSerial ? 12 : 11;
+  const ProgrammerIdent& id = link_.ident();
+  const std::string serialText = id.detected ? id.serialText() : std::string();
+  const std::string firmware = id.firmwareText();
+  const bool hasSerial = !serialText.empty();
+  const int lines = hasSerial ? 12 : 11;
   Tui::WindowRecord& box = tui_.openDialog(t.aboutTitle, -50, lines, tui_.colour(aboutColour), 256);
   int line = 0;
   tui_.printCentered(line++, "%s", t.aboutHeading);
-  tui_.printCentered(line++, "%s", programmer.detected ? programmer.firmware.c_str() : t.notDetected);
-  if (programmer.hasSerial) tui_.printCentered(line++, t.serialLine, programmer.serial, programmer.serialText.c_str());
+  tui_.printCentered(line++, "%s", id.detected && !firmware.empty() ? firmware.c_str() : t.notDetected);
+  if (hasSerial) tui_.printCentered(line++, t.serialLine, id.serialNumber(), serialText.c_str());
   tui_.printCentered(line++, t.portBaudLine, portText(), baudText());
   tui_.printCentered(line++, t.deviceLine, dev.dev_name);
   ++line;  // an empty line

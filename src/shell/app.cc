@@ -2,26 +2,59 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
 
+#include "ops/device_setup.h"
+#include "platform/wakeup_fds.h"
 #include "shell/device_table.h"
 #include "texts/edition.h"
 #include "texts/shell_texts.h"
 
 namespace rz {
+namespace {
+
+// Serial ports when the platform has none: every port stays closed, silently.
+class NoPorts : public PortOpener {
+ public:
+  std::unique_ptr<SerialPort> open(int, Failure& error) override {
+    error = {};
+    return nullptr;
+  }
+};
+
+}  // namespace
 
 App::App(Platform& platform, const Edition& edition, std::string programPath)
     : platform_(platform),
       edition_(edition),
       shellTexts_(*edition.shell),
       programPath_(std::move(programPath)),
-      tui_(platform, edition, settings) {
+      tui_(platform, edition, settings),
+      noPorts_(platform.ports != nullptr ? nullptr : std::make_unique<NoPorts>()),
+      link_(settings, platform.clock, platform.ports != nullptr ? *platform.ports : *noPorts_, tui_, *edition.link,
+            dev),
+      buffer_(dev, settings, link_),
+      files_(buffer_, dev, settings, tui_, link_, *edition.buffer),
+      params_(*edition.params, tui_) {
   tui_.setHost(this);
+  link_.setParameterBlockBuilder([this](uint8_t* out) { return buildParameterBlock(out); });
   for (const char* s : shellTexts_.statusPlain) mainStatusPlain_.push_back(s);
   for (const char* s : shellTexts_.statusAlt) mainStatusAlt_.push_back(s);
   buildMenus();
 }
 
 App::~App() = default;
+
+int App::buildParameterBlock(uint8_t* out) {
+  const DeviceRecord& row = deviceTable()[static_cast<size_t>(currentDeviceIndex)];
+  return params_.build_parameter_block(std::span<uint8_t, kParamBlockSize>(out, kParamBlockSize), dev,
+                                       {.parameterKey = row.parameterKey, .pldType = -1, .switchFuseLayout = {}});
+}
+
+std::string App::programDirectory() const {
+  size_t slash = programPath_.find_last_of('/');
+  return slash == std::string::npos ? platform_.host.programDirectory() : programPath_.substr(0, slash + 1);
+}
 
 int App::run() {
   try {
@@ -38,8 +71,29 @@ void App::drawDesktop() {
 }
 
 void App::startup() {
-  // Screen set-up.
+  // The configuration and the parameter base: in the current directory, else
+  // beside the program.
+  const std::string dir = programDirectory();
+  if (FileStream cfg = open_in_program_dir("rezoz.cfg", dir)) {
+    loadConfiguration(cfg);
+    configFound = true;
+  }
+  if (FileStream par = open_in_program_dir("rezoz.par", dir)) {
+    std::string bytes;
+    char chunk[4096];
+    for (size_t n; (n = par.read(chunk, sizeof chunk)) > 0;) bytes.append(chunk, n);
+    std::istringstream in(bytes);
+    params_.param_base_load(in, false);
+  }
+
+  // Screen set-up and the serial link.
   tui_.adaptColours(platform_.monochrome);
+  updateOptionTexts();
+  link_.driver().link_port_init();
+  if (wakeups_ != nullptr) {
+    registeredFd_ = link_.driver().waitDescriptor();
+    wakeups_->add(registeredFd_);
+  }
   tui_.hideCursor();
   drawDesktop();
   tui_.detectMouse();
@@ -49,6 +103,7 @@ void App::startup() {
 
   setUpDevice();
   showDeviceTitle();
+  showPortError();
 
   if (configFound) {
     detectProgrammer();
@@ -62,17 +117,24 @@ void App::startup() {
 void App::setUpDevice() {
   const auto table = deviceTable();
   if (currentDeviceIndex < 0 || currentDeviceIndex >= static_cast<int>(table.size())) currentDeviceIndex = 0;
-  const DeviceRecord& d = table[static_cast<size_t>(currentDeviceIndex)];
-  dev.dev_name = d.name;
-  dev.dev_size = d.imageSize;
-  dev.dev_extension = d.defaultExtension;
-  dev.dev_kind = d.kind;
-  dev.dev_features = d.features;
+  device_setup(table[static_cast<size_t>(currentDeviceIndex)], dev, settings, buffer_, tui_, *edition_.ops);
 }
 
-void App::detectProgrammer() {
-  // Without a link there is nobody to ask.
-  programmer = ProgrammerIdent{};
+void App::detectProgrammer() { link_.detect_programmer(tui_.cells()); }
+
+void App::showPortError() {
+  if (auto text = link_.takePortError()) tui_.showMessage(MessageKind::Error, *text);
+}
+
+void App::reinitialiseLink() {
+  link_.driver().link_port_init();
+  if (wakeups_ != nullptr) {
+    wakeups_->remove(registeredFd_);
+    registeredFd_ = link_.driver().waitDescriptor();
+    wakeups_->add(registeredFd_);
+  }
+  showPortError();
+  detectProgrammer();
 }
 
 uint16_t App::runEditor() { return 0; }
@@ -129,7 +191,7 @@ void App::showFileName() {
     shown.push_back(c);
     if (c == ':') restart = shown.size();
   }
-  if (shown.size() > 60) shown.resize(60);
+  if (shown.size() > 50) shown.resize(50);
   tui_.gotoXY(8, 1);
   tui_.putTextAttr(shown, tui_.colour(titleColour));
   int fill = 14 - static_cast<int>(shown.size());
@@ -155,17 +217,33 @@ void App::showDeviceTitle() {
 
 void App::exitProgram() {
   if (tui_.confirmBox(shellTexts_.exitQuestion, false) != 0) return;
+  if ((settings.autoSaveFlags & 1) == 0) saveConfiguration();
+  if ((settings.autoSaveFlags & 2) == 0) saveParameters();
+  buffer_.buf_release();
   tui_.hideMousePointer();
   tui_.fillRect(0, 0, kScreenCols - 1, kScreenRows - 1, 0x07);
   tui_.showCursor();
+  tui_.gotoXY(0, 0);
+  tui_.cells().cursorCol = 0;
+  tui_.cells().cursorRow = 0;
   tui_.present();
+  link_.driver().link_port_release();
   throw ProgramExit{0};
 }
 
 int App::runCommandKey(uint16_t k) {
-  bool wasVisible = tui_.hideCursor();
+  const bool wasVisible = tui_.hideCursor();
   int answer = 0;
   switch (k) {
+    case key::F2:
+      saveFileCommand();
+      answer = 0xFF;
+      break;
+    case key::F3:
+      loadFileCommand();
+      showFileName();
+      answer = 1;
+      break;
     case key::AltX:
       exitProgram();
       break;

@@ -3,9 +3,14 @@
 // throws it away.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "buffer/buffer_store.h"
+#include "buffer/image_files.h"
+#include "link/link.h"
 #include "ops/device_state.h"
+#include "ops/parameters.h"
 #include "platform/platform.h"
 #include "shell/settings.h"
 #include "tui/tui.h"
@@ -14,6 +19,7 @@ namespace rz {
 
 struct Edition;
 struct ShellTexts;
+class WakeupDescriptors;
 
 // Thrown to end the program (Quit, or a fatal error); the status is the exit code.
 struct ProgramExit {
@@ -32,6 +38,8 @@ enum MenuIndex { kFileMenu = 0, kEditMenu = 1, kDeviceMenu = 2, kCommandsMenu = 
 
 class App : public TuiHost {
  public:
+  // `programPath` is the program's own path (argv[0]); its directory is where
+  // the data files are looked for after the current directory.
   App(Platform& platform, const Edition& edition, std::string programPath);
   ~App() override;
 
@@ -52,6 +60,14 @@ class App : public TuiHost {
   void showAbout();
   // Asks the programmer for its identification and shows it on the menu bar.
   void detectProgrammer();
+  // Re-initialises the serial link after a change of port or speed, tells the
+  // user when the port cannot be opened, and identifies the programmer again.
+  void reinitialiseLink();
+  // Where the serial port's descriptor is registered for idle waits.
+  void setWakeups(WakeupDescriptors* wakeups) { wakeups_ = wakeups; }
+  // Removes the work files (swap file) when the program is ended by a signal.
+  void releaseWorkFiles() { buffer_.buf_release(); }
+
   // Device selection: the category entries run chooseManufacturer, the
   // manufacturer entries chooseDevice.
   void chooseManufacturer();
@@ -64,7 +80,23 @@ class App : public TuiHost {
   const char* portText() const;
   const char* baudText() const;
 
+  // Commands.
+  void saveFileCommand();
+  void loadFileCommand();
+  void loadKeyDataCommand(bool securityKeys);
+  void saveKeyDataCommand(bool securityKeys);
+
+  // Options and the configuration file.
+  void updateOptionTexts();
+  void saveConfiguration();
+  int loadConfiguration(FileStream& f);
+  void saveParameters();
+
   Tui& tui() { return tui_; }
+  Link& link() { return link_; }
+  BufferStore& buffer() { return buffer_; }
+  ImageFiles& files() { return files_; }
+  ParamStore& params() { return params_; }
   const Edition& edition() const { return edition_; }
   const ShellTexts& texts() const { return shellTexts_; }
 
@@ -75,32 +107,46 @@ class App : public TuiHost {
   uint16_t redrawFlags = 0;
   std::string lastFileName;   // up to 79 characters
   std::string saveFileName;   // the Save dialog's own name field
+  std::string keyDataFileName;
   int menuIndex = kDeviceMenu;
   uint16_t pendingKey = 0;
   uint16_t editorExit = 0;
   bool configFound = false;
 
   MenuHeader fileMenu, deviceMenu, commandsMenu, optionMenu, manufacturerMenu;
-
-  // The programmer's own identification, as the last detection found it.
-  struct ProgrammerIdent {
-    bool detected = false;
-    bool hasSerial = false;
-    uint16_t serial = 0;
-    std::string serialText;
-    std::string firmware;  // cut to 13 characters for the About box
-  } programmer;
+  MenuHeader portList, baudList, optionList, communicationList, retryList, timeoutList;
 
  private:
   void buildMenus();
+  void buildOptionLists();
   uint16_t runEditor();
   void drawDesktop();
+  void showPortError();
+  std::string programDirectory() const;
+
+  void portCommand();
+  void baudCommand();
+  void toggleOption();
+  void communicationParameters();
+  void communicationValue();
+  void saveConfigurationCommand();
+  void restoreConfigurationCommand();
+  void saveParametersCommand();
+  void restoreParametersCommand();
+  int buildParameterBlock(uint8_t* out);
 
   Platform& platform_;
   const Edition& edition_;
   const ShellTexts& shellTexts_;
   std::string programPath_;
   Tui tui_;
+  std::unique_ptr<PortOpener> noPorts_;  // when the platform gives no serial ports
+  Link link_;
+  BufferStore buffer_;
+  ImageFiles files_;
+  ParamStore params_;
+  WakeupDescriptors* wakeups_ = nullptr;
+  int registeredFd_ = -1;
   Tui::StatusList mainStatusPlain_, mainStatusAlt_;
   // Count texts of the category and manufacturer lists: "(%d)" in 7 bytes.
   char categoryCounts_[12][7] = {};

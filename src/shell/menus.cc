@@ -24,6 +24,15 @@ void App::buildMenus() {
   const char* fileRight[11] = {t.keyF2, t.keyF3, nullptr, nullptr, nullptr, nullptr,
                                nullptr, nullptr, nullptr, nullptr, t.keyAltX};
   for (int i = 0; i < 11; ++i) fileMenu.items.push_back(item(t.fileItems[i], fileRight[i]));
+  fileMenu.items[0].handler = [this] { saveFileCommand(); };
+  fileMenu.items[1].handler = [this] {
+    loadFileCommand();
+    showFileName();
+  };
+  fileMenu.items[2].handler = [this] { loadKeyDataCommand(false); };
+  fileMenu.items[3].handler = [this] { saveKeyDataCommand(false); };
+  fileMenu.items[4].handler = [this] { loadKeyDataCommand(true); };
+  fileMenu.items[5].handler = [this] { saveKeyDataCommand(true); };
   fileMenu.items[8].handler = [this] { showAbout(); };
   fileMenu.items[10].handler = [this] { exitProgram(); };
 
@@ -55,6 +64,7 @@ void App::buildMenus() {
     manufacturerMenu.items.push_back(m);
   }
 
+  buildOptionLists();
   tui_.setMenuBar({{t.menuTitles[0], key::AltF, &fileMenu},
                    {t.menuTitles[1], key::AltE, nullptr},
                    {t.menuTitles[2], key::AltD, &deviceMenu},
@@ -63,15 +73,41 @@ void App::buildMenus() {
 }
 
 void App::enableMenuItems() {
-  // Items whose commands are not part of the program yet stay disabled, so
-  // nothing pretends to work.
-  auto set = [](MenuItem& m, bool enabled) {
+  const DeviceRecord& row = deviceTable()[static_cast<size_t>(currentDeviceIndex)];
+  // An item is offered when its command is part of the program and the
+  // current device has what the command works on.
+  auto rule = [](MenuItem& m, bool device) {
+    bool enabled = static_cast<bool>(m.handler) && device;
     m.itemFlags = static_cast<uint8_t>(enabled ? (m.itemFlags & ~kItemDisabled) : (m.itemFlags | kItemDisabled));
   };
-  for (int i = 0; i < fileMenu.count(); ++i) set(fileMenu.items[i], static_cast<bool>(fileMenu.items[i].handler));
-  for (int i = 0; i < commandsMenu.count(); ++i)
-    set(commandsMenu.items[i], static_cast<bool>(commandsMenu.items[i].handler));
-  for (int i = 0; i < optionMenu.count(); ++i) set(optionMenu.items[i], static_cast<bool>(optionMenu.items[i].handler));
-}
+  const bool keyBlocks = row.keyBlockCode() != 0;
+  const bool mcs196 = dev.dev_kind == kMcu87C196;
+  const bool printable = dev.dev_kind != kPld && !row.jedecOnly() && !(dev.dev_kind == kPal20 && !row.arrayPal()) &&
+                         dev.dev_kind != kPal24;
+  auto& f = fileMenu.items;
+  rule(f[0], true);
+  rule(f[1], true);
+  rule(f[2], keyBlocks);
+  rule(f[3], keyBlocks);
+  rule(f[4], mcs196);
+  rule(f[5], mcs196);
+  rule(f[6], true);
+  rule(f[7], printable);
+  for (size_t i = 8; i < f.size(); ++i) rule(f[i], true);
 
+  auto& c = commandsMenu.items;
+  for (size_t i = 0; i < 5; ++i) rule(c[i], true);
+  rule(c[5], row.lockBitCount() != 0);
+  rule(c[6], keyBlocks);
+  rule(c[7], row.eraseMode() != 0);
+  rule(c[8], dev.dev_kind == kFlash && (row.features & 0x200) != 0);
+  rule(c[9], dev.config_entry >= 0 || row.configPairs() != 0 || (dev.dev_kind == kMcuZ86 && (row.features & 0xF00)));
+  rule(c[10], dev.dev_kind == kRam && row.eraseMode() == 0);
+  rule(c[11], false);  // no test vectors are loaded
+  rule(c[12], false);  // no command file is open
+  rule(c[13], row.identBytes() != 0);
+
+  for (auto& m : optionMenu.items) rule(m, true);
+  rule(optionList.items[4], mcs196);
+}
 }  // namespace rz

@@ -12,6 +12,8 @@ struct LinkTexts;
 struct OpsTexts;
 struct BufferTexts;
 struct LogicTexts;
+struct ParamsTexts;
+struct PlatformTexts;
 
 struct Edition {
   const char* id;  // "en" or "ru"
@@ -28,6 +30,8 @@ struct Edition {
   const OpsTexts* ops;
   const BufferTexts* buffer;
   const LogicTexts* logic;
+  const ParamsTexts* params;
+  const PlatformTexts* platform;
 };
 
 const Edition& englishEdition();  // defined in the English texts library

@@ -1,6 +1,11 @@
 #include <cctype>
 
 #include "texts/edition.h"
+#include "texts/buffer_texts.h"
+#include "texts/link_texts.h"
+#include "texts/ops_texts.h"
+#include "texts/params_texts.h"
+#include "texts/platform_texts.h"
 #include "texts/shell_texts.h"
 #include "texts/tui_texts.h"
 
@@ -27,10 +32,12 @@ const Edition& englishEdition() {
       .isYesKey = isYesKeyEn,
       .tui = &kTuiTextsEn,
       .shell = &kShellTextsEn,
-      .link = nullptr,
-      .ops = nullptr,
-      .buffer = nullptr,
+      .link = &kLinkTextsEn,
+      .ops = &kOpsTextsEn,
+      .buffer = &kBufferTextsEn,
       .logic = nullptr,
+      .params = &kParamsTextsEn,
+      .platform = &kPlatformTextsEn,
   };
   return edition;
 }

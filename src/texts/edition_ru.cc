@@ -2,6 +2,11 @@
 
 #include "texts/cp866.h"
 #include "texts/edition.h"
+#include "texts/buffer_texts.h"
+#include "texts/link_texts.h"
+#include "texts/ops_texts.h"
+#include "texts/params_texts.h"
+#include "texts/platform_texts.h"
 #include "texts/shell_texts.h"
 #include "texts/tui_texts.h"
 
@@ -44,10 +49,12 @@ const Edition& russianEdition() {
       .isYesKey = isYesKeyRu,
       .tui = &kTuiTextsRu,
       .shell = &kShellTextsRu,
-      .link = nullptr,
-      .ops = nullptr,
-      .buffer = nullptr,
+      .link = &kLinkTextsRu,
+      .ops = &kOpsTextsRu,
+      .buffer = &kBufferTextsRu,
       .logic = nullptr,
+      .params = &kParamsTextsRu,
+      .platform = &kPlatformTextsRu,
   };
   return edition;
 }

@@ -92,6 +92,12 @@ const ShellTexts kShellTextsEn{
     .loadConfigTitle = "Load config file",
     .saveParamsTitle = "Save parameters",
     .restoreParamsTitle = "Restore parameters",
+    .saveFileTitle = "Save file",
+    .loadFileTitle = "Load file",
+    .loadEncryptTitle = "Load Encrypt Array from file",
+    .loadKeysTitle = "Load Security keys from file",
+    .saveEncryptTitle = "Save Encrypt array to file",
+    .saveKeysTitle = "Save Security keys to file",
 };
 
 }  // namespace rz

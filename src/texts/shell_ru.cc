@@ -93,6 +93,12 @@ const ShellTexts kShellTextsRu{
     .loadConfigTitle = "Загрузить конфигурацию"_866,
     .saveParamsTitle = "Сохранить параметры"_866,
     .restoreParamsTitle = "Восстановить параметры"_866,
+    .saveFileTitle = "Сохранить файл"_866,
+    .loadFileTitle = "Загрузить файл"_866,
+    .loadEncryptTitle = "Загрузить массив шифрации из файла"_866,
+    .loadKeysTitle = "Загрузить ключи защиты из файла"_866,
+    .saveEncryptTitle = "Сохранить массив шифрации в файл"_866,
+    .saveKeysTitle = "Сохранить ключи защиты в файл"_866,
 };
 
 }  // namespace rz

@@ -63,6 +63,13 @@ struct ShellTexts {
   const char* loadConfigTitle;     // "Load config file"
   const char* saveParamsTitle;     // "Save parameters"
   const char* restoreParamsTitle;  // "Restore parameters"
+  // File commands.
+  const char* saveFileTitle;     // "Save file"
+  const char* loadFileTitle;     // "Load file"
+  const char* loadEncryptTitle;  // "Load Encrypt Array from file"
+  const char* loadKeysTitle;     // "Load Security keys from file"
+  const char* saveEncryptTitle;  // "Save Encrypt array to file"
+  const char* saveKeysTitle;     // "Save Security keys to file"
 };
 
 extern const ShellTexts kShellTextsEn;

@@ -3,7 +3,9 @@
 // programmer simulator. A run ends at the first wait for input after the
 // script is used up; the test then reads the screen as the user would see it.
 #pragma once
+#include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 
 #include "platform/fake_host.h"
@@ -11,14 +13,40 @@
 #include "platform/recording_speaker.h"
 #include "platform/scripted_input.h"
 #include "shell/app.h"
+#include "sim/chip_model.h"
+#include "sim/programmer_sim.h"
+#include "sim/sim_port.h"
 #include "texts/edition.h"
 
 namespace rz::test {
 
+// A fresh working directory for one program run, so that the files a run
+// writes (configuration, parameters, swap file) never meet another test.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() : previous_(std::filesystem::current_path()) {
+    std::random_device seed;
+    path_ = std::filesystem::temp_directory_path() / ("rezoz-test-" + std::to_string(seed()) + std::to_string(seed()));
+    std::filesystem::create_directories(path_);
+    std::filesystem::current_path(path_);
+  }
+  ~ScratchDirectory() {
+    std::error_code ec;
+    std::filesystem::current_path(previous_, ec);
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path previous_, path_;
+};
+
 class Headless {
  public:
-  explicit Headless(const Edition& edition = englishEdition())
-      : platform{clock, keys, nullptr, speaker, host, nullptr}, app(std::make_unique<App>(platform, edition, "rezoz")) {}
+  // The simulated programmer is on every COM port unless `withProgrammer` is false.
+  explicit Headless(const Edition& edition = englishEdition(), bool withProgrammer = true)
+      : platform{clock, keys, nullptr, speaker, host, withProgrammer ? &simPorts : nullptr},
+        app(std::make_unique<App>(platform, edition, "rezoz")) {}
 
   Headless& press(uint16_t k) {
     keys.key(k);
@@ -55,6 +83,9 @@ class Headless {
     return false;
   }
 
+  ScratchDirectory scratch;
+  ProgrammerSim sim{deviceTableResolver()};
+  SimPortOpener simPorts{sim};
   FakeClock clock;
   ScriptedInput keys;
   RecordingSpeaker speaker;

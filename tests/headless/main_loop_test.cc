@@ -38,7 +38,14 @@ TEST(MainLoopStart, WithoutConfigurationTheAboutBoxComesFirst) {
   EXPECT_EQ(h.run(), -1);
   EXPECT_TRUE(h.screenHas(" About "));
   EXPECT_TRUE(h.screenHas("Universal programmer"));
-  EXPECT_TRUE(h.screenHas("not detected"));
+  EXPECT_TRUE(h.screenHas("REZOZ sim 1.0"));
+  EXPECT_TRUE(h.screenHas("Serial number: 00001 (simulator)"));
+  EXPECT_EQ(h.text(0, 57, 13), "REZOZ sim 1.0");  // the programmer text on the menu bar
+  EXPECT_EQ(h.attr(57, 0), 0x3E);
+  Headless none(englishEdition(), false);
+  EXPECT_EQ(none.run(), -1);
+  EXPECT_TRUE(none.screenHas("not detected"));
+  EXPECT_FALSE(none.screenHas("Serial number"));
   EXPECT_TRUE(h.screenHas("Port: Com1    Baud: 57600"));
   EXPECT_TRUE(h.screenHas("Device: 155RE3"));
   EXPECT_EQ(h.app->tui().openWindowCount(), 1);

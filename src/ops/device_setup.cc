@@ -1,0 +1,88 @@
+#include "ops/device_setup.h"
+
+#include <algorithm>
+#include <string>
+
+#include "buffer/buffer_store.h"
+#include "ops/device_state.h"
+#include "shell/device_table.h"
+#include "shell/settings.h"
+#include "texts/ops_texts.h"
+#include "tui/ui_port.h"
+
+namespace rz {
+namespace {
+
+std::string withName(const char* text, const char* name) {
+  std::string s = text;
+  size_t p = s.find("%s");
+  if (p != std::string::npos) s.replace(p, 2, name);
+  return s;
+}
+
+}  // namespace
+
+int device_setup(const DeviceRecord& row, DeviceState& dev, Settings& settings, BufferStore& buffer, UiPort& ui,
+                 const OpsTexts& texts) {
+  dev.config_size = 0;
+  dev.aux_size = 0;
+  dev.config_entry = -1;
+  dev.config_address = 0;
+  dev.id_address = 0;
+  dev.pld_ident_capable = 0;
+
+  dev.dev_size = row.imageSize;
+  const int w = row.dataWidth();
+  const uint16_t v = static_cast<uint16_t>(w >= 16 ? 0xFFFF : (1u << w) - 1);
+  dev.even_mask = v;
+  dev.odd_mask = static_cast<uint16_t>(v >> 8);
+  if (dev.odd_mask == 0) {
+    dev.odd_mask = v;
+    dev.even_mask = static_cast<uint16_t>(v | (v << 8));
+  }
+  if (w > 8) {
+    settings.display_mode |= kWordModeBit;
+  } else {
+    settings.display_mode &= static_cast<uint16_t>(~kWordModeBit);
+  }
+
+  dev.dev_jedec_only = row.attributes & 0x40;
+  dev.dev_array_pal = row.attributes & 0x20;
+  dev.dev_ident_bytes = row.attributes & 7;
+  dev.blank_value = row.blankOnes() ? 0xFF : 0x00;
+  dev.dev_name = row.name;
+  dev.dev_extension = row.defaultExtension;
+  dev.dev_features = row.features;
+  dev.dev_kind = row.kind;
+  dev.key_blocks = static_cast<uint16_t>(row.keyBlockCode() ? 1 << row.keyBlockCode() : 0);
+  dev.dev_base = row.kind == kMcu87C196 ? 8192 : 0;
+
+  if (row.kind == kPic) {
+    std::fill(dev.config_image.begin(), dev.config_image.begin() + 14, 0xFF);
+    const int entry = findPicConfig(row.name);
+    const auto table = picConfigTable();
+    if (entry < 0) ui.showMessage(MessageKind::Error, withName(texts.noConfigTable, row.name));
+    const PicConfigEntry& e = entry >= 0 ? table[static_cast<size_t>(entry)] : table.back();
+    dev.config_entry = static_cast<int16_t>(entry);
+    dev.config_size = 2;
+    dev.aux_size = static_cast<uint16_t>(std::min(32 * e.eepromSize, 512));
+    dev.id_address = static_cast<uint16_t>(e.idArea * 256);
+    dev.config_address = e.configAddress;
+    if (e.configLayout == 1) {
+      dev.config_address *= 2;
+      dev.config_size = 14;
+    }
+  }
+  if (dev.key_blocks != 0 || dev.aux_size != 0 || row.kind == kMcu87C196) dev.aux_image.fill(0xFF);
+  dev.window_size = static_cast<uint16_t>(std::min<uint32_t>(4096, dev.dev_size));
+
+  if (isMemoryKind(row.kind)) {
+    buffer.buf_alloc();
+  } else {
+    buffer.buf_release();
+  }
+  if (isFuseMapKind(row.kind)) settings.display_mode &= 3;
+  return dev.pld_ident_capable;
+}
+
+}  // namespace rz
