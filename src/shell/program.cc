@@ -1,14 +1,63 @@
 #include "shell/program.h"
 
 #include <cstdio>
+#include <memory>
+#include <new>
 
+#include "platform/codepage.h"
+#include "platform/serial.h"
+#include "platform/terminal.h"
+#include "platform/terminal_platform.h"
+#include "platform/wakeup_fds.h"
+#include "shell/app.h"
+#include "sim/chip_model.h"
+#include "sim/programmer_sim.h"
+#include "sim/sim_port.h"
 #include "texts/edition.h"
+#include "texts/link_texts.h"
 
 namespace rz {
+namespace {
 
-int runProgram(const Edition& edition, int, char**) {
-  std::printf("REZOZ (%s edition): the terminal front end is not built yet.\n", edition.id);
+// The one fatal path of the start-up: "REZOZ: %s" and exit status 1, with the
+// terminal already given back.
+int fatal(const Edition& edition, const char* text) {
+  char line[160];
+  std::snprintf(line, sizeof line, edition.link->fatalFormat, text);
+  std::string shown = toUtf8(edition.codePage, line);
+  std::fprintf(stdout, "%s\n", shown.c_str());
+  std::fflush(stdout);
   return 1;
+}
+
+}  // namespace
+
+int runProgram(const Edition& edition, int argc, char** argv) {
+  const char* programPath = argc > 0 && argv[0] != nullptr ? argv[0] : "rezoz";
+  try {
+    // REZOZ_COMn=sim puts the built-in simulator on that port.
+    ProgrammerSim sim(deviceTableResolver());
+    DevicePortOpener ports(simPortFactory(sim));
+    WakeupDescriptors wakeups;
+    std::unique_ptr<TerminalPlatform> terminal;
+    try {
+      terminal = std::make_unique<TerminalPlatform>(*edition.platform, edition.codePage, ports, &wakeups);
+    } catch (const TerminalUnavailable& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return 1;
+    }
+    Platform platform = terminal->platform();
+    auto app = std::make_unique<App>(platform, edition, programPath);
+    app->setWakeups(&wakeups);
+    app->link().setBeforeExit([&] { terminal->restoreTerminal(); });
+    terminal->setTerminationHook([&](int) { app->releaseWorkFiles(); });
+    int status = app->run();
+    app.reset();
+    terminal.reset();
+    return status;
+  } catch (const std::bad_alloc&) {
+    return fatal(edition, "No enough memory");
+  }
 }
 
 }  // namespace rz
