@@ -1,0 +1,98 @@
+// The built programs in a real terminal: what a newcomer sees first, and that
+// the terminal is left exactly as it was found.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "e2e/tmux_session.h"
+
+namespace rz::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct WorkDir {
+  WorkDir() {
+    std::random_device r;
+    path = fs::temp_directory_path() / ("rezoz-e2e-" + std::to_string(r()) + std::to_string(r()));
+    fs::create_directories(path);
+  }
+  ~WorkDir() { fs::remove_all(path); }
+  fs::path path;
+};
+
+// Runs a program under a shell that records the terminal state before and
+// after it, and says so when they are equal.
+TmuxOptions programIn(const WorkDir& dir, const std::string& program) {
+  const std::string script =
+      "stty -g > before; \"$1\"; echo \"exit status $?\"; stty -g > after; "
+      "cmp -s before after && echo TERMINAL RESTORED; stty -a | head -3; read x";
+  return TmuxOptions{.command = {"sh", "-c", script, "sh", std::string(REZOZ_BINARY_DIR) + "/" + program},
+                     .env = {{"REZOZ_COM1", "sim"}},
+                     .workdir = dir.path.string()};
+}
+
+TEST(ProgramInTerminal, StartsWithTheAboutBoxMenusWorkAndQuitRestoresTheTerminal) {
+  WorkDir dir;
+  TmuxSession s(programIn(dir, "rezoz-en"));
+  ASSERT_TRUE(s.waitForAnyText("Universal programmer")) << s.screenDump();
+  EXPECT_EQ(s.textAt(0, 0, 48), "    File    Edit    Device    Commands    Option");
+  EXPECT_EQ(s.textAt(0, 57, 13), "REZOZ sim 1.0");
+  EXPECT_EQ(s.textAt(24, 0, 77), " F1-Help  F2-Save  F3-Load  F5-Read  F6-Write  F7-Compare  F8-Check  F10-Menu");
+  EXPECT_EQ(s.textAt(1, 60, 15), " Device 155RE3 ");
+  EXPECT_TRUE(s.waitForAnyText("Port: Com1    Baud: 57600"));
+  EXPECT_TRUE(s.waitForAnyText(" About "));
+
+  s.sendKeys({"Escape"});
+  ASSERT_TRUE(s.waitForText(12, 20, "                ")) << s.screenDump();
+  s.sendKeys({"M-f"});
+  EXPECT_TRUE(s.waitForText(2, 6, "Save        F2")) << s.screenDump();
+  EXPECT_TRUE(s.waitForText(12, 6, "Quit        Alt-X")) << s.screenDump();
+  // Right closes File and stops on Edit; the next Right opens the Device list at once.
+  s.sendKeys({"Right"});
+  EXPECT_TRUE(s.waitForText(2, 6, "    ")) << s.screenDump();
+  s.sendKeys({"Right"});
+  EXPECT_TRUE(s.waitForText(2, 22, "ALL    (466)")) << s.screenDump();
+  s.sendKeys({"Escape"});
+  EXPECT_TRUE(s.waitForText(2, 22, "   ")) << s.screenDump();
+
+  s.sendKeys({"M-x"});
+  ASSERT_TRUE(s.waitForAnyText("Exit programmer ?")) << s.screenDump();
+  s.sendText("y");
+  EXPECT_TRUE(s.waitForAnyText("exit status 0")) << s.screenDump();
+  EXPECT_TRUE(s.waitForAnyText("TERMINAL RESTORED")) << s.screenDump();
+  s.sendKeys({"Enter"});
+  auto exit = s.waitForExit();
+  ASSERT_TRUE(exit.has_value());
+  EXPECT_EQ(exit->status, 0);
+  // Quit saved the configuration (auto-save is on by default) beside the work.
+  EXPECT_EQ(fs::file_size(dir.path / "rezoz.cfg"), 81u);
+}
+
+TEST(ProgramInTerminal, RussianEditionShowsItsMenuBar) {
+  WorkDir dir;
+  TmuxSession s(programIn(dir, "rezoz-ru"));
+  ASSERT_TRUE(s.waitForText(0, 4, "Файл   Редактор   Микросхема   Команда   Опции")) << s.screenDump();
+  s.sendKeys({"Escape"});
+  s.sendKeys({"M-x"});
+  ASSERT_TRUE(s.waitForAnyText("Выход из пpогpамматоpа ?")) << s.screenDump();
+  s.sendText("д");
+  EXPECT_TRUE(s.waitForAnyText("exit status 0")) << s.screenDump();
+  EXPECT_TRUE(s.waitForAnyText("TERMINAL RESTORED")) << s.screenDump();
+}
+
+TEST(ProgramInTerminal, NoTerminalGetsAClearMessage) {
+  WorkDir dir;
+  TmuxSession s(TmuxOptions{
+      .command = {"sh", "-c", "\"$1\" < /dev/null; echo \"exit status $?\"; read x", "sh",
+                  std::string(REZOZ_BINARY_DIR) + "/rezoz-en"},
+      .env = {},
+      .workdir = dir.path.string()});
+  EXPECT_TRUE(s.waitForAnyText("exit status 1")) << s.screenDump();
+}
+
+}  // namespace
+}  // namespace rz::test
