@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "headless/harness.h"
+#include "shell/configuration.h"
+#include "shell/device_table.h"
+
+namespace rz::test {
+namespace {
+
+int deviceIndex(const char* name) { return *findDeviceByName(name); }
+
+std::string slurp(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(f), {}};
+}
+
+class FilesTest : public ::testing::Test {
+ protected:
+  FilesTest() {
+    h.app->currentDeviceIndex = deviceIndex("27C256");
+    h.press(key::Esc);
+  }
+  std::vector<uint8_t> bufferBytes(int32_t at, int n) {
+    auto& store = h.app->buffer();
+    store.buf_read(at, n);
+    return {store.work_area(), store.work_area() + n};
+  }
+  Headless h;
+};
+
+TEST_F(FilesTest, LoadAHexFileWithTheFormatSwitch) {
+  std::ofstream("ROM.HEX") << ":03010000010203F6\r\n:00000001FF\r\n";
+  h.press(key::F3).type("ROM.HEX").press(key::Tab).press(key::Enter);
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_EQ(bufferBytes(0x100, 3), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(bufferBytes(0x0FF, 1), (std::vector<uint8_t>{0xFF}));  // the rest is blank
+  EXPECT_EQ(h.app->lastFileName, "ROM.HEX");
+  EXPECT_EQ(h.text(1, 8, 7), "ROM.HEX");
+}
+
+TEST_F(FilesTest, LoadProposesTheDeviceExtensionAndBrowses) {
+  std::ofstream("a.256") << "x";
+  std::ofstream("b.bin") << "y";
+  h.press(key::F3).press(key::Enter);  // accept "*.256"
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_TRUE(h.screenHas("Choose file:"));
+  EXPECT_TRUE(h.screenHas("a.256"));
+  EXPECT_FALSE(h.screenHas("b.bin"));
+}
+
+TEST_F(FilesTest, SaveAsHexAndTheOverwriteQuestion) {
+  h.app->currentDeviceIndex = deviceIndex("155RE3");
+  h.press(key::F2).type("out").press(key::Tab).press(key::Enter);
+  EXPECT_EQ(h.run(), -1);
+  // 155RE3 is blank with zeros: only the end record.
+  EXPECT_EQ(slurp("out.re3"), ":00000001FF\r\n");
+  Headless again;  // in a directory of its own, where out.re3 exists
+  std::ofstream("out.re3") << "old";
+  again.app->currentDeviceIndex = deviceIndex("155RE3");
+  again.press(key::Esc).press(key::F2).type("out.re3").press(key::Enter);
+  EXPECT_EQ(again.run(), -1);
+  EXPECT_TRUE(again.screenHas("Overwrite out.re3 ?"));
+}
+
+TEST_F(FilesTest, ABadHexLineIsReported) {
+  std::ofstream("bad.hex") << ":03010000010203F8\r\n";
+  h.press(key::F3).type("bad.hex").press(key::Tab).press(key::Enter);
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_TRUE(h.screenHas("HEX file format error"));
+}
+
+class OptionsTest : public ::testing::Test {
+ protected:
+  OptionsTest() { h.press(key::Esc); }
+  Headless h;
+};
+
+TEST_F(OptionsTest, PortAndBaudShowTheirChoice) {
+  h.press(key::AltO).press('o').press(key::Down).press(key::Enter);  // Port: Com2
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_EQ(h.app->settings.link_port, 1);
+  EXPECT_EQ(h.app->tui().openWindowCount(), 0);  // the Option pull-down closed
+  Headless bios;
+  // Com1 int 14 forces 9600 baud, and the Baud list then offers only it.
+  bios.press(key::Esc).press(key::AltO).press('o').press('o');
+  bios.press(key::AltO).press('b');
+  EXPECT_EQ(bios.run(), -1);
+  EXPECT_EQ(bios.app->settings.link_bios_mode, 1);
+  EXPECT_EQ(bios.app->settings.link_speed_code, 7);
+  EXPECT_EQ(bios.text(5, 61, 4), "9600");
+  EXPECT_EQ(bios.app->tui().currentWindow().bottom - bios.app->tui().currentWindow().top, 2);
+}
+
+TEST_F(OptionsTest, ConfigurationListTogglesAndShowsValues) {
+  h.press(key::AltO).press('c').press('s').press('d');
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_EQ(h.app->settings.soundOff, 1);
+  EXPECT_EQ(h.app->settings.defaultFormat, 1);
+  // The list stays open with its value texts at column 29.
+  EXPECT_EQ(h.text(12, 46, 5), "Sound");
+  EXPECT_EQ(h.text(12, 75, 3), "[ ]");
+  EXPECT_EQ(h.text(7, 75, 3), "HEX");
+}
+
+TEST_F(OptionsTest, RetryCounterPickList) {
+  h.press(key::AltO).press('c').press('c').press('r').press(key::End).press(key::Enter);
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_EQ(h.app->settings.retry_index, 4);
+  EXPECT_EQ(h.text(17, 72, 2), "16");
+}
+
+TEST_F(OptionsTest, SaveAndRestoreConfiguration) {
+  h.press(key::AltO).press('f').press(key::Enter);  // "rezoz.cfg": no overwrite question
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_EQ(slurp("rezoz.cfg").size(), kConfigFileSize);
+  // A file whose checksum is off is refused as a whole.
+  Headless restore;
+  Settings s;
+  s.link_port = 3;
+  auto bytes = encodeConfiguration(s, "27C256");
+  bytes[79] ^= 1;
+  std::ofstream("bad.cfg", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  restore.press(key::Esc).press(key::AltO).press('t').type("bad.cfg").press(key::Enter);
+  EXPECT_EQ(restore.run(), -1);
+  EXPECT_TRUE(restore.screenHas("Bad Configuration file"));
+  EXPECT_EQ(restore.app->settings.link_port, 0);
+}
+
+TEST(ConfigurationAtStart, AFoundFileSelectsItsDeviceAndSkipsTheAboutBox) {
+  Headless h;
+  Settings s;
+  s.link_speed_code = 11;
+  auto bytes = encodeConfiguration(s, "at89c51");
+  std::ofstream("rezoz.cfg", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_FALSE(h.screenHas(" About "));
+  EXPECT_EQ(std::string(h.app->dev.dev_name), "AT89C51");
+  EXPECT_EQ(h.app->settings.link_speed_code, 11);
+  EXPECT_EQ(h.text(0, 57, 13), "REZOZ sim 1.0");
+}
+
+TEST(ConfigurationAtQuit, AutoSaveWritesOnlyWhatIsSwitchedOn) {
+  Headless h;
+  h.press(key::Esc).press(key::AltX).press('y');
+  EXPECT_EQ(h.run(), 0);
+  EXPECT_EQ(slurp("rezoz.cfg").size(), kConfigFileSize);
+  EXPECT_TRUE(slurp("rezoz.par").empty());
+  EXPECT_FALSE(std::filesystem::exists("zeranbuf.swp"));
+}
+
+}  // namespace
+}  // namespace rz::test
