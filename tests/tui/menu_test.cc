@@ -1,3 +1,5 @@
+#include <deque>
+
 #include "tui/tui_fixture.h"
 
 namespace rz::test {
@@ -6,17 +8,16 @@ namespace {
 class MenuTest : public TuiTest {
  protected:
   MenuHeader list(int column, int row, int width, std::vector<std::string> labels) {
-    texts_ = std::move(labels);
     MenuHeader h{.column = static_cast<uint8_t>(column), .row = static_cast<uint8_t>(row),
                  .width = static_cast<uint8_t>(width), .rightColumn = 0, .items = {}};
-    for (const auto& s : texts_) {
+    for (auto& s : labels) {
       MenuItem m;
-      m.text = s.c_str();
+      m.text = texts_.emplace_back(std::move(s)).c_str();
       h.items.push_back(m);
     }
     return h;
   }
-  std::vector<std::string> texts_;
+  std::deque<std::string> texts_;  // the labels outlive every menu of a test
 };
 
 // The script ends while a menu waits; the box is then still on the screen.
