@@ -72,6 +72,29 @@ TEST(ProgramInTerminal, StartsWithTheAboutBoxMenusWorkAndQuitRestoresTheTerminal
   EXPECT_EQ(fs::file_size(dir.path / "rezoz.cfg"), 81u);
 }
 
+TEST(ProgramInTerminal, ChoosingADeviceShowsItInTheFrame) {
+  WorkDir dir;
+  TmuxSession s(programIn(dir, "rezoz-en"));
+  ASSERT_TRUE(s.waitForAnyText("Universal programmer")) << s.screenDump();
+  s.sendKeys({"Escape"});
+  s.sendKeys({"M-d"});
+  ASSERT_TRUE(s.waitForText(4, 22, "EPROM")) << s.screenDump();
+  s.sendText("e");
+  ASSERT_TRUE(s.waitForText(3, 31, "ALL")) << s.screenDump();
+  s.sendText("a");
+  ASSERT_TRUE(s.waitForText(4, 43, "573RF2")) << s.screenDump();
+  // 27C256 is the 56th EPROM of the list.
+  for (int i = 0; i < 55; ++i) s.sendKeys({"Down"});
+  ASSERT_TRUE(s.waitForAnyText("27C256        32k*8")) << s.screenDump();
+  s.sendKeys({"Enter"});
+  EXPECT_TRUE(s.waitForText(1, 60, " Device 27C256 ─")) << s.screenDump();
+  EXPECT_EQ(s.textAt(1, 75, 5), "────┐");  // the title ends at column 78
+  s.sendKeys({"M-x"});
+  ASSERT_TRUE(s.waitForAnyText("Exit programmer ?"));
+  s.sendText("y");
+  EXPECT_TRUE(s.waitForAnyText("TERMINAL RESTORED")) << s.screenDump();
+}
+
 TEST(ProgramInTerminal, RussianEditionShowsItsMenuBar) {
   WorkDir dir;
   TmuxSession s(programIn(dir, "rezoz-ru"));
