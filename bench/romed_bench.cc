@@ -1,0 +1,234 @@
+// What the ROM editor puts on the terminal: the number of screen cells that
+// one key changes (the renderer sends only changed cells), counted by
+// comparing cell-screen snapshots before and after each key, and the time the
+// editor takes per key. Counts are in the counters "cells/key"; timings are
+// medians of repeated runs.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "buffer/buffer_store.h"
+#include "buffer/image_files.h"
+#include "buffer/rom_editor.h"
+#include "shell/app.h"
+#include "texts/buffer_texts.h"
+#include "texts/edition.h"
+#include "texts/romed_texts.h"
+#include "tui/tui.h"
+
+namespace rz {
+namespace {
+
+struct Stop {};
+
+// The prefix keys once, then the script over and over; before each key the
+// hook decides whether to go on (and sees the screen the last key left).
+class CyclingKeys : public KeySource {
+ public:
+  bool keyAvailable() override { return true; }
+  uint16_t takeKey() override {
+    if (!beforeKey()) throw Stop{};
+    const uint16_t k = taken < prefix.size() ? prefix[taken] : script[(taken - prefix.size()) % script.size()];
+    ++taken;
+    return k;
+  }
+  bool takeMouse(MouseState&) override { return false; }
+  int mouseButtons() override { return 0; }
+  std::vector<uint16_t> prefix, script;
+  size_t taken = 0;
+  std::function<bool()> beforeKey = [] { return true; };
+};
+
+class QuietSpeaker : public Speaker {
+ public:
+  void tone(int, int) override {}
+};
+
+class NoServices : public HostServices {
+ public:
+  std::string programDirectory() override { return "./"; }
+  void runShell() override {}
+};
+
+class NoHost : public RomEditorHost {
+ public:
+  void drawFrameTitles() override {}
+  int runCommandKey(uint16_t) override { return 0; }
+  int readRange(int32_t, int32_t) override { return -1; }
+  int programRange(int32_t, int32_t) override { return -1; }
+  int compareRange(int32_t, int32_t) override { return -1; }
+  int testRange(int32_t, int32_t) override { return -1; }
+  int printRange(int32_t, int32_t) override { return -1; }
+};
+
+class WorkDir {
+ public:
+  WorkDir() {
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() / ("rezoz-romed-bench-" + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+  }
+  ~WorkDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  std::string str() const { return path_.string(); }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// An 8-bit device of `size` bytes holding random data, in the editor.
+struct Rig {
+  explicit Rig(uint32_t size) {
+    dev.dev_size = size;
+    dev.window_size = static_cast<uint16_t>(size < 4096 ? size : 4096);
+    dev.blank_value = 0xFF;
+    dev.dev_kind = 1;
+    store.buf_alloc();
+    std::mt19937 gen(1);
+    for (uint32_t a = 0; a < size; a += 4096) {
+      for (int i = 0; i < 4096; ++i) store.work_area()[i] = static_cast<uint8_t>(gen());
+      store.buf_write(static_cast<int32_t>(a), static_cast<int>(std::min<uint32_t>(4096, size - a)));
+    }
+    store.buf_read(0, store.window_size());
+    // The desktop the editor is entered from.
+    tui.fillRect(0, 1, 79, 23, tui.colour(desktopColour));
+    tui.drawFrame(0, 1, 79, 23, tui.colour(frameColour));
+  }
+  void run() {
+    try {
+      editor.rom_editor();
+    } catch (const Stop&) {
+    }
+  }
+
+  FakeClock clock;
+  CyclingKeys keys;
+  QuietSpeaker speaker;
+  NoServices services;
+  Platform platform{clock, keys, nullptr, speaker, services, nullptr};
+  WorkDir dir;
+  DeviceState dev;
+  Settings settings;
+  RecordingFileErrors errors;
+  RecordingUi ui;
+  BufferStore store{dev, settings, errors, dir.str()};
+  ImageFiles files{store, dev, settings, ui, errors, kBufferTextsEn};
+  Tui tui{platform, englishEdition(), settings};
+  uint16_t flags = editorShown;
+  NoHost host;
+  RomEditor editor{tui, store, files, dev, settings, flags, host, kRomEditorTextsEn};
+};
+
+int changedCells(const CellScreen& a, const CellScreen& b) {
+  int n = 0;
+  for (size_t i = 0; i < a.cells().size(); ++i) n += a.cells()[i] == b.cells()[i] ? 0 : 1;
+  return n;
+}
+
+// Cells changed per script key, averaged over `keys` keys after the prefix;
+// `entryCells` gets the cells that entering the editor changed.
+double cellsPerKey(uint32_t size, const std::vector<uint16_t>& prefix, const std::vector<uint16_t>& script,
+                   size_t keys, int* entryCells = nullptr) {
+  Rig rig(size);
+  const CellScreen desktop = rig.tui.cells();
+  CellScreen previous;
+  long total = 0;
+  rig.keys.prefix = prefix;
+  rig.keys.script = script;
+  rig.keys.beforeKey = [&] {
+    const size_t taken = rig.keys.taken;
+    if (taken == 0 && entryCells != nullptr) *entryCells = changedCells(desktop, rig.tui.cells());
+    if (taken > prefix.size()) total += changedCells(previous, rig.tui.cells());
+    previous = rig.tui.cells();
+    return taken < prefix.size() + keys;
+  };
+  rig.run();
+  return static_cast<double>(total) / static_cast<double>(keys);
+}
+
+void runScenario(benchmark::State& state, uint32_t size, const std::vector<uint16_t>& prefix,
+                 const std::vector<uint16_t>& script) {
+  const double perKey = cellsPerKey(size, prefix, script, script.size() * 4);
+  Rig rig(size);
+  rig.keys.prefix = prefix;
+  rig.keys.script = script;
+  rig.keys.beforeKey = [&] { return rig.keys.taken < prefix.size() || state.KeepRunning(); };
+  rig.run();
+  state.counters["cells/key"] = perKey;
+}
+
+std::vector<uint16_t> repeat(uint16_t k, int n) { return std::vector<uint16_t>(static_cast<size_t>(n), k); }
+std::vector<uint16_t> join(std::vector<uint16_t> a, const std::vector<uint16_t>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+// Left and right along a line: digit steps inside a cell and steps to the
+// neighbouring cell.
+void BM_CursorStepRight(benchmark::State& state) {
+  runScenario(state, 32768, {}, join(repeat(key::Right, 31), repeat(key::Left, 31)));
+}
+BENCHMARK(BM_CursorStepRight)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Cell to cell with Space, and back to the line start with Home.
+void BM_CursorStepCell(benchmark::State& state) {
+  runScenario(state, 32768, {}, join(repeat(key::Space, 15), {key::Home}));
+}
+BENCHMARK(BM_CursorStepCell)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Down and up over the 19 lines, no scrolling.
+void BM_CursorStepLine(benchmark::State& state) {
+  runScenario(state, 32768, {}, join(repeat(key::Down, 18), repeat(key::Up, 18)));
+}
+BENCHMARK(BM_CursorStepLine)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Scrolling by one line at the bottom of the screen, down through a 2 MB
+// device (the window moves every 256 lines, beyond 800 KB through the swap file).
+void BM_ScrollLine(benchmark::State& state) { runScenario(state, 2 * 1024 * 1024, repeat(key::Down, 18), {key::Down}); }
+BENCHMARK(BM_ScrollLine)->Iterations(100000)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A page forward and back.
+void BM_Page(benchmark::State& state) { runScenario(state, 32768, {key::PgDn}, {key::PgDn, key::PgUp}); }
+BENCHMARK(BM_Page)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The same at the end of a 2 MB device, in its swapped part.
+void BM_PageSwapped(benchmark::State& state) {
+  runScenario(state, 2 * 1024 * 1024, {key::CtrlPgDn}, {key::PgUp, key::PgDn});
+}
+BENCHMARK(BM_PageSwapped)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Typing a byte: two digits, each echoed, and the step to the next digit.
+void BM_TypeByte(benchmark::State& state) { runScenario(state, 32768, {}, join(join(repeat('5', 32), {key::Home}), repeat('A', 32))); }
+BENCHMARK(BM_TypeByte)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A full repaint in place (Alt+R): everything is drawn again, nothing changes.
+void BM_RepaintInPlace(benchmark::State& state) { runScenario(state, 32768, {}, {key::alt('R')}); }
+BENCHMARK(BM_RepaintInPlace)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Switching between hexadecimal and octal: a full repaint with a new layout.
+void BM_RepaintRadix(benchmark::State& state) { runScenario(state, 32768, {}, {key::alt('M')}); }
+BENCHMARK(BM_RepaintRadix)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Entering the editor from the desktop: the whole editor screen is new.
+void BM_Entry(benchmark::State& state) {
+  int entryCells = 0;
+  cellsPerKey(32768, {}, {key::Right}, 1, &entryCells);
+  Rig rig(32768);
+  rig.keys.script = {key::Esc};
+  for (auto _ : state) benchmark::DoNotOptimize(rig.editor.rom_editor());
+  state.counters["cells/entry"] = entryCells;
+}
+BENCHMARK(BM_Entry)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+}  // namespace rz
+
+BENCHMARK_MAIN();
