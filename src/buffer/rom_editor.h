@@ -74,7 +74,7 @@ class RomEditor {
   RomEditor(const RomEditor&) = delete;
   RomEditor& operator=(const RomEditor&) = delete;
 
-  // The editor's key loop; 0 for Esc/F10, or the menu-bar key that leaves.
+  // The key loop; 0 after Esc, F10 after F10, or the menu-bar key that leaves.
   uint16_t rom_editor();
   // Entry and full redraw; clears editorLayoutChanged (and dataChanged, as the
   // window is re-read).

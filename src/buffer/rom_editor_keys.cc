@@ -51,7 +51,10 @@ uint16_t RomEditor::rom_editor() {
       runCommandKey(k);
       continue;
     }
-    if (k == key::Esc || k == key::F10) return leave(0);
+    // F10 is handed back so that the menu bar opens the pull-down next to
+    // Edit at once on Left or Right; Esc just leaves.
+    if (k == key::Esc) return leave(0);
+    if (k == key::F10) return leave(key::F10);
     if (key::isMouse(k)) {
       if (!(k & key::MouseRightBit)) mouseClick();
       continue;

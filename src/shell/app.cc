@@ -35,7 +35,8 @@ App::App(Platform& platform, const Edition& edition, std::string programPath)
             dev),
       buffer_(dev, settings, link_),
       files_(buffer_, dev, settings, tui_, link_, *edition.buffer),
-      params_(*edition.params, tui_) {
+      params_(*edition.params, tui_),
+      romEditor_(tui_, buffer_, files_, dev, settings, redrawFlags, *this, *edition.romed) {
   tui_.setHost(this);
   link_.setParameterBlockBuilder([this](uint8_t* out) { return buildParameterBlock(out); });
   for (const char* s : shellTexts_.statusPlain) mainStatusPlain_.push_back(s);
@@ -137,7 +138,28 @@ void App::reinitialiseLink() {
   detectProgrammer();
 }
 
-uint16_t App::runEditor() { return 0; }
+uint16_t App::runEditor() {
+  // The logic-device editors are not part of the program yet: their devices
+  // have no editor to enter.
+  if (!dev.isMemoryDevice()) return 0;
+  helpPushContext("romed");
+  uint16_t k = romEditor_.rom_editor();
+  helpPopContext();
+  return k;
+}
+
+void App::drawFrameTitles() {
+  showDeviceTitle();
+  showFileName();
+}
+
+// Device operations on a range come with the operations; until then nothing
+// happens and nothing pretends to work.
+int App::readRange(int32_t, int32_t) { return -1; }
+int App::programRange(int32_t, int32_t) { return -1; }
+int App::compareRange(int32_t, int32_t) { return -1; }
+int App::testRange(int32_t, int32_t) { return -1; }
+int App::printRange(int32_t, int32_t) { return -1; }
 
 void App::mainLoop() {
   for (;;) {
@@ -171,6 +193,17 @@ void App::mainLoop() {
 }
 
 void App::refreshScreen() {
+  if ((redrawFlags & editorShown) && (redrawFlags & (dataChanged | editorLayoutChanged))) {
+    if (dev.isMemoryDevice()) {
+      if (redrawFlags & editorLayoutChanged) {
+        romEditor_.fullRedraw();
+      } else {
+        romEditor_.dataRedraw();
+      }
+    } else {
+      redrawFlags &= static_cast<uint16_t>(~(dataChanged | editorLayoutChanged));
+    }
+  }
   if (redrawFlags & fileNameChanged) showFileName();
   if (redrawFlags & deviceChanged) showDeviceTitle();
 }

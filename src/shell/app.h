@@ -8,6 +8,7 @@
 
 #include "buffer/buffer_store.h"
 #include "buffer/image_files.h"
+#include "buffer/rom_editor.h"
 #include "link/link.h"
 #include "ops/device_state.h"
 #include "ops/parameters.h"
@@ -36,7 +37,7 @@ inline constexpr uint16_t deviceChanged = 0x10;
 // Menu-bar positions.
 enum MenuIndex { kFileMenu = 0, kEditMenu = 1, kDeviceMenu = 2, kCommandsMenu = 3, kOptionMenu = 4 };
 
-class App : public TuiHost {
+class App : public TuiHost, public RomEditorHost {
  public:
   // `programPath` is the program's own path (argv[0]); its directory is where
   // the data files are looked for after the current directory.
@@ -48,10 +49,16 @@ class App : public TuiHost {
   void startup();
   [[noreturn]] void mainLoop();
 
-  // ---- TuiHost ------------------------------------------------------------
+  // ---- TuiHost and RomEditorHost -----------------------------------------
   int runCommandKey(uint16_t key) override;
   void refreshScreen() override;
   bool refreshWanted() override;
+  void drawFrameTitles() override;
+  int readRange(int32_t start, int32_t end) override;
+  int programRange(int32_t start, int32_t end) override;
+  int compareRange(int32_t start, int32_t end) override;
+  int testRange(int32_t start, int32_t end) override;
+  int printRange(int32_t start, int32_t end) override;
 
   void showFileName();
   void showDeviceTitle();
@@ -96,6 +103,7 @@ class App : public TuiHost {
   Link& link() { return link_; }
   BufferStore& buffer() { return buffer_; }
   ImageFiles& files() { return files_; }
+  RomEditor& romEditor() { return romEditor_; }
   ParamStore& params() { return params_; }
   const Edition& edition() const { return edition_; }
   const ShellTexts& texts() const { return shellTexts_; }
@@ -145,6 +153,7 @@ class App : public TuiHost {
   BufferStore buffer_;
   ImageFiles files_;
   ParamStore params_;
+  RomEditor romEditor_;
   WakeupDescriptors* wakeups_ = nullptr;
   int registeredFd_ = -1;
   Tui::StatusList mainStatusPlain_, mainStatusAlt_;

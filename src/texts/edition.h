@@ -14,6 +14,7 @@ struct BufferTexts;
 struct LogicTexts;
 struct ParamsTexts;
 struct PlatformTexts;
+struct RomEditorTexts;
 
 struct Edition {
   const char* id;  // "en" or "ru"
@@ -32,6 +33,7 @@ struct Edition {
   const LogicTexts* logic;
   const ParamsTexts* params;
   const PlatformTexts* platform;
+  const RomEditorTexts* romed;
 };
 
 const Edition& englishEdition();  // defined in the English texts library

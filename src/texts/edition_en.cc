@@ -6,6 +6,7 @@
 #include "texts/ops_texts.h"
 #include "texts/params_texts.h"
 #include "texts/platform_texts.h"
+#include "texts/romed_texts.h"
 #include "texts/shell_texts.h"
 #include "texts/tui_texts.h"
 
@@ -38,6 +39,7 @@ const Edition& englishEdition() {
       .logic = nullptr,
       .params = &kParamsTextsEn,
       .platform = &kPlatformTextsEn,
+      .romed = &kRomEditorTextsEn,
   };
   return edition;
 }

@@ -7,6 +7,7 @@
 #include "texts/ops_texts.h"
 #include "texts/params_texts.h"
 #include "texts/platform_texts.h"
+#include "texts/romed_texts.h"
 #include "texts/shell_texts.h"
 #include "texts/tui_texts.h"
 
@@ -55,6 +56,7 @@ const Edition& russianEdition() {
       .logic = nullptr,
       .params = &kParamsTextsRu,
       .platform = &kPlatformTextsRu,
+      .romed = &kRomEditorTextsRu,
   };
   return edition;
 }

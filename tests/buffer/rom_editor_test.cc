@@ -18,7 +18,6 @@
 namespace rz {
 namespace {
 
-using test::ScriptEnded;
 
 constexpr uint16_t kStopped = 0xFFFF;  // the script ran dry inside the editor
 
@@ -66,7 +65,7 @@ struct EditorRig {
     ASSERT_EQ(buf.select(size, width, blank, kind, base), 0);
   }
   EditorRig& press(uint16_t k) {
-    keys.events.emplace_back(k);
+    keys.key(k);
     return *this;
   }
   EditorRig& type(const std::string& s) {
@@ -74,8 +73,8 @@ struct EditorRig {
     return *this;
   }
   EditorRig& click(int col, int row) {
-    keys.events.emplace_back(MouseState{col, row, true, false});
-    keys.events.emplace_back(MouseState{col, row, false, false});
+    keys.mouse(MouseState{col, row, true, false});
+    keys.mouse(MouseState{col, row, false, false});
     return *this;
   }
   EditorRig& goTo(const std::string& address) { return press(key::alt('G')).type(address).press(key::Enter); }
@@ -106,9 +105,9 @@ struct EditorRig {
   int cursorRow() const { return tui.cells().cursorRow; }
 
   FakeClock clock;
-  test::ScriptedKeys keys;
-  test::RecordingSpeaker speaker;
-  test::FakeHost services;
+  ScriptedInput keys;
+  RecordingSpeaker speaker;
+  FakeHost services{"./"};
   Platform platform{clock, keys, nullptr, speaker, services, nullptr};
   testing::StoreRig buf;
   RecordingUi ui;
@@ -417,7 +416,7 @@ TEST(RomEditorLeave, EscKeepsTheEditAndRestoresTheStatusLine) {
   EXPECT_EQ(r.row(24, 0, 10), " F1-Help  ");
 
   r.type("1").press(key::F10);
-  EXPECT_EQ(r.run(), 0);
+  EXPECT_EQ(r.run(), key::F10);
   EXPECT_EQ(r.byte(0x7FFF), 0xA1);  // the cursor stayed on the second digit of 0x7FFF
   r.type("2").press(key::AltF);
   EXPECT_EQ(r.run(), key::AltF);
