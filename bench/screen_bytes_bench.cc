@@ -13,6 +13,7 @@
 #include "platform/renderer.h"
 #include "platform/scripted_input.h"
 #include "shell/app.h"
+#include "shell/device_table.h"
 #include "sim/chip_model.h"
 #include "sim/programmer_sim.h"
 #include "sim/sim_port.h"
@@ -29,8 +30,14 @@ class SizeSink : public rz::ByteSink {
 struct Session {
   explicit Session(void (*script)(rz::ScriptedInput&)) {
     script(keys);
+    int index = 0;
+    for (const auto& d : rz::deviceTable()) {
+      if (std::string(d.name) == "27C256") break;
+      ++index;
+    }
     rz::Platform platform{clock, keys, &renderer, speaker, host, &ports};
     rz::App app(platform, rz::englishEdition(), "rezoz");
+    app.currentDeviceIndex = index;
     try {
       app.run();
     } catch (const rz::ScriptEnded&) {
@@ -68,6 +75,36 @@ void MenuBarMove(benchmark::State& state) {
   state.counters["bar_move_bytes_max"] = static_cast<double>(worst);
 }
 BENCHMARK(MenuBarMove)->Iterations(3);
+
+// The ROM editor on a 27C256: cursor steps within a line and to the next line,
+// and a full repaint (Alt+M twice: every cell of the editor changes).
+void RomEditorFrames(benchmark::State& state) {
+  const auto dir = std::filesystem::temp_directory_path() / "rezoz-bench-romed";
+  std::filesystem::create_directories(dir);
+  std::filesystem::current_path(dir);
+  constexpr int kSteps = 40;
+  size_t stepMedian = 0, stepMax = 0, repaint = 0, entry = 0;
+  for (auto _ : state) {
+    Session s([](rz::ScriptedInput& k) {
+      k.key(rz::key::Esc).key(rz::key::AltE);
+      for (int i = 0; i < kSteps; ++i) k.key(i % 4 == 3 ? rz::key::Down : rz::key::Right);
+      k.key(rz::key::alt('M')).key(rz::key::alt('M'));
+    });
+    const auto& z = s.sink.sizes;
+    // ... entry, kSteps steps, then the two repaints.
+    entry = z[z.size() - kSteps - 3];
+    std::vector<size_t> steps(z.end() - kSteps - 2, z.end() - 2);
+    stepMax = *std::max_element(steps.begin(), steps.end());
+    std::nth_element(steps.begin(), steps.begin() + kSteps / 2, steps.end());
+    stepMedian = steps[kSteps / 2];
+    repaint = std::max(z[z.size() - 2], z[z.size() - 1]);
+  }
+  state.counters["entry_bytes"] = static_cast<double>(entry);
+  state.counters["cursor_step_bytes_median"] = static_cast<double>(stepMedian);
+  state.counters["cursor_step_bytes_max"] = static_cast<double>(stepMax);
+  state.counters["full_repaint_bytes"] = static_cast<double>(repaint);
+}
+BENCHMARK(RomEditorFrames)->Iterations(3);
 
 }  // namespace
 
