@@ -153,3 +153,31 @@ TEST(ConfigurationAtQuit, AutoSaveWritesOnlyWhatIsSwitchedOn) {
 
 }  // namespace
 }  // namespace rz::test
+
+namespace rz::test {
+namespace {
+
+TEST(FileChooserInTheProgram, SpaceListsEveryNameAndDotDotLeavesADirectory) {
+  Headless h;
+  std::filesystem::create_directories("sub");
+  std::ofstream("sub/inner.re3") << "x";
+  std::ofstream("top.txt") << "y";
+  // F3, type a path in sub/, Space: "sub/*.*" lists everything there.
+  h.press(key::Esc).press(key::F3).type("sub/in").press(' ');
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_TRUE(h.screenHas("inner.re3"));
+  EXPECT_TRUE(h.screenHas("../"));
+  EXPECT_FALSE(h.screenHas("top.txt"));
+  Headless up;
+  std::filesystem::create_directories("sub");
+  std::ofstream("sub/inner.re3") << "x";
+  std::ofstream("top.txt") << "y";
+  // Into sub/ and back out through "../": the pattern stays "*.*".
+  up.press(key::Esc).press(key::F3).type("sub/x").press(' ').press(key::Right).press(key::Enter);
+  EXPECT_EQ(up.run(), -1);
+  EXPECT_TRUE(up.screenHas("top.txt"));
+  EXPECT_TRUE(up.screenHas("sub/"));
+}
+
+}  // namespace
+}  // namespace rz::test
