@@ -1,27 +1,16 @@
 #include "ops/device_setup.h"
 
 #include <algorithm>
-#include <string>
 
 #include "buffer/buffer_store.h"
 #include "ops/device_state.h"
+#include "ops/param_sets.h"
 #include "shell/device_table.h"
 #include "shell/settings.h"
 #include "texts/ops_texts.h"
 #include "tui/ui_port.h"
 
 namespace rz {
-namespace {
-
-std::string withName(const char* text, const char* name) {
-  std::string s = text;
-  size_t p = s.find("%s");
-  if (p != std::string::npos) s.replace(p, 2, name);
-  return s;
-}
-
-}  // namespace
-
 int device_setup(const DeviceRecord& row, DeviceState& dev, Settings& settings, BufferStore& buffer, UiPort& ui,
                  const OpsTexts& texts) {
   dev.config_size = 0;
@@ -61,7 +50,7 @@ int device_setup(const DeviceRecord& row, DeviceState& dev, Settings& settings, 
     std::fill(dev.config_image.begin(), dev.config_image.begin() + 14, 0xFF);
     const int entry = findPicConfig(row.name);
     const auto table = picConfigTable();
-    if (entry < 0) ui.showMessage(MessageKind::Error, withName(texts.noConfigTable, row.name));
+    if (entry < 0) ui.showMessage(MessageKind::Error, with_name(texts.noConfigTable, row.name));
     const PicConfigEntry& e = entry >= 0 ? table[static_cast<size_t>(entry)] : table.back();
     dev.config_entry = static_cast<int16_t>(entry);
     dev.config_size = 2;
