@@ -110,6 +110,22 @@ TEST_F(DeviceSelectTest, ChoosingADeviceMakesItCurrent) {
   EXPECT_EQ(h.app->tui().cells().at(79, 1).ch, 0xBF);
 }
 
+TEST_F(DeviceSelectTest, TheBarStartsOnTheCurrentDeviceOrOnTheFirstMatch) {
+  // 155RE3 is not an EPROM: the bar starts on the first EPROM.
+  h.press(key::AltD).press('e').press('a');
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_EQ(h.attr(44, 4), 0x0F);
+  EXPECT_EQ(h.text(4, 43, 6), "573RF2");
+  // With 27C256 current, reopening the list puts the bar on its line.
+  Headless again;
+  again.app->currentDeviceIndex = *findDeviceByName("27C256");
+  again.press(key::Esc).press(key::AltD).press('e').press('a');
+  EXPECT_EQ(again.run(), -1);
+  bool onIt = false;
+  for (int r = 4; r <= 21; ++r) onIt |= again.text(r, 43, 6) == "27C256" && again.attr(44, r) == 0x0F;
+  EXPECT_TRUE(onIt);
+}
+
 TEST_F(DeviceSelectTest, EscClosesTheListWithoutAChange) {
   h.press(key::AltD).press('e').press('a').press(key::Down).press(key::Esc);
   EXPECT_EQ(h.run(), -1);
