@@ -35,7 +35,9 @@ App::App(Platform& platform, const Edition& edition, std::string programPath)
             dev),
       buffer_(dev, settings, link_),
       files_(buffer_, dev, settings, tui_, link_, *edition.buffer),
-      params_(*edition.params, tui_) {
+      params_(*edition.params, tui_),
+      ops_(tui_, link_, buffer_, dev, settings, *edition.ops, *edition.link,
+           [this]() -> const DeviceRecord& { return deviceTable()[static_cast<size_t>(currentDeviceIndex)]; }) {
   tui_.setHost(this);
   link_.setParameterBlockBuilder([this](uint8_t* out) { return buildParameterBlock(out); });
   for (const char* s : shellTexts_.statusPlain) mainStatusPlain_.push_back(s);
@@ -243,6 +245,29 @@ int App::runCommandKey(uint16_t k) {
       loadFileCommand();
       showFileName();
       answer = 1;
+      break;
+    case key::F5:
+      ops_.op_read(dev.dev_base, static_cast<int32_t>(dev.dev_size));
+      lastFileName.clear();
+      redrawFlags |= dataChanged | fileNameChanged;
+      showFileName();
+      answer = 1;
+      break;
+    case key::F6:
+      ops_.op_program(dev.dev_base, static_cast<int32_t>(dev.dev_size));
+      answer = 0xFF;
+      break;
+    case key::F7:
+      ops_.op_compare(dev.dev_base, static_cast<int32_t>(dev.dev_size));
+      answer = 0xFF;
+      break;
+    case key::F8:
+      ops_.op_blank_check();
+      answer = 0xFF;
+      break;
+    case key::F9:
+      ops_.op_test_on_write(dev.dev_base, static_cast<int32_t>(dev.dev_size));
+      answer = 0xFF;
       break;
     case key::AltX:
       exitProgram();

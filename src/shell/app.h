@@ -10,6 +10,7 @@
 #include "buffer/image_files.h"
 #include "link/link.h"
 #include "ops/device_state.h"
+#include "ops/operations.h"
 #include "ops/parameters.h"
 #include "platform/platform.h"
 #include "shell/settings.h"
@@ -97,6 +98,7 @@ class App : public TuiHost {
   BufferStore& buffer() { return buffer_; }
   ImageFiles& files() { return files_; }
   ParamStore& params() { return params_; }
+  Operations& ops() { return ops_; }
   const Edition& edition() const { return edition_; }
   const ShellTexts& texts() const { return shellTexts_; }
 
@@ -145,6 +147,7 @@ class App : public TuiHost {
   BufferStore buffer_;
   ImageFiles files_;
   ParamStore params_;
+  Operations ops_;
   WakeupDescriptors* wakeups_ = nullptr;
   int registeredFd_ = -1;
   Tui::StatusList mainStatusPlain_, mainStatusAlt_;
