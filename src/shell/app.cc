@@ -36,6 +36,8 @@ App::App(Platform& platform, const Edition& edition, std::string programPath)
       buffer_(dev, settings, link_),
       files_(buffer_, dev, settings, tui_, link_, *edition.buffer),
       params_(*edition.params, tui_),
+      ops_(tui_, link_, buffer_, dev, settings, *edition.ops, *edition.link,
+           [this]() -> const DeviceRecord& { return deviceTable()[static_cast<size_t>(currentDeviceIndex)]; }),
       romEditor_(tui_, buffer_, files_, dev, settings, redrawFlags, *this, *edition.romed) {
   tui_.setHost(this);
   link_.setParameterBlockBuilder([this](uint8_t* out) { return buildParameterBlock(out); });
@@ -153,12 +155,16 @@ void App::drawFrameTitles() {
   showFileName();
 }
 
-// Device operations on a range come with the operations; until then nothing
-// happens and nothing pretends to work.
-int App::readRange(int32_t, int32_t) { return -1; }
-int App::programRange(int32_t, int32_t) { return -1; }
-int App::compareRange(int32_t, int32_t) { return -1; }
-int App::testRange(int32_t, int32_t) { return -1; }
+// The ROM editor's block commands R, W, V and T on the marked range.
+int App::readRange(int32_t start, int32_t end) {
+  int r = ops_.op_read(start, end);
+  redrawFlags |= dataChanged;
+  return r;
+}
+int App::programRange(int32_t start, int32_t end) { return ops_.op_program(start, end); }
+int App::compareRange(int32_t start, int32_t end) { return ops_.op_compare(start, end); }
+int App::testRange(int32_t start, int32_t end) { return ops_.op_test_on_write(start, end); }
+// Printing is not part of the program yet.
 int App::printRange(int32_t, int32_t) { return -1; }
 
 void App::mainLoop() {
@@ -276,6 +282,29 @@ int App::runCommandKey(uint16_t k) {
       loadFileCommand();
       showFileName();
       answer = 1;
+      break;
+    case key::F5:
+      ops_.op_read(dev.dev_base, static_cast<int32_t>(dev.dev_size));
+      lastFileName.clear();
+      redrawFlags |= dataChanged | fileNameChanged;
+      showFileName();
+      answer = 1;
+      break;
+    case key::F6:
+      ops_.op_program(dev.dev_base, static_cast<int32_t>(dev.dev_size));
+      answer = 0xFF;
+      break;
+    case key::F7:
+      ops_.op_compare(dev.dev_base, static_cast<int32_t>(dev.dev_size));
+      answer = 0xFF;
+      break;
+    case key::F8:
+      ops_.op_blank_check();
+      answer = 0xFF;
+      break;
+    case key::F9:
+      ops_.op_test_on_write(dev.dev_base, static_cast<int32_t>(dev.dev_size));
+      answer = 0xFF;
       break;
     case key::AltX:
       exitProgram();

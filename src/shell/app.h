@@ -11,6 +11,7 @@
 #include "buffer/rom_editor.h"
 #include "link/link.h"
 #include "ops/device_state.h"
+#include "ops/operations.h"
 #include "ops/parameters.h"
 #include "platform/platform.h"
 #include "shell/settings.h"
@@ -105,6 +106,7 @@ class App : public TuiHost, public RomEditorHost {
   ImageFiles& files() { return files_; }
   RomEditor& romEditor() { return romEditor_; }
   ParamStore& params() { return params_; }
+  Operations& ops() { return ops_; }
   const Edition& edition() const { return edition_; }
   const ShellTexts& texts() const { return shellTexts_; }
 
@@ -153,6 +155,7 @@ class App : public TuiHost, public RomEditorHost {
   BufferStore buffer_;
   ImageFiles files_;
   ParamStore params_;
+  Operations ops_;
   RomEditor romEditor_;
   WakeupDescriptors* wakeups_ = nullptr;
   int registeredFd_ = -1;

@@ -40,6 +40,12 @@ void App::buildMenus() {
       MenuHeader{.column = 31, .row = 1, .width = t.commandsMenu.width, .rightColumn = t.commandsMenu.rightColumn, .items = {}};
   const char* commandRight[5] = {t.keyF5, t.keyF6, t.keyF7, t.keyF8, t.keyF9};
   for (int i = 0; i < 14; ++i) commandsMenu.items.push_back(item(t.commandItems[i], i < 5 ? commandRight[i] : nullptr));
+  // Read, Program, Compare, Check and Test on Write are the commands of F5-F9.
+  const uint16_t commandKeys[5] = {key::F5, key::F6, key::F7, key::F8, key::F9};
+  for (int i = 0; i < 5; ++i) commandsMenu.items[i].handler = [this, k = commandKeys[i]] { runCommandKey(k); };
+  commandsMenu.items[6].handler = [this] { ops_.op_special(11, 0); };
+  commandsMenu.items[10].handler = [this] { ops_.op_special(2, 1); };
+  commandsMenu.items[13].handler = [this] { ops_.op_ident(); };
 
   optionMenu = MenuHeader{.column = 43, .row = 1, .width = t.optionMenu.width, .rightColumn = t.optionMenu.rightColumn, .items = {}};
   for (int i = 0; i < 8; ++i) optionMenu.items.push_back(item(t.optionItems[i]));

@@ -1,0 +1,168 @@
+// Identification: the chip's ID bytes in a window laid out for its family.
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "link/link.h"
+#include "ops/device_state.h"
+#include "ops/operations.h"
+#include "shell/device_table.h"
+#include "texts/ops_texts.h"
+#include "tui/tui.h"
+
+namespace rz {
+namespace {
+
+enum class Layout { Kind, PldSignature, Atf, Palce };
+
+// The programming data of the parameter tables, as the PLD signature encodes it.
+constexpr int kEraseMs[8] = {1, 2, 3, 4, 6, 10, 20, 50};
+constexpr int kPulseMs[32] = {2,  4,  6,  8,  10, 12, 14, 16, 18, 20, 22,  24,  26,  28,  30,  34,
+                              36, 38, 40, 44, 48, 52, 56, 60, 66, 72, 80, 90, 100, 130, 160, 200};
+constexpr int kVoltageCentivolts[8] = {1125, 1150, 1175, 1200, 1225, 1250, 1275, 1300};
+
+bool startsWith(const char* name, const char* prefix) {
+  for (; *prefix; ++name, ++prefix) {
+    char a = *name, b = *prefix;
+    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a + 32);
+    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b + 32);
+    if (a != b) return false;
+  }
+  return true;
+}
+
+// At most `max` bytes from `from`, up to the first zero.
+std::string textAt(const std::array<uint8_t, 20>& r, size_t from, size_t max) {
+  std::string s;
+  for (size_t i = from; i < r.size() && i < from + max && r[i] != 0; ++i) s.push_back(static_cast<char>(r[i]));
+  return s;
+}
+
+}  // namespace
+
+int16_t Operations::op_ident() {
+  const DeviceRecord& row = row_();
+  const char* name = dev_.dev_name;
+  Layout layout = Layout::Kind;
+  int lines = dev_.dev_ident_bytes > 1 ? 2 : 1;
+  if (dev_.dev_kind == kMcu87C196) lines = 3;
+  if (row.configPairs() != 0) lines = startsWith(name, "AT") ? 4 : 2 * row.configPairs() + 3;
+  if (dev_.dev_kind == kPld) {
+    if (startsWith(name, "AT")) {
+      layout = Layout::Atf;
+      lines = 6;
+    } else if (startsWith(name, "palce")) {
+      layout = Layout::Palce;
+      lines = 4;
+    }
+  }
+  if (dev_.pld_ident_capable != 0) {
+    layout = Layout::PldSignature;
+    lines = 4;
+  }
+  if (startsWith(name, "ep6") || startsWith(name, "ep9")) {
+    layout = Layout::PldSignature;
+    lines = 3;
+  }
+  // The plain fuse-map record comes from the logic subsystem's fuse transfer.
+  if (dev_.isFuseMapDevice() && layout == Layout::Kind) return logicUnavailable();
+
+  progress_open(tx_.readingIdent);
+  if (operation_prologue(kAreaSignature) != 0) return -1;
+  std::array<uint8_t, 20> r{};
+  if (link_.link_read_block_or_report(r.data(), 20) != 0) return -1;
+  progress_bar(100);
+
+  tui_.openDialog(tx_.identTitle, -31, lines, tui_.colour(infoColour), 256);
+  // Lines stay inside the window: 30 characters on `lines` lines.
+  auto put = [&](int line, std::string text) {
+    if (line >= lines) return;
+    if (text.size() > 30) text.resize(30);
+    showText(line, 0, text);
+  };
+  const int kind = layout == Layout::Kind ? dev_.dev_kind : -1;
+  if (kind == kMcu8751) {
+    put(0, format(tx_.manufacturerCode, r[0]));
+    std::string code = format(tx_.deviceCode, r[1]);
+    for (int i = 2; i < dev_.dev_ident_bytes && i < 20; ++i) code += format(tx_.moreCode, r[static_cast<size_t>(i)]);
+    put(1, code);
+    if (lines >= 3) {
+      const int h = dev_.dev_ident_bytes >= 4 ? 8 : 7;
+      auto bit = [&](int b) { return (r[static_cast<size_t>(h)] >> b & 1) ? tx_.on : tx_.off; };
+      switch (row.lockBitCount()) {
+        case 1: put(2, format(tx_.lockBits[0], bit(1))); break;
+        case 2: put(2, format(tx_.lockBits[1], bit(1), bit(2))); break;
+        case 3: put(2, format(tx_.lockBits[2], bit(1), bit(2), bit(3))); break;
+        default: break;
+      }
+      for (int line = 3; line < lines; ++line) {
+        const int at = h - 4 + line - 3;
+        if (at < 20) put(line, format(tx_.configLine, line - 3, r[static_cast<size_t>(at)]));
+      }
+      std::copy_n(r.begin() + (h - 4), 4, dev_.config_image.begin());
+    }
+  } else if (kind == kMcu87C196) {
+    put(0, format(tx_.signatureWord, r[0] + 256 * r[1]));
+    put(1, format(tx_.programVcc, r[2]));
+    put(2, format(tx_.programVpp, r[3]));
+  } else if (layout == Layout::PldSignature) {
+    size_t i = 0;
+    while (i < 16 && r[i] != 0) ++i;
+    if (i == 16) {
+      r[8] = 0;
+      i = 8;
+    }
+    const std::string text = textAt(r, 0, i);
+    const int pldType = pldType_ ? pldType_() : -1;
+    if (lines == 3 && pldType == 11) {
+      put(0, text);
+    } else {
+      put(0, format(tx_.revId, text.c_str(), r[i + 1]));
+    }
+    if (lines == 3) {
+      put(1, format(tx_.deviceDesignator, r[i + 2]));
+      put(2, format(tx_.algorithmDesignator, r[i + 3]));
+    } else if (dev_.pld_ident_capable != 0) {
+      put(1, format(tx_.eraseTime, 10 * kEraseMs[r[i + 2] & 7]));
+      put(2, format(tx_.programmingTime, kPulseMs[r[i + 3] & 0x1F]));
+      const int cv = kVoltageCentivolts[r[i + 4] & 7];
+      put(3, format(tx_.programmingVoltage, cv / 100, cv % 100));
+    }
+  } else if (layout == Layout::Atf || layout == Layout::Palce) {
+    auto hexRow = [&](size_t from) {
+      return format(tx_.hexLine, r[from], r[from + 1], r[from + 2], r[from + 3], r[from + 4], r[from + 5],
+                    r[from + 6], r[from + 7]);
+    };
+    // The ASCII lines show printable bytes only.
+    auto sanitise = [&] {
+      for (size_t k = 0; k < 16; ++k)
+        if (r[k] < 0x20 || r[k] > 0x7E) r[k] = '.';
+    };
+    if (layout == Layout::Atf) {
+      put(0, tx_.manufacturerId);
+      put(1, hexRow(0));
+      put(4, hexRow(8));
+      sanitise();
+      put(2, format(tx_.asciiLine, textAt(r, 0, 10).c_str()));
+      put(3, tx_.userRow);
+      put(5, format(tx_.asciiLine, textAt(r, 8, 10).c_str()));
+    } else {
+      put(0, format(tx_.manufacturerIdCode, r[0]));
+      put(1, tx_.userRow);
+      put(2, hexRow(8));
+      sanitise();
+      put(3, format(tx_.asciiLine, textAt(r, 8, 10).c_str()));
+    }
+  } else {
+    put(0, format(tx_.manufacturerCode, r[0]));
+    put(1, format(tx_.deviceCodeAligned, r[1]));
+  }
+
+  tui_.beep();
+  tui_.readKey();
+  tui_.closeWindow();
+  closeProgress();
+  return 0;
+}
+
+}  // namespace rz

@@ -1,0 +1,153 @@
+// The device operations and the frame they run in: the progress window, the
+// range check and the prologue that brings the programmer into the right
+// state; read, program and compare; blank check, test on write, the
+// configuration read, the special writes; identification.
+//
+// Every operation opens its own progress window and closes it on every path;
+// the part that detects a failure shows its message. Results: 0 success, -1
+// failure or cancel (Compare also -1 when it found differences).
+//
+// Wiring (the program object):
+//   Operations ops(tui, link, buffer, dev, settings, *edition.ops, *edition.link,
+//                  [this]() -> const DeviceRecord& { return deviceTable()[currentDeviceIndex]; });
+//   ops.op_read(dev.dev_base, dev.dev_size);
+//
+// PLM and fuse-map devices (kinds 11-15) hand their transfers to the logic
+// subsystem; until it is part of the program those operations show
+// OpsTexts::logicUnavailable and answer -1.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace rz {
+
+struct DeviceRecord;
+struct DeviceState;
+struct LinkTexts;
+struct OpsTexts;
+struct Settings;
+class BufferStore;
+class Link;
+class Tui;
+
+// Programmer address areas.
+inline constexpr uint32_t kAreaBlankCheck = 0x200000;
+inline constexpr uint32_t kAreaSignature = 0x800000;  // also keys, erase, ident
+inline constexpr uint32_t kAreaA = 0xA00000;
+inline constexpr uint32_t kAreaConfig = 0xC00000;
+inline constexpr uint32_t kAreaE = 0xE00000;
+inline constexpr uint32_t kPicEepromAddress = 0x4200;
+// op_special: the entry number with this bit takes its argument as a range
+// of items, first = low byte, end = second byte.
+inline constexpr uint16_t kSpecialRange = 0x8000;
+
+class Operations {
+ public:
+  using CurrentRow = std::function<const DeviceRecord&()>;
+
+  Operations(Tui& tui, Link& link, BufferStore& buffer, DeviceState& dev, Settings& settings, const OpsTexts& texts,
+             const LinkTexts& linkTexts, CurrentRow row);
+
+  // ---- The operation frame -------------------------------------------------
+  void progress_open(const char* title);
+  // 0, or -1 after its message; the progress window is then closed.
+  int16_t operation_prologue(uint32_t start_address);
+  int16_t check_range(int32_t start, int32_t end);
+  void progress_range(int32_t start, int32_t end);
+  // 0, or -1 when the user pressed Esc (the progress window is then closed).
+  int16_t progress_advance(int32_t n);
+  void progress_bar(int percent);
+  int16_t fuse_memory_check(bool close_window);
+
+  // ---- Read, program, compare ------------------------------------------------
+  int16_t op_read(int32_t start, int32_t end);
+  int16_t op_program(int32_t start, int32_t end);
+  int16_t op_compare(int32_t start, int32_t end);
+  int16_t pic_id_split(int32_t address, int32_t end, int& block_length, bool& resync);
+  int16_t read_eeprom_image(uint8_t* destination);
+  int16_t write_eeprom_image(const uint8_t* source);
+  enum class DiffMode { Add, Show, Final };
+  // Add records one difference and shows the list when 16 are pending; -1
+  // when the user pressed Esc in a list.
+  int16_t show_differences(DiffMode mode, uint32_t address = 0, uint16_t bufferValue = 0, uint16_t deviceValue = 0);
+
+  // ---- Other operations ------------------------------------------------------
+  int16_t op_blank_check();
+  // 0 writable, 1 not writable, -1 failed.
+  int16_t test_write_possible(int32_t start, int32_t end);
+  int16_t op_test_on_write(int32_t start, int32_t end);
+  int16_t op_read_configuration();
+  int16_t op_special(uint16_t entry, uint16_t argument);
+
+  // ---- Identification ----------------------------------------------------------
+  int16_t op_ident();
+
+  // ---- What the logic subsystem will supply --------------------------------------
+  // The PLD type of the current fuse-map device (-1: none known).
+  void setPldType(std::function<int()> f) { pldType_ = std::move(f); }
+  // Whether a fuse-map store is held for the current device.
+  void setFuseStoreHeld(std::function<bool()> f) { fuseStoreHeld_ = std::move(f); }
+
+  // Told each percentage the progress bar is drawn for (tests, views).
+  void setProgressObserver(std::function<void(int)> f) { progressObserver_ = std::move(f); }
+  int progressPercent() const { return lastPercent_; }
+  int progressThirds() const { return drawnThirds_; }
+  uint32_t differencesTotal() const { return diffTotal_; }
+
+ private:
+  struct Difference {
+    uint32_t address;
+    uint16_t buffer;
+    uint16_t device;
+  };
+
+  bool isPic() const;
+  bool wholeDevice(int32_t start, int32_t end) const;
+  // Shows that PLM and fuse-map transfers are not available; -1.
+  int16_t logicUnavailable();
+  void closeProgress();
+  // Formats one of the program's own texts.
+  std::string format(const char* text, ...) const __attribute__((format(printf, 2, 3)));
+  void showText(int line, int column, const std::string& text);
+  // A " Warning " box with two lines; true when the key read is a Yes.
+  bool askWarning(const char* const lines[2]);
+  // Writes the editor's pending change back before an operation moves data
+  // through the work area, and puts the window back afterwards, so that the
+  // work area again mirrors the buffer at window_base for the editor.
+  struct BufferUse {
+    explicit BufferUse(Operations& ops);
+    ~BufferUse();
+    BufferUse(const BufferUse&) = delete;
+    BufferUse& operator=(const BufferUse&) = delete;
+    Operations& ops;
+  };
+
+  Tui& tui_;
+  Link& link_;
+  BufferStore& buffer_;
+  DeviceState& dev_;
+  Settings& settings_;
+  const OpsTexts& tx_;
+  const LinkTexts& linkTx_;
+  CurrentRow row_;
+  std::function<int()> pldType_;
+  std::function<bool()> fuseStoreHeld_;
+  std::function<void(int)> progressObserver_;
+
+  // Progress window and its bar.
+  int barColumn_ = 0, barRow_ = 0, barCells_ = 35;
+  int lastPercent_ = 0;
+  int drawnThirds_ = 0;
+  int32_t total_ = 0;
+  int32_t done_ = 0;
+  uint32_t advanceCalls_ = 0;  // never reset: the Esc check runs every eighth call
+
+  // Compare's difference list.
+  std::array<Difference, 16> pending_{};
+  int pendingCount_ = 0;
+  uint32_t diffTotal_ = 0;
+};
+
+}  // namespace rz
