@@ -55,7 +55,10 @@ int16_t Operations::test_write_possible(int32_t start, int32_t end) {
     n = static_cast<int>(std::min<int64_t>(n, int64_t{end} - cur));
     if (isPic() && pic_id_split(cur, end, n, resync) != 0) return -1;
     const int len = std::min(n, window - offset);
-    if (len <= 0) break;
+    if (len <= 0) {
+      closeProgress();
+      return -1;
+    }
     if (link_.link_read_block_or_report(device.data(), len) != 0) return -1;
     if (progress_advance(len) != 0) return -1;
     if (offset == 0 &&

@@ -74,7 +74,10 @@ int16_t Operations::op_read(int32_t start, int32_t end) {
     if (isPic() && pic_id_split(cur, end, n, resync) != 0) return -1;
     // A block never runs past the work area, whatever the range.
     const int len = std::min(n, window - offset);
-    if (len <= 0) break;
+    if (len <= 0) {
+      closeProgress();
+      return -1;
+    }
     if (link_.link_read_block_or_report(work + offset, len) != 0) return -1;
     offset += len;
     if (offset == window || int64_t{cur} + len >= end) {
@@ -147,7 +150,10 @@ int16_t Operations::op_program(int32_t start, int32_t end) {
     }
     if (isPic() && pic_id_split(cur, end, n, resync) != 0) return -1;
     const int len = std::min(n, window - offset);
-    if (len <= 0) break;
+    if (len <= 0) {
+      closeProgress();
+      return -1;
+    }
     const uint8_t* block = work + offset;
     const bool send = writeAll || std::any_of(block, block + len, [&](uint8_t b) { return b != dev_.blank_value; });
     if (send) {
@@ -190,18 +196,22 @@ int16_t Operations::show_differences(DiffMode mode, uint32_t address, uint16_t b
   const bool hex = (settings_.display_mode & 1) != 0;
   const bool words = (settings_.display_mode & kWordModeBit) != 0;
   const bool final = mode == DiffMode::Final;
-  const int width = 38 - (hex ? 4 : 0) + (words ? 4 : 0);
+  const std::string header = format(tx_.differences, static_cast<unsigned long>(diffTotal_));
+  const std::string footer =
+      final ? format(tx_.totalDifferences, static_cast<unsigned long>(diffTotal_)) : std::string(tx_.moreDifferences);
+  // Wider only when a total of millions would reach the frame.
+  const int width = std::max<int>(38 - (hex ? 4 : 0) + (words ? 4 : 0),
+                                  static_cast<int>(std::max(final ? 0 : header.size(), footer.size())) + 2);
   const int height = pendingCount_ + 1 + (final ? 0 : 1);
   tui_.openDialog("", -width, height, tui_.colour(warningColour), 256);
   int line = 0;
-  if (!final) showText(line++, 0, format(tx_.differences, static_cast<unsigned long>(diffTotal_)));
+  if (!final) showText(line++, 0, header);
   const char* entry = tx_.differenceLine[(words ? 2 : 0) + (hex ? 1 : 0)];
   for (int i = 0; i < pendingCount_; ++i) {
     const Difference& d = pending_[static_cast<size_t>(i)];
     showText(line++, 1, format(entry, static_cast<unsigned long>(d.address), d.buffer, d.device));
   }
-  showText(line, 0, final ? format(tx_.totalDifferences, static_cast<unsigned long>(diffTotal_))
-                          : std::string(tx_.moreDifferences));
+  showText(line, 0, footer);
   const uint16_t k = tui_.readKey();
   tui_.closeWindow();
   pendingCount_ = 0;
@@ -236,7 +246,10 @@ int16_t Operations::op_compare(int32_t start, int32_t end) {
     n = static_cast<int>(std::min<int64_t>(n, int64_t{end} - cur));
     if (isPic() && pic_id_split(cur, end, n, resync) != 0) return -1;
     const int len = std::min(n, window - offset);
-    if (len <= 0) break;
+    if (len <= 0) {
+      closeProgress();
+      return -1;
+    }
     if (link_.link_read_block_or_report(device.data(), len) != 0) return -1;
     if (progress_advance(len) != 0) return -1;
     if (offset == 0 &&
