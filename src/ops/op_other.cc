@@ -45,34 +45,13 @@ int16_t Operations::test_write_possible(int32_t start, int32_t end) {
   // A programmed bit of the chip that the buffer wants blank cannot be written.
   auto conflict = [&](uint8_t device, uint8_t wanted) { return ((device ^ blank) & (wanted ^ inv)) != 0; };
 
-  const uint8_t* work = buffer_.work_area();
-  const int window = buffer_.window_size();
   std::array<uint8_t, 512> device{};
-  int32_t cur = start;
-  int offset = 0, n = kBlock;
-  bool resync = false;
-  while (cur < end) {
-    n = static_cast<int>(std::min<int64_t>(n, int64_t{end} - cur));
-    if (isPic() && pic_id_split(cur, end, n, resync) != 0) return -1;
-    const int len = std::min(n, window - offset);
-    if (len <= 0) {
-      closeProgress();
-      return -1;
-    }
-    if (link_.link_read_block_or_report(device.data(), len) != 0) return -1;
-    if (progress_advance(len) != 0) return -1;
-    if (offset == 0 &&
-        buffer_.buf_read(cur, static_cast<int>(std::min<int64_t>(window, int64_t{end} - cur))) != 0) {
-      closeProgress();
-      return -1;
-    }
-    for (int i = 0; i < len; ++i) {
-      if (conflict(device[static_cast<size_t>(i)], work[offset + i])) return 1;
-    }
-    offset += len;
-    if (offset >= window) offset = 0;
-    cur += len;
-  }
+  const int16_t r = readBlocksAlongside(start, end, device, [&](int32_t, const uint8_t* wanted, int len) -> int16_t {
+    for (int i = 0; i < len; ++i)
+      if (conflict(device[static_cast<size_t>(i)], wanted[i])) return 1;
+    return 0;
+  });
+  if (r != 0) return r;
 
   if (wholeDevice(start, end)) {
     if (dev_.aux_size != 0) {

@@ -230,8 +230,6 @@ int16_t Operations::op_compare(int32_t start, int32_t end) {
   diffTotal_ = 0;
 
   const bool words = (settings_.display_mode & kWordModeBit) != 0;
-  const uint8_t* work = buffer_.work_area();
-  const int window = buffer_.window_size();
   std::array<uint8_t, 512> device{};
   int64_t lastDifference = 0;
   auto record = [&](uint32_t address, uint16_t b, uint16_t d) {
@@ -239,25 +237,7 @@ int16_t Operations::op_compare(int32_t start, int32_t end) {
     return show_differences(DiffMode::Add, address, b, d);
   };
 
-  int32_t cur = start;
-  int offset = 0, n = kBlock;
-  bool resync = false;
-  while (cur < end) {
-    n = static_cast<int>(std::min<int64_t>(n, int64_t{end} - cur));
-    if (isPic() && pic_id_split(cur, end, n, resync) != 0) return -1;
-    const int len = std::min(n, window - offset);
-    if (len <= 0) {
-      closeProgress();
-      return -1;
-    }
-    if (link_.link_read_block_or_report(device.data(), len) != 0) return -1;
-    if (progress_advance(len) != 0) return -1;
-    if (offset == 0 &&
-        buffer_.buf_read(cur, static_cast<int>(std::min<int64_t>(window, int64_t{end} - cur))) != 0) {
-      closeProgress();
-      return -1;
-    }
-    const uint8_t* buf = work + offset;
+  const int16_t r = readBlocksAlongside(start, end, device, [&](int32_t cur, const uint8_t* buf, int len) -> int16_t {
     if (words) {
       for (int i = 0; i + 1 < len; i += 2) {
         const uint16_t b = static_cast<uint16_t>(buf[i] | buf[i + 1] << 8);
@@ -270,12 +250,11 @@ int16_t Operations::op_compare(int32_t start, int32_t end) {
         if (buf[i] != d && record(static_cast<uint32_t>(cur + i), buf[i], d) != 0) return -1;
       }
     }
-    offset += len;
-    if (offset >= window) offset = 0;
     if (pendingCount_ != 0 && int64_t{cur} - lastDifference > 512 && show_differences(DiffMode::Show) != 0)
       return -1;
-    cur += len;
-  }
+    return 0;
+  });
+  if (r != 0) return -1;
 
   if (wholeDevice(start, end)) {
     if (dev_.aux_size != 0) {
@@ -317,6 +296,37 @@ int16_t Operations::op_compare(int32_t start, int32_t end) {
   if (diffTotal_ == 0) tui_.showMessage(MessageKind::Info, tx_.noDifference);
   closeProgress();
   return diffTotal_ == 0 ? 0 : -1;
+}
+
+int16_t Operations::readBlocksAlongside(int32_t start, int32_t end, std::array<uint8_t, 512>& device,
+                                        const BlockVisit& visit) {
+  const uint8_t* work = buffer_.work_area();
+  const int window = buffer_.window_size();
+  int32_t cur = start;
+  int offset = 0, n = kBlock;
+  bool resync = false;
+  while (cur < end) {
+    n = static_cast<int>(std::min<int64_t>(n, int64_t{end} - cur));
+    if (isPic() && pic_id_split(cur, end, n, resync) != 0) return -1;
+    // A block never runs past the work area, whatever the range.
+    const int len = std::min(n, window - offset);
+    if (len <= 0) {
+      closeProgress();
+      return -1;
+    }
+    if (link_.link_read_block_or_report(device.data(), len) != 0) return -1;
+    if (progress_advance(len) != 0) return -1;
+    if (offset == 0 &&
+        buffer_.buf_read(cur, static_cast<int>(std::min<int64_t>(window, int64_t{end} - cur))) != 0) {
+      closeProgress();
+      return -1;
+    }
+    if (int16_t r = visit(cur, work + offset, len); r != 0) return r;
+    offset += len;
+    if (offset >= window) offset = 0;
+    cur += len;
+  }
+  return 0;
 }
 
 }  // namespace rz

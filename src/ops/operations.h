@@ -105,6 +105,13 @@ class Operations {
 
   bool isPic() const;
   bool wholeDevice(int32_t start, int32_t end) const;
+  // Compare and the write-possibility test: reads [start, end) from the chip
+  // block by block into `device`, with the same bytes of the buffer loaded
+  // through the work area. visit(address, buffer bytes, length) returns 0 to go
+  // on; any other value ends the loop and is returned. -1 after a failure,
+  // which has been reported and has closed the progress window.
+  using BlockVisit = std::function<int16_t(int32_t address, const uint8_t* buffer, int length)>;
+  int16_t readBlocksAlongside(int32_t start, int32_t end, std::array<uint8_t, 512>& device, const BlockVisit& visit);
   // Shows that PLM and fuse-map transfers are not available; -1.
   int16_t logicUnavailable();
   void closeProgress();
