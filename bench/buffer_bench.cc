@@ -5,6 +5,8 @@
 // printed at the end.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,25 +23,10 @@
 namespace rz {
 namespace {
 
+using bench::WorkDir;
+
 constexpr uint32_t k2MB = 2 * 1024 * 1024;
 
-class WorkDir {
- public:
-  WorkDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("rezoz-bench-" + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~WorkDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string file(const char* name) const { return (path_ / name).string(); }
-  std::string str() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 // A 2 MB device with its store in a fresh directory.
 struct Rig {

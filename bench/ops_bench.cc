@@ -6,6 +6,8 @@
 // The 2 MB device takes minutes a run and is left out unless a filter names
 // it: ops_bench --benchmark_filter=2MB
 #include <benchmark/benchmark.h>
+
+#include "bench_support.h"
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -29,19 +31,8 @@
 namespace rz {
 namespace {
 
-// Real ticks; idling only yields, as a poll on the port descriptor would
-// return as soon as a byte arrives.
-class SteadyTicks : public TickClock {
- public:
-  uint32_t ticks() override {
-    auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_);
-    return static_cast<uint32_t>(static_cast<double>(us.count()) * kTicksPerSecond / 1e6);
-  }
-  void idle() override { std::this_thread::yield(); }
+using bench::SteadyTicks;
 
- private:
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
 
 // The whole program on a silent platform, its link on the paced simulator.
 struct Program {

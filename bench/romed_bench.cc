@@ -5,6 +5,8 @@
 // medians of repeated runs.
 #include <benchmark/benchmark.h>
 
+#include "bench_support.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -24,6 +26,8 @@
 
 namespace rz {
 namespace {
+
+using bench::WorkDir;
 
 struct Stop {};
 
@@ -67,22 +71,6 @@ class NoHost : public RomEditorHost {
   int printRange(int32_t, int32_t) override { return -1; }
 };
 
-class WorkDir {
- public:
-  WorkDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("rezoz-romed-bench-" + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~WorkDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  std::string str() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 // An 8-bit device of `size` bytes holding random data, in the editor.
 struct Rig {
