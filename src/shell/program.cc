@@ -15,6 +15,7 @@
 #include "sim/sim_port.h"
 #include "texts/edition.h"
 #include "texts/link_texts.h"
+#include "texts/shell_texts.h"
 
 namespace rz {
 namespace {
@@ -56,7 +57,7 @@ int runProgram(const Edition& edition, int argc, char** argv) {
     terminal.reset();
     return status;
   } catch (const std::bad_alloc&) {
-    return fatal(edition, "No enough memory");
+    return fatal(edition, edition.shell->noMemory);
   }
 }
 

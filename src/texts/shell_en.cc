@@ -66,7 +66,7 @@ const ShellTexts kShellTextsEn{
     .portNames = {"Com1", "Com2", "Com3", "Com4", "Com1 int 14", "Com2 int 14"},
     .baudNames = {"9600", "19200", "57600", "115200"},
     .portHot = {3, 3, 3, 3, 1, 2},
-    .baudHot = {0, 0, 0, 2},
+    .baudHot = {0, 0, 0, 3},
     .optionEntries = {{"Default file format", 0},
                       {"Init buf. befor load file", 0},
                       {"Use only JeDec editor", 0},
@@ -98,6 +98,7 @@ const ShellTexts kShellTextsEn{
     .loadKeysTitle = "Load Security keys from file",
     .saveEncryptTitle = "Save Encrypt array to file",
     .saveKeysTitle = "Save Security keys to file",
+    .noMemory = "No enough memory",
 };
 
 }  // namespace rz

@@ -70,6 +70,7 @@ struct ShellTexts {
   const char* loadKeysTitle;     // "Load Security keys from file"
   const char* saveEncryptTitle;  // "Save Encrypt array to file"
   const char* saveKeysTitle;     // "Save Security keys to file"
+  const char* noMemory;          // "No enough memory"
 };
 
 extern const ShellTexts kShellTextsEn;
