@@ -52,10 +52,14 @@ void Tui::drawMenuItem(const MenuHeader& h, int index, int left, int top) {
                                                                          static_cast<uint8_t>(item.text[item.hotIndex]),
                                                                          colour(hotKeyColour));
   if (item.rightText != nullptr) {
-    gotoXY(left + 2 + h.rightColumn, row);
-    putText(item.rightText);
-    int pad = h.width - textLength(item.rightText) - h.rightColumn - 1;
-    if (pad > 0) repeatChar(' ', pad);
+    // A right text too long for its column moves left, up to a blank after
+    // the item text, and is cut at the frame: it never covers the frame.
+    const int len = textLength(item.rightText);
+    const int frame = left + h.width + 1;
+    const int earliest = left + 2 + textLength(item.text) + 1;
+    const int col = std::max(std::min(left + 2 + h.rightColumn, frame - len), std::min(earliest, left + 2 + h.rightColumn));
+    gotoXY(col, row);
+    putText(std::string_view(item.rightText, static_cast<size_t>(std::clamp(frame - col, 0, len))));
   }
 }
 
