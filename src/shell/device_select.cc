@@ -2,6 +2,8 @@
 // the devices that match both.
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "shell/app.h"
 #include "shell/device_table.h"
@@ -12,6 +14,7 @@ namespace {
 constexpr int kListLeft = 40;   // left frame column of the device list
 constexpr int kListWidth = 22;  // inside width
 constexpr int kManufacturerRow = 2;
+constexpr size_t kLineWidth = 20;  // name and size, from 3 columns in
 
 // Device index of the n-th row that matches the filters, or -1.
 int nthMatch(int n, int category, int manufacturer) {
@@ -52,7 +55,6 @@ void App::drawDeviceLines(int first, int lines, int left, int top) {
       continue;
     }
     const DeviceRecord& d = table[static_cast<size_t>(index)];
-    tui_.printHere("%-12s", d.name);
     char size[16] = "";
     if (d.dataWidth() > 0) {
       uint32_t words = wordCount(d);
@@ -62,7 +64,20 @@ void App::drawDeviceLines(int first, int lines, int left, int top) {
         std::snprintf(size, sizeof size, "%4dk*%d", static_cast<int>(words / 1024), d.dataWidth());
       }
     }
-    tui_.printHere("%-8s", size);
+    // Name in 12 columns and size in 8; a longer name takes blanks from the
+    // size, so the line never reaches the frame.
+    char line[64];
+    std::snprintf(line, sizeof line, "%-12s%-8s", d.name, size);
+    std::string text = line;
+    const size_t name = std::strlen(d.name);
+    if (name > 12) {
+      std::string s = size;
+      size_t keep = s.find_first_not_of(' ');
+      s = keep == std::string::npos ? std::string() : " " + s.substr(keep);
+      text = std::string(d.name) + s;
+    }
+    text.resize(kLineWidth, ' ');
+    tui_.putText(text);
   }
 }
 
