@@ -37,7 +37,7 @@ void App::loadFileCommand() {
   std::string name = lastFileName;
   if (fileDialog(tui_, shellTexts_.loadFileTitle, name, dev.dev_extension, format) != 0) return;
   files_.file_load_save(dev.dev_base, static_cast<int32_t>(dev.dev_size), name, "rb", format & kHexFormat);
-  lastFileName = name.substr(0, 79);
+  lastFileName = name;
   fileMenu.menuFlags |= kCloseAfterChoice;
   redrawFlags |= dataChanged | fileNameChanged;
 }

@@ -42,6 +42,7 @@ void splitName(std::string_view s, std::string_view& base, std::string_view& ext
 }
 
 constexpr int kCells = 32;
+constexpr size_t kFileNameLength = 59;  // what the dialog's input line holds
 
 }  // namespace
 
@@ -207,7 +208,15 @@ int fileDialog(Tui& tui, std::string_view title, std::string& path, const char* 
   }
   tui.fillRect(box.left + 1, box.top + 2, box.right - 1, box.top + 2, 0x0F);
   tui.gotoXY(box.left + 1, box.top + 2);
-  if (path.empty()) path = std::string("*.") + (defaultExtension != nullptr ? defaultExtension : "");
+  const std::string pattern = std::string("*.") + (defaultExtension != nullptr ? defaultExtension : "");
+  if (path.empty()) path = pattern;
+  // A name longer than the line (one found deep down by browsing) would be cut
+  // into another name: propose a pattern in its directory instead.
+  if (path.size() > kFileNameLength) {
+    const size_t slash = path.rfind('/');
+    const std::string inDirectory = slash == std::string::npos ? pattern : path.substr(0, slash + 1) + pattern;
+    path = inDirectory.size() <= kFileNameLength ? inDirectory : pattern;
+  }
   Tui::KeyFilter filter;
   if (withFormat) {
     filter = [&](uint16_t k) {
@@ -220,7 +229,7 @@ int fileDialog(Tui& tui, std::string_view title, std::string& path, const char* 
     };
   }
   // Names keep their letter case: the file system tells capitals apart.
-  int r = tui.inputLine(path, 59, 1, -10000, filter);
+  int r = tui.inputLine(path, kFileNameLength, 1, -10000, filter);
   tui.closeWindow();
   if (r != 0) return -1;
   if (defaultExtension != nullptr && *defaultExtension != 0) Tui::addDefaultExtension(path, defaultExtension);
