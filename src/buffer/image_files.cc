@@ -17,13 +17,6 @@ constexpr int kCodeHexFormat = 5;
 constexpr int kHexRecordBytes = 16;
 
 // The text with its "%s" replaced by `name`; user text is never a format.
-std::string insert_name(const char* text, std::string_view name) {
-  std::string out(text);
-  const std::string::size_type at = out.find("%s");
-  if (at != std::string::npos) out.replace(at, 2, name);
-  return out;
-}
-
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -191,7 +184,7 @@ bool ImageFiles::whole_range(int32_t start, int32_t end) const {
 }
 
 void ImageFiles::show_error(const char* text, const std::string& name) {
-  ui_.showMessage(MessageKind::Error, insert_name(text, name));
+  ui_.showMessage(MessageKind::Error, textWithName(text, name));
 }
 
 // ---------------------------------------------------------------- opening
@@ -204,7 +197,7 @@ FileStream ImageFiles::open_file(const std::string& name, const char* mode) {
     return {};
   }
   if (writing && kind != fs::PathKind::Missing && name != "rezoz.cfg") {
-    if (!ui_.confirm(insert_name(texts_.overwrite_question, name), true)) return {};
+    if (!ui_.confirm(textWithName(texts_.overwrite_question, name), true)) return {};
   }
   FileStream f;
   if (writing && kind != fs::PathKind::Other && !is_device_name(name)) {

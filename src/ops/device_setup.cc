@@ -50,7 +50,7 @@ int device_setup(const DeviceRecord& row, DeviceState& dev, Settings& settings, 
     std::fill(dev.config_image.begin(), dev.config_image.begin() + 14, 0xFF);
     const int entry = findPicConfig(row.name);
     const auto table = picConfigTable();
-    if (entry < 0) ui.showMessage(MessageKind::Error, with_name(texts.noConfigTable, row.name));
+    if (entry < 0) ui.showMessage(MessageKind::Error, textWithName(texts.noConfigTable, row.name));
     const PicConfigEntry& e = entry >= 0 ? table[static_cast<size_t>(entry)] : table.back();
     dev.config_entry = static_cast<int16_t>(entry);
     dev.config_size = 2;

@@ -1,5 +1,7 @@
 #include "ops/param_sets.h"
 
+#include "tui/ui_port.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -374,15 +376,9 @@ ParamEditorLayout param_editor_layout(const ParamsTexts& tx, const ParamTable& t
   return l;
 }
 
-std::string with_name(const char* text, std::string_view name) {
-  std::string out(text ? text : "");
-  const size_t at = out.find("%s");
-  if (at != std::string::npos) out.replace(at, 2, name);
-  return out;
-}
 
 std::string param_editor_title(const ParamsTexts& tx, std::string_view devName) {
-  return with_name(tx.editorTitle, devName);
+  return textWithName(tx.editorTitle, devName);
 }
 
 }  // namespace rz

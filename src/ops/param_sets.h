@@ -133,7 +133,5 @@ ParamEditorLayout param_editor_layout(const ParamsTexts& tx, const ParamTable& t
 // " Programming parameters for %s " with the device name.
 std::string param_editor_title(const ParamsTexts& tx, std::string_view devName);
 
-// Puts name in place of the first "%s" of a text of ours (no printf).
-std::string with_name(const char* text, std::string_view name);
 
 }  // namespace rz

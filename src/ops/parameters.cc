@@ -144,7 +144,7 @@ int ParamStore::find_param_table(const DeviceState& dev) {
   const char* name = dev.dev_name ? dev.dev_name : "";
   const int index = index_of(name);
   if (index < 0) {
-    ui_.showMessage(MessageKind::Error, with_name(texts_.noParamTable, name));
+    ui_.showMessage(MessageKind::Error, textWithName(texts_.noParamTable, name));
     return -1;
   }
   current_ = index;

@@ -10,6 +10,24 @@ namespace rz {
 
 enum class MessageKind { Error, Warning, Info };
 
+// Longest text a message box or question shows (the format buffer's 81).
+inline constexpr size_t kMessageLength = 81;
+
+// Puts a name (a file, a device) in place of the first "%s" of one of the
+// program's own texts without printf. A name too long for the box loses its
+// beginning to "...", so the rest of the text (" ?", for example) stays.
+inline std::string textWithName(std::string_view text, std::string_view name) {
+  const size_t at = text.find("%s");
+  if (at == std::string_view::npos) return std::string(text);
+  const size_t room = kMessageLength > text.size() - 2 ? kMessageLength - (text.size() - 2) : 0;
+  std::string shown(name);
+  if (shown.size() > room) shown = room > 3 ? "..." + shown.substr(shown.size() - (room - 3)) : std::string();
+  std::string out(text.substr(0, at));
+  out += shown;
+  out += text.substr(at + 2);
+  return out;
+}
+
 class UiPort {
  public:
   virtual ~UiPort() = default;

@@ -166,7 +166,7 @@ TEST_F(ParamBlockTest, MissingTableIsReportedAndNothingBuilt) {
   dev.dev_name = "%s%n";
   EXPECT_EQ(ru.find_param_table(dev), -1);
   // The name is put in as it is, never read as a format.
-  EXPECT_EQ(ruUi.messages.at(0).text, with_name(kParamsTextsRu.noParamTable, "%s%n"));
+  EXPECT_EQ(ruUi.messages.at(0).text, textWithName(kParamsTextsRu.noParamTable, "%s%n"));
   EXPECT_NE(ruUi.messages.at(0).text.find("%s%n"), std::string::npos);
 }
 

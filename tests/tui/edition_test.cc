@@ -45,3 +45,22 @@ TEST(LetterRules, RussianFoldsCyrillicAndMatchesLatinKeys) {
 
 }  // namespace
 }  // namespace rz
+
+#include "tui/ui_port.h"
+
+namespace rz {
+namespace {
+
+TEST(TextWithName, InsertsWithoutPrintfAndKeepsTheEndOfTheText) {
+  EXPECT_EQ(textWithName("Overwrite %s ?", "rom.bin"), "Overwrite rom.bin ?");
+  EXPECT_EQ(textWithName("Overwrite %s ?", "%n%s"), "Overwrite %n%s ?");
+  const std::string longName = "/home/user/" + std::string(100, 'd') + "/image.bin";
+  std::string q = textWithName("Overwrite %s ?", longName);
+  EXPECT_EQ(q.size(), kMessageLength);
+  EXPECT_EQ(q.substr(0, 13), "Overwrite ...");
+  EXPECT_EQ(q.substr(q.size() - 11), "image.bin ?");
+  EXPECT_EQ(textWithName("No name here", "x"), "No name here");
+}
+
+}  // namespace
+}  // namespace rz
