@@ -79,8 +79,10 @@ void SerialDriver::link_port_init() {
     hooked_port_ = port;
   } else if (hooked_port_ >= 0) {
     // The BIOS service must see the received bytes itself, so a hook left
-    // over from direct mode is taken off.
+    // over from direct mode is taken off. What it had put in the ring would
+    // never be read now, yet would make every frame wait to drop it.
     unhook();
+    ring_ = RxRing{};
   }
 
   // 6.

@@ -5,18 +5,23 @@
 namespace rz {
 
 ChipResolver deviceTableResolver() {
+  // Several devices share one parameter key and only the key reaches the
+  // programmer: the largest of them is put in the socket, so every one of
+  // them fits.
   return [](std::string_view key) -> std::optional<ChipModel> {
+    const DeviceRecord* chosen = nullptr;
     for (const DeviceRecord& d : deviceTable()) {
       if (d.parameterKey == nullptr || key != d.parameterKey) continue;
-      const PicConfigEntry* pic = nullptr;
-      if (d.kind == kPic) {
-        int row = findPicConfig(d.name);
-        auto table = picConfigTable();
-        if (!table.empty()) pic = row >= 0 ? &table[static_cast<size_t>(row)] : &table.back();
-      }
-      return chipModelFor(d, pic);
+      if (chosen == nullptr || d.imageSize > chosen->imageSize) chosen = &d;
     }
-    return std::nullopt;
+    if (chosen == nullptr) return std::nullopt;
+    const PicConfigEntry* pic = nullptr;
+    if (chosen->kind == kPic) {
+      int row = findPicConfig(chosen->name);
+      auto table = picConfigTable();
+      if (!table.empty()) pic = row >= 0 ? &table[static_cast<size_t>(row)] : &table.back();
+    }
+    return chipModelFor(*chosen, pic);
   };
 }
 

@@ -293,7 +293,9 @@ void ProgrammerSim::eraseChip() {
   for (uint32_t a = 0; a < chip_->size; ++a) st->cells[a] = chip_->blank & chip_->maskAt(a);
   for (size_t i = 0; i < st->id.size(); ++i) st->id[i] = chip_->blank & chip_->maskAt(static_cast<uint32_t>(i));
   st->eeprom.assign(chip_->eepromBytes, 0xFF);
-  st->config.fill(0xFF);
+  // A PIC's configuration word has the width of its program words.
+  for (size_t i = 0; i < st->config.size(); ++i)
+    st->config[i] = chip_->kind == 9 ? static_cast<uint8_t>(0xFF & chip_->maskAt(static_cast<uint32_t>(i))) : 0xFF;
   st->keys.assign(static_cast<size_t>(chip_->keyBytes), 0xFF);
   st->ccb = {0xFF, 0xFF};
   st->lockBits = 0;

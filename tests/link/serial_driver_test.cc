@@ -38,6 +38,16 @@ TEST(RxRing, WrapsAroundItsEnd) {
   EXPECT_EQ(ring.count(), 0);
 }
 
+TEST_F(DriverFixture, SwitchingToBiosModeDropsWhatTheRingStillHolds) {
+  driver.link_port_init();
+  opener.last->feed({0x11, 0x22, 0x33});
+  EXPECT_EQ(driver.rx_count(), 3);
+  settings.link_bios_mode = 1;
+  settings.link_speed_code = 7;
+  driver.link_port_init();
+  EXPECT_EQ(driver.rx_count(), 0);
+}
+
 TEST_F(DriverFixture, SpeedCodesGiveTheirLineRates) {
   struct Case {
     uint16_t code;
