@@ -41,6 +41,12 @@ App::App(Platform& platform, const Edition& edition, std::string programPath)
       romEditor_(tui_, buffer_, files_, dev, settings, redrawFlags, *this, *edition.romed) {
   tui_.setHost(this);
   link_.setParameterBlockBuilder([this](uint8_t* out) { return buildParameterBlock(out); });
+  // The blank-check time-out counts the device's cells, whatever view of the
+  // buffer the editor shows.
+  link_.setCellCount([this] {
+    const int perWord = bytesPerWord(deviceTable()[static_cast<size_t>(currentDeviceIndex)]);
+    return dev.dev_size / static_cast<uint32_t>(perWord > 0 ? perWord : 1);
+  });
   for (const char* s : shellTexts_.statusPlain) mainStatusPlain_.push_back(s);
   for (const char* s : shellTexts_.statusAlt) mainStatusAlt_.push_back(s);
   buildMenus();
@@ -218,6 +224,12 @@ bool App::refreshWanted() {
   return (redrawFlags & (editorShown | fileNameChanged | deviceChanged)) != 0 && redrawFlags > 1;
 }
 
+// Under an open pull-down the name waits for the refresh under the menus, so
+// that it lands in the screen image beneath them rather than over them.
+void App::showFileNameNow() {
+  if (tui_.openWindowCount() == 0) showFileName();
+}
+
 void App::showFileName() {
   // Only a drive prefix and the file name are shown.
   std::string shown;
@@ -230,11 +242,14 @@ void App::showFileName() {
     shown.push_back(c);
     if (c == ':') restart = shown.size();
   }
-  if (shown.size() > 50) shown.resize(50);
+  // Long names of this file system stop short of the editor titles.
+  if (shown.size() > kFileNameRoom) shown.resize(kFileNameRoom);
   tui_.gotoXY(8, 1);
   tui_.putTextAttr(shown, tui_.colour(titleColour));
-  int fill = 14 - static_cast<int>(shown.size());
+  // The frame line also covers what a longer name before it left there.
+  int fill = std::max(14, shownFileNameLength_) - static_cast<int>(shown.size());
   if (fill > 0) tui_.repeatCharAttr(0xC4, tui_.colour(frameColour), fill);
+  shownFileNameLength_ = static_cast<int>(shown.size());
   redrawFlags &= static_cast<uint16_t>(~fileNameChanged);
 }
 
@@ -243,6 +258,12 @@ void App::showDeviceTitle() {
   int n = static_cast<int>(std::strlen(name));
   int e = std::max(0, n - 10);
   int col = shellTexts_.deviceTitleColumn - e;
+  // A title that starts further right than the last one leaves frame to mend.
+  if (deviceTitleColumn_ >= 0 && deviceTitleColumn_ < col) {
+    tui_.gotoXY(deviceTitleColumn_, 1);
+    tui_.repeatCharAttr(0xC4, tui_.colour(frameColour), col - deviceTitleColumn_);
+  }
+  deviceTitleColumn_ = col;
   tui_.gotoXY(col, 1);
   int written = tui_.printAttr(tui_.colour(titleColour), shellTexts_.deviceTitle, name);
   int fill = shellTexts_.deviceTitleFill + e - written;
@@ -280,14 +301,14 @@ int App::runCommandKey(uint16_t k) {
       break;
     case key::F3:
       loadFileCommand();
-      showFileName();
+      showFileNameNow();
       answer = 1;
       break;
     case key::F5:
       ops_.op_read(dev.dev_base, static_cast<int32_t>(dev.dev_size));
       lastFileName.clear();
       redrawFlags |= dataChanged | fileNameChanged;
-      showFileName();
+      showFileNameNow();
       answer = 1;
       break;
     case key::F6:

@@ -62,6 +62,7 @@ class App : public TuiHost, public RomEditorHost {
   int printRange(int32_t start, int32_t end) override;
 
   void showFileName();
+  void showFileNameNow();
   void showDeviceTitle();
   void exitProgram();
   void enableMenuItems();
@@ -157,6 +158,9 @@ class App : public TuiHost, public RomEditorHost {
   ParamStore params_;
   Operations ops_;
   RomEditor romEditor_;
+  static constexpr size_t kFileNameRoom = 25;
+  int shownFileNameLength_ = 0;
+  int deviceTitleColumn_ = -1;
   WakeupDescriptors* wakeups_ = nullptr;
   int registeredFd_ = -1;
   Tui::StatusList mainStatusPlain_, mainStatusAlt_;

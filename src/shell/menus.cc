@@ -25,10 +25,7 @@ void App::buildMenus() {
                                nullptr, nullptr, nullptr, nullptr, t.keyAltX};
   for (int i = 0; i < 11; ++i) fileMenu.items.push_back(item(t.fileItems[i], fileRight[i]));
   fileMenu.items[0].handler = [this] { saveFileCommand(); };
-  fileMenu.items[1].handler = [this] {
-    loadFileCommand();
-    showFileName();
-  };
+  fileMenu.items[1].handler = [this] { loadFileCommand(); };
   fileMenu.items[2].handler = [this] { loadKeyDataCommand(false); };
   fileMenu.items[3].handler = [this] { saveKeyDataCommand(false); };
   fileMenu.items[4].handler = [this] { loadKeyDataCommand(true); };

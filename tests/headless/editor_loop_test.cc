@@ -62,3 +62,26 @@ TEST_F(EditorLoopTest, ChoosingAnotherDeviceRedrawsTheEditorForIt) {
 
 }  // namespace
 }  // namespace rz::test
+
+namespace rz::test {
+namespace {
+
+TEST(SharedParameterKeys, TheLargestDeviceOfAKeyIsInTheSimulatedSocket) {
+  // PIC16F877 shares its key with the smaller PIC16F873: programming all of
+  // it must not run past the simulated chip.
+  Headless h;
+  h.app->currentDeviceIndex = *findDeviceByName("PIC16F877");
+  h.press(key::Esc).press(key::AltE).press(key::AltF4).press(key::F6).press('y');
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_FALSE(h.screenHas("Can't write PROM"));
+  EXPECT_EQ(h.speaker.tones.size(), 1u);  // the beep of a finished operation
+  // Compare afterwards (a key queued before would be taken by the Esc check).
+  try {
+    h.app->runCommandKey(key::F7);
+  } catch (const ScriptEnded&) {
+  }
+  EXPECT_TRUE(h.screenHas("No difference found"));
+}
+
+}  // namespace
+}  // namespace rz::test
