@@ -2,7 +2,7 @@
 // with their retries, the link and file error reports, the fatal exit, and
 // programmer detection.
 //
-// Construction, for the integrator:
+// Construction:
 //   ProgrammerSim sim(deviceTableResolver());            // for REZOZ_COMn=sim
 //   DevicePortOpener ports(simPortFactory(sim));         // reads REZOZ_COM1..4
 //   Link link(settings, clock, ports, ui, kLinkTextsEn, deviceState);
