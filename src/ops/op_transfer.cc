@@ -57,6 +57,18 @@ int16_t Operations::write_eeprom_image(const uint8_t* s) {
 
 // ---------------------------------------------------------------- read
 
+// The PIC ID split, then a block never longer than the room left in the
+// work area, whatever the range; -1 after a failure (reported, window closed).
+int Operations::fitBlock(int32_t cur, int32_t end, int& n, bool& resync, int room) {
+  if (isPic() && pic_id_split(cur, end, n, resync) != 0) return -1;
+  const int len = std::min(n, room);
+  if (len <= 0) {
+    closeProgress();
+    return -1;
+  }
+  return len;
+}
+
 int16_t Operations::op_read(int32_t start, int32_t end) {
   if (!dev_.isMemoryDevice()) return logicUnavailable();
   BufferUse use(*this);
@@ -71,13 +83,8 @@ int16_t Operations::op_read(int32_t start, int32_t end) {
   bool resync = false;
   while (cur < end) {
     n = static_cast<int>(std::min<int64_t>(n, int64_t{end} - cur));
-    if (isPic() && pic_id_split(cur, end, n, resync) != 0) return -1;
-    // A block never runs past the work area, whatever the range.
-    const int len = std::min(n, window - offset);
-    if (len <= 0) {
-      closeProgress();
-      return -1;
-    }
+    const int len = fitBlock(cur, end, n, resync, window - offset);
+    if (len < 0) return -1;
     if (link_.link_read_block_or_report(work + offset, len) != 0) return -1;
     offset += len;
     if (offset == window || int64_t{cur} + len >= end) {
@@ -148,12 +155,8 @@ int16_t Operations::op_program(int32_t start, int32_t end) {
       if (mcs196 && settings_.mcs196Key == 0 && cur <= kCcbAddress && kCcbAddress < int64_t{cur} + m)
         work[kCcbAddress - cur] |= 0xC0;
     }
-    if (isPic() && pic_id_split(cur, end, n, resync) != 0) return -1;
-    const int len = std::min(n, window - offset);
-    if (len <= 0) {
-      closeProgress();
-      return -1;
-    }
+    const int len = fitBlock(cur, end, n, resync, window - offset);
+    if (len < 0) return -1;
     const uint8_t* block = work + offset;
     const bool send = writeAll || std::any_of(block, block + len, [&](uint8_t b) { return b != dev_.blank_value; });
     if (send) {
@@ -307,13 +310,8 @@ int16_t Operations::readBlocksAlongside(int32_t start, int32_t end, std::array<u
   bool resync = false;
   while (cur < end) {
     n = static_cast<int>(std::min<int64_t>(n, int64_t{end} - cur));
-    if (isPic() && pic_id_split(cur, end, n, resync) != 0) return -1;
-    // A block never runs past the work area, whatever the range.
-    const int len = std::min(n, window - offset);
-    if (len <= 0) {
-      closeProgress();
-      return -1;
-    }
+    const int len = fitBlock(cur, end, n, resync, window - offset);
+    if (len < 0) return -1;
     if (link_.link_read_block_or_report(device.data(), len) != 0) return -1;
     if (progress_advance(len) != 0) return -1;
     if (offset == 0 &&

@@ -110,6 +110,7 @@ class Operations {
   // through the work area. visit(address, buffer bytes, length) returns 0 to go
   // on; any other value ends the loop and is returned. -1 after a failure,
   // which has been reported and has closed the progress window.
+  int fitBlock(int32_t cur, int32_t end, int& n, bool& resync, int room);
   using BlockVisit = std::function<int16_t(int32_t address, const uint8_t* buffer, int length)>;
   int16_t readBlocksAlongside(int32_t start, int32_t end, std::array<uint8_t, 512>& device, const BlockVisit& visit);
   // Shows that PLM and fuse-map transfers are not available; -1.
