@@ -5,25 +5,20 @@
 #include <cstdio>
 #include <cstring>
 
+#include "buffer/rom_editor_modes.h"
 #include "shell/app.h"
 
 namespace rz {
 namespace {
 
-constexpr uint8_t kHexBit = 0x01;
-constexpr uint8_t kAsciiBit = 0x02;
-constexpr uint8_t kWordBit = 0x04;
+using romed::kAsciiBit;
+using romed::kHexBit;
+using romed::kWordBit;
 
 constexpr uint8_t kHorizontal = 0xC4;
 constexpr uint8_t kTeeLeft = 0xC3;
 constexpr uint8_t kTeeRight = 0xB4;
 
-int digitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return 0;
-}
 
 }  // namespace
 
@@ -167,7 +162,7 @@ void RomEditor::buildTemplates() {
         n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), lay().format, unsigned{odd & 0xFFu});
       }
       n = std::min<int>(n, static_cast<int>(t.value.size()) - 1);
-      for (int i = 0; i < n; ++i) t.value[static_cast<size_t>(i)] = static_cast<uint8_t>(digitValue(text[i]));
+      for (int i = 0; i < n; ++i) t.value[static_cast<size_t>(i)] = static_cast<uint8_t>(std::max(0, romed::hexValue(static_cast<uint8_t>(text[i]))));
       t.period = n + 1;
     }
     templates_[static_cast<size_t>(side)] = t;

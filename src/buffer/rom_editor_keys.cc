@@ -5,23 +5,19 @@
 #include <cstring>
 
 #include "buffer/rom_editor.h"
+#include "buffer/rom_editor_modes.h"
 #include "shell/app.h"
 #include "tui/file_chooser.h"
 
 namespace rz {
 namespace {
 
-constexpr uint8_t kHexBit = 0x01;
-constexpr uint8_t kAsciiBit = 0x02;
-constexpr uint8_t kWordBit = 0x04;
+using romed::hexValue;
+using romed::kAsciiBit;
+using romed::kHexBit;
+using romed::kWordBit;
 constexpr int kConfigBytesCleared = 14;
 
-int hexValue(uint16_t k) {
-  if (k >= '0' && k <= '9') return k - '0';
-  if (k >= 'A' && k <= 'F') return k - 'A' + 10;
-  if (k >= 'a' && k <= 'f') return k - 'a' + 10;
-  return -1;
-}
 
 // One digit of a formatted number replaced, and the number read back.
 unsigned replaceDigit(const char* format, unsigned value, int digit, int newDigit, int base) {
