@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "shell/app.h"
 #include "shell/device_table.h"
@@ -71,10 +72,13 @@ void App::drawDeviceLines(int first, int lines, int left, int top) {
     std::string text = line;
     const size_t name = std::strlen(d.name);
     if (name > 12) {
-      std::string s = size;
-      size_t keep = s.find_first_not_of(' ');
-      s = keep == std::string::npos ? std::string() : " " + s.substr(keep);
-      text = std::string(d.name) + s;
+      const std::string_view s = size;
+      const size_t keep = s.find_first_not_of(' ');
+      text.assign(d.name, name);
+      if (keep != std::string_view::npos) {
+        text.push_back(' ');
+        text.append(s.substr(keep));
+      }
     }
     text.resize(kLineWidth, ' ');
     tui_.putText(text);
