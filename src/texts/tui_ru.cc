@@ -12,7 +12,7 @@ const TuiTexts kTuiTextsRu{
     .configExitKey = "ESC-Выход без записи"_866,
     .chooseFile = "Выбор файла:"_866,
     .selectFormat = "TAB - Выбор формата файла"_866,
-    .fileFormat = "Формат файла:"_866,
+    .fileFormat = "Формат:"_866,
     .formatBinary = "Binary",
     .formatHex = "HEX   ",
     .directoryError = "Ошибка каталога !"_866,

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "texts/tui_texts.h"
 #include "tui/tui_fixture.h"
 
 namespace rz::test {
@@ -123,6 +124,33 @@ TEST_F(FileChooserTest, TabSwitchesTheFormatAndLeavesTheName) {
   EXPECT_EQ(fileDialog(tui, "Save file", path, "bin", format), 0);
   EXPECT_EQ(format, kShowFormat | kHexFormat);
   EXPECT_EQ(path, "name.bin");
+}
+
+// The format label and the format name share the first line: a blank must
+// part them in both editions.
+class FormatLine : public TuiTest {
+ public:
+  explicit FormatLine(const Edition& e) : TuiTest(e) {}
+  void TestBody() override {}
+  std::string firstLine() {
+    std::string path = "name";
+    uint16_t format = kShowFormat;
+    untilWaiting([&] { fileDialog(tui, "Save file", path, "bin", format); });
+    return row(tui.currentWindow().top + 1);
+  }
+};
+
+TEST(FileChooserFormatLine, LabelAndNameStayApartInBothEditions) {
+  for (const Edition* edition : {&englishEdition(), &russianEdition()}) {
+    const std::string line = FormatLine(*edition).firstLine();
+    const size_t name = line.find("Binary");
+    ASSERT_NE(name, std::string::npos) << line;
+    const std::string label = edition->tui->fileFormat;
+    const size_t at = line.find(label);
+    ASSERT_NE(at, std::string::npos) << line;
+    EXPECT_LT(at + label.size(), name) << line;
+    EXPECT_EQ(line[name - 1], ' ') << line;
+  }
 }
 
 TEST_F(FileChooserTest, SpaceAsksForEveryName) {
