@@ -65,6 +65,13 @@ TEST_F(FilesTest, SaveAsHexAndTheOverwriteQuestion) {
   EXPECT_TRUE(again.screenHas("Overwrite out.re3 ?"));
 }
 
+TEST_F(FilesTest, ALoadThatFindsNoDataSaysSo) {
+  std::ofstream("EMPTY.BIN").close();
+  h.press(key::F3).type("EMPTY.BIN").press(key::Enter);
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_TRUE(h.screenHas("EMPTY.BIN: no data inside the device"));
+}
+
 TEST_F(FilesTest, ABadHexLineIsReported) {
   std::ofstream("bad.hex") << ":03010000010203F8\r\n";
   h.press(key::F3).type("bad.hex").press(key::Tab).press(key::Enter);
