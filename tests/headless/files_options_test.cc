@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
 
+#include "buffer/buffer_fixture.h"
 #include "headless/harness.h"
 #include "shell/configuration.h"
 #include "shell/device_table.h"
@@ -147,6 +149,27 @@ TEST(ConfigurationAtStart, AFoundFileSelectsItsDeviceAndSkipsTheAboutBox) {
   EXPECT_EQ(std::string(h.app->dev.dev_name), "AT89C51");
   EXPECT_EQ(h.app->settings.link_speed_code, 11);
   EXPECT_EQ(h.text(0, 57, 13), "REZOZ sim 1.0");
+}
+
+// Special files in the place of the configuration and the parameter base
+// neither stop the start nor count as found.
+TEST(ConfigurationAtStart, FifosAndDevicesAreNotReadAsTheProgramsFiles) {
+  for (bool fifos : {true, false}) {
+    SCOPED_TRACE(fifos ? "FIFOs" : "/dev/zero");
+    Headless h;
+    if (fifos) {
+      ASSERT_EQ(::mkfifo("rezoz.cfg", 0600), 0);
+      ASSERT_EQ(::mkfifo("rezoz.par", 0600), 0);
+    } else {
+      std::filesystem::create_symlink("/dev/zero", "rezoz.cfg");
+      std::filesystem::create_symlink("/dev/zero", "rezoz.par");
+    }
+    rz::testing::FifoWatchdog cfg("rezoz.cfg"), par("rezoz.par");
+    EXPECT_EQ(h.run(), -1);
+    EXPECT_FALSE(h.app->configFound);
+    EXPECT_TRUE(h.screenHas(" About "));
+    EXPECT_FALSE(cfg.fired() || par.fired());
+  }
 }
 
 TEST(ConfigurationAtQuit, AutoSaveWritesOnlyWhatIsSwitchedOn) {
