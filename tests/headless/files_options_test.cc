@@ -151,6 +151,22 @@ TEST(ConfigurationAtStart, AFoundFileSelectsItsDeviceAndSkipsTheAboutBox) {
   EXPECT_EQ(h.text(0, 57, 13), "REZOZ sim 1.0");
 }
 
+// Port 3 through the BIOS service: the list has no such entry, so the file's
+// port is limited to what the list shows, and that is the port opened.
+TEST(ConfigurationAtStart, TheListedPortIsThePortUsed) {
+  Headless h;
+  Settings s;
+  s.link_port = 3;
+  s.link_bios_mode = 1;
+  s.link_speed_code = 7;
+  auto bytes = encodeConfiguration(s, "27C256");
+  std::ofstream("rezoz.cfg", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  h.press(key::AltO);
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_TRUE(h.screenHas("Com2 int 14"));
+  EXPECT_EQ(h.app->link().driver().uart_base(), 0x2F8);  // COM2
+}
+
 // Special files in the place of the configuration and the parameter base
 // neither stop the start nor count as found.
 TEST(ConfigurationAtStart, FifosAndDevicesAreNotReadAsTheProgramsFiles) {
