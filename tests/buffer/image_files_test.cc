@@ -780,10 +780,15 @@ TEST(BufferTexts, RussianEditionIsCodePage866) {
   // "Пеpезаписать", its p being the Latin letter.
   EXPECT_EQ(std::string(kBufferTextsRu.overwrite_question).substr(0, 4), "\x8F\xA5p\xA5");
   for (const BufferTexts* t : {&kBufferTextsEn, &kBufferTextsRu}) {
-    for (const char* s : {t->overwrite_question, t->cant_open, t->fuse_files_unsupported, t->pof_files_unsupported}) {
+    for (const char* s : {t->overwrite_question, t->cant_open, t->fuse_files_unsupported, t->pof_files_unsupported,
+                          t->no_data_loaded, t->bytes_not_loaded}) {
       EXPECT_NE(std::string(s).find("%s"), std::string::npos) << s;
       EXPECT_LE(std::strlen(s), 72u) << s;
     }
+    EXPECT_NE(std::string(t->bytes_not_loaded).find("%ld"), std::string::npos);
+    // The progress window's title and hint fit its frame.
+    EXPECT_LE(std::strlen(t->loading_title), 35u);
+    EXPECT_LE(std::strlen(t->progress_cancel), 20u);
   }
 }
 
