@@ -5,6 +5,8 @@
 #include <new>
 #include <utility>
 
+#include "platform/fs_posix.h"
+
 namespace rz {
 namespace {
 
@@ -18,17 +20,22 @@ constexpr std::size_t kHeapReserve = 30000;
 
 BufferStore::BufferStore(const DeviceState& dev, const Settings& settings, FileErrorReporter& errors,
                          std::string work_dir)
-    : dev_(dev), settings_(settings), errors_(errors), work_dir_(work_dir.empty() ? std::string(".") : std::move(work_dir)) {}
+    : dev_(dev), settings_(settings), errors_(errors), work_dir_(std::move(work_dir)) {}
 
 BufferStore::~BufferStore() {
-  if (swap_ != nullptr) {
-    close_swap();
-    std::remove(swap_path().c_str());
+  close_swap();
+  if (park_ != nullptr) std::fclose(park_);
+}
+
+int BufferStore::swap_descriptor() const { return swap_ != nullptr ? ::fileno(swap_) : -1; }
+int BufferStore::park_descriptor() const { return park_ != nullptr ? ::fileno(park_) : -1; }
+
+std::FILE* BufferStore::create_work_file(const char* stem) const {
+  if (!work_dir_.empty()) return fs::create_private_file(work_dir_, stem);
+  for (const std::string& dir : fs::work_directories(settings_.tmpDirectory)) {
+    if (std::FILE* f = fs::create_private_file(dir, stem)) return f;
   }
-  if (park_ != nullptr) {
-    std::fclose(park_);
-    std::remove(shell_park_path().c_str());
-  }
+  return nullptr;
 }
 
 int BufferStore::window_size() const {
@@ -329,15 +336,7 @@ void BufferStore::grow_pages(int32_t limit) {
 }
 
 bool BufferStore::open_swap() {
-  const std::string path = swap_path();
-  swap_ = std::fopen(path.c_str(), "rb+");
-  if (swap_ == nullptr) {
-    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
-      std::fputc(dev_.blank_value, f);
-      std::fclose(f);
-    }
-    swap_ = std::fopen(path.c_str(), "rb+");
-  }
+  swap_ = create_work_file("zeranbuf");
   swap_pos_ = -1;
   swap_last_ = SwapOp::None;
   return swap_ != nullptr;
@@ -392,7 +391,6 @@ void BufferStore::buf_release() {
   table_present_ = false;
   ram_size_ = 0;
   close_swap();
-  std::remove(swap_path().c_str());
 }
 
 // ---------------------------------------------------------------- OS shell
@@ -400,8 +398,7 @@ void BufferStore::buf_release() {
 void BufferStore::buf_shell_save() {
   if (ram_size_ <= kPageSize || park_ != nullptr) return;
   buf_flush();
-  const std::string path = shell_park_path();
-  park_ = std::fopen(path.c_str(), "wb+");
+  park_ = create_work_file("zeranchc");
   if (park_ == nullptr) return;
   bool ok = true;
   for (int p = 0; ok && p < ram_size_ / kPageSize; ++p) {
@@ -413,7 +410,6 @@ void BufferStore::buf_shell_save() {
     errors_.report_file_error(kCodeWriteTmp);
     std::fclose(park_);
     park_ = nullptr;
-    std::remove(path.c_str());
     return;
   }
   park_size_ = ram_size_;
@@ -447,7 +443,6 @@ void BufferStore::buf_shell_restore() {
   }
   std::fclose(park_);
   park_ = nullptr;
-  std::remove(shell_park_path().c_str());
   park_size_ = 0;
   window_base_ = kept_base;
   reread_window();

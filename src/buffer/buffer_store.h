@@ -1,6 +1,12 @@
 // The buffer store: the image of the current memory device, held in up to 200
-// memory pages of 4096 bytes and, beyond them, in the swap file
-// "zeranbuf.swp". Every access goes through the 4096-byte work area.
+// memory pages of 4096 bytes and, beyond them, in the swap file. Every access
+// goes through the 4096-byte work area.
+//
+// The swap file and the file the pages are parked in around the OS shell are
+// private to the store: unnamed (or unlinked at once), mode 0600, in the work
+// directory (the tmpDirectory setting when it names a directory, else
+// $TMPDIR, else /tmp). Two programs never share them, a planted link is
+// never followed, and nothing is left behind however the program ends.
 //
 // The store reads dev_size, dev_base, the masks, blank_value and window_size
 // from the device state and the word-mode bit from Settings::display_mode; it
@@ -32,10 +38,11 @@ class BufferStore {
   static constexpr uint16_t kFillWord = 0x04;    // buf_fill flag: fill with a 16-bit word
   static constexpr uint16_t kFillInvert = 0x01;  // buf_fill flag: complement instead of fill
 
-  // `work_dir` holds the swap file and the shell parking file "zeranchc.tmp".
+  // `work_dir`, when given, is the only directory the work files may be
+  // made in; otherwise the settings and the environment choose.
   BufferStore(const DeviceState& dev, const Settings& settings, FileErrorReporter& errors,
-              std::string work_dir = ".");
-  // Closes and deletes a swap file this store opened, as at Quit.
+              std::string work_dir = {});
+  // Closes the work files, which vanish with them.
   ~BufferStore();
   BufferStore(const BufferStore&) = delete;
   BufferStore& operator=(const BufferStore&) = delete;
@@ -56,8 +63,11 @@ class BufferStore {
   int32_t ram_size() const { return ram_size_; }
   bool page_table_present() const { return table_present_; }
   bool swap_open() const { return swap_ != nullptr; }
-  std::string swap_path() const { return work_dir_ + "/zeranbuf.swp"; }
-  std::string shell_park_path() const { return work_dir_ + "/zeranchc.tmp"; }
+  bool shell_parked() const { return park_ != nullptr; }
+  // Descriptors of the swap file and the parking file (-1 when none), for a
+  // look at what they hold.
+  int swap_descriptor() const;
+  int park_descriptor() const;
 
   // Buffer [a, a + n) into work area [0, n), masks applied; n <= 4096.
   int buf_read(int32_t a, int n);
@@ -108,6 +118,7 @@ class BufferStore {
   int transfer(int32_t a, int n, bool write);
   int clip(uint16_t& n);
   void grow_pages(int32_t limit);
+  std::FILE* create_work_file(const char* stem) const;
   bool open_swap();
   void close_swap();
   int64_t swap_length();

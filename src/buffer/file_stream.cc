@@ -1,7 +1,9 @@
 #include "buffer/file_stream.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <ios>
 #include <utility>
 
 #include "platform/fs_posix.h"
@@ -11,8 +13,13 @@ namespace {
 constexpr std::size_t kInputBlock = 64 * 1024;
 }
 
+FileStream::Rewrite::~Rewrite() {
+  fs::close_descriptor(fd);
+  std::free(data);
+}
+
 FileStream FileStream::open(const std::string& path, const char* mode) {
-  return FileStream(std::fopen(path.c_str(), mode));
+  return FileStream(fs::open_stream(path, mode));
 }
 
 FileStream FileStream::replacement(std::FILE* f, std::string temp_path, std::string final_path) {
@@ -21,6 +28,19 @@ FileStream FileStream::replacement(std::FILE* f, std::string temp_path, std::str
     s.temp_path_ = std::move(temp_path);
     s.final_path_ = std::move(final_path);
   }
+  return s;
+}
+
+FileStream FileStream::in_place(const std::string& path) {
+  auto rewrite = std::make_unique<Rewrite>();
+  rewrite->fd = fs::open_for_rewrite(path);
+  if (rewrite->fd < 0) return {};
+  // The memory stream writes through the pointers it is given, so they live
+  // on the heap, where a move of the FileStream leaves them.
+  std::FILE* f = fs::open_memory_stream(&rewrite->data, &rewrite->size);
+  if (f == nullptr) return {};
+  FileStream s(f);
+  s.rewrite_ = std::move(rewrite);
   return s;
 }
 
@@ -33,10 +53,12 @@ FileStream& FileStream::operator=(FileStream&& other) noexcept {
     rbuf_ = std::move(other.rbuf_);
     rpos_ = std::exchange(other.rpos_, 0);
     rlen_ = std::exchange(other.rlen_, 0);
+    pos_ = std::exchange(other.pos_, 0);
     failed_ = std::exchange(other.failed_, false);
     end_seen_ = std::exchange(other.end_seen_, false);
     temp_path_ = std::move(other.temp_path_);
     final_path_ = std::move(other.final_path_);
+    rewrite_ = std::move(other.rewrite_);
     other.temp_path_.clear();
     other.final_path_.clear();
   }
@@ -50,6 +72,7 @@ int FileStream::refill() {
   if (!rbuf_) rbuf_ = std::make_unique<unsigned char[]>(kInputBlock);
   rpos_ = 0;
   rlen_ = std::fread(rbuf_.get(), 1, kInputBlock, f_);
+  pos_ += static_cast<int64_t>(rlen_);
   if (rlen_ == 0) {
     end_seen_ = std::feof(f_) != 0;
     return -1;
@@ -67,7 +90,9 @@ std::size_t FileStream::read(void* dst, std::size_t n) {
     rpos_ += done;
   }
   if (done < n) {
-    done += std::fread(out + done, 1, n - done, f_);
+    const std::size_t got = std::fread(out + done, 1, n - done, f_);
+    pos_ += static_cast<int64_t>(got);
+    done += got;
     if (done < n) end_seen_ = std::feof(f_) != 0;
   }
   return done;
@@ -76,6 +101,7 @@ std::size_t FileStream::read(void* dst, std::size_t n) {
 void FileStream::give_back_input() {
   if (f_ != nullptr && rpos_ < rlen_) {
     std::fseek(f_, -static_cast<long>(rlen_ - rpos_), SEEK_CUR);
+    pos_ -= static_cast<int64_t>(rlen_ - rpos_);
   }
   rpos_ = rlen_ = 0;
 }
@@ -98,6 +124,7 @@ bool FileStream::seek(int64_t offset) {
   if (f_ == nullptr) return false;
   rpos_ = rlen_ = 0;
   end_seen_ = false;
+  pos_ = offset;
   return std::fseek(f_, static_cast<long>(offset), SEEK_SET) == 0;
 }
 
@@ -122,6 +149,15 @@ std::FILE* FileStream::handle() {
   return f_;
 }
 
+void FileStream::reset() {
+  f_ = nullptr;
+  rpos_ = rlen_ = 0;
+  pos_ = 0;
+  temp_path_.clear();
+  final_path_.clear();
+  rewrite_.reset();
+}
+
 bool FileStream::close() {
   if (f_ == nullptr) return !failed_;
   bool ok = !error();
@@ -130,13 +166,14 @@ bool FileStream::close() {
     ok = (std::fclose(f_) == 0) && ok;
     ok = ok && fs::replace_file(temp_path_, final_path_);
     if (!ok) std::remove(temp_path_.c_str());
+  } else if (is_in_place()) {
+    ok = (std::fflush(f_) == 0) && ok;
+    ok = ok && fs::rewrite_in_place(rewrite_->fd, rewrite_->data, rewrite_->size);
+    ok = (std::fclose(f_) == 0) && ok;
   } else {
     ok = (std::fclose(f_) == 0) && ok;
   }
-  f_ = nullptr;
-  rpos_ = rlen_ = 0;
-  temp_path_.clear();
-  final_path_.clear();
+  reset();
   failed_ = !ok;
   return ok;
 }
@@ -144,11 +181,18 @@ bool FileStream::close() {
 void FileStream::discard() {
   if (f_ == nullptr) return;
   std::fclose(f_);
-  f_ = nullptr;
   if (is_replacement()) std::remove(temp_path_.c_str());
-  temp_path_.clear();
-  final_path_.clear();
-  rpos_ = rlen_ = 0;
+  reset();
+}
+
+FileStreamBuf::int_type FileStreamBuf::underflow() {
+  if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+  const std::size_t n = f_.read(block_, sizeof block_);
+  // The istream turns this into its badbit: a read error, not an end.
+  if (n == 0 && f_.error()) throw std::ios_base::failure("read error");
+  if (n == 0) return traits_type::eof();
+  setg(block_, block_, block_ + n);
+  return traits_type::to_int_type(*gptr());
 }
 
 }  // namespace rz

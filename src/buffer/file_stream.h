@@ -1,10 +1,13 @@
 // An open file of the program: buffered byte input for the text readers, and
-// for saved files a write that replaces the old file only once it is complete.
+// for saved files a write that never loses the old file: either a replacement
+// that takes its place once complete, or, where no file can be created beside
+// it, a rewrite in place that first secures the room for the new contents.
 #pragma once
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <streambuf>
 #include <string>
 
 namespace rz {
@@ -14,11 +17,17 @@ class FileStream {
   FileStream() = default;
   // Takes ownership of an open stream.
   explicit FileStream(std::FILE* f) : f_(f) {}
-  // fopen with the mode given; an empty stream when that fails.
+  // fopen with the mode given, for regular files (and character devices to
+  // write to) only, never blocking in the open; an empty stream otherwise.
   static FileStream open(const std::string& path, const char* mode);
   // A stream writing `temp_path`, which close() moves over `final_path` when
   // everything was written; otherwise the temporary file is removed.
   static FileStream replacement(std::FILE* f, std::string temp_path, std::string final_path);
+  // A stream whose bytes close() writes over the existing regular file
+  // `path` in place, once the room for all of them is secured; until then
+  // (and on discard) the file is not touched. Empty when `path` cannot be
+  // opened for writing.
+  static FileStream in_place(const std::string& path);
 
   FileStream(const FileStream&) = delete;
   FileStream& operator=(const FileStream&) = delete;
@@ -29,6 +38,7 @@ class FileStream {
 
   explicit operator bool() const { return f_ != nullptr; }
   bool is_replacement() const { return !temp_path_.empty(); }
+  bool is_in_place() const { return rewrite_ != nullptr; }
 
   // Next byte, or -1 at the end of the file or on a read error.
   int get() { return rpos_ < rlen_ ? rbuf_[rpos_++] : refill(); }
@@ -39,6 +49,8 @@ class FileStream {
   bool rewind() { return seek(0); }
   // Bytes in the file, or -1 when it cannot be told (a pipe, a terminal).
   int64_t length();
+  // Bytes taken from the start of the file by get() and read().
+  int64_t position() const { return pos_ - static_cast<int64_t>(rlen_ - rpos_); }
 
   bool error() const;   // a read or write failed
   bool at_end() const;  // a read found no more bytes (not merely the last one taken)
@@ -48,23 +60,51 @@ class FileStream {
   std::FILE* handle();
 
   // True when every byte reached the file. A replacement takes the place of its
-  // target only then; on failure the old file stays as it was.
+  // target only then; on failure the old file stays as it was (a rewrite in
+  // place also when the room for the new contents could not be had).
   bool close();
-  // Drops a replacement without touching its target; closes other streams.
+  // Drops a replacement or a rewrite without touching its target; closes
+  // other streams.
   void discard();
 
  private:
+  // The memory the bytes of a rewrite in place gather in, and the target.
+  struct Rewrite {
+    int fd = -1;
+    char* data = nullptr;
+    std::size_t size = 0;
+    ~Rewrite();
+  };
+
   int refill();
   void give_back_input();
+  void reset();
 
   std::FILE* f_ = nullptr;
   std::unique_ptr<unsigned char[]> rbuf_;
   std::size_t rpos_ = 0;
   std::size_t rlen_ = 0;
+  int64_t pos_ = 0;  // file offset behind the buffered input
   bool failed_ = false;
   bool end_seen_ = false;
   std::string temp_path_;
   std::string final_path_;
+  std::unique_ptr<Rewrite> rewrite_;
+};
+
+// Lets the readers that take a std::istream read a FileStream without
+// holding the whole file: std::istream in(&buf). A read error of the file
+// sets the istream's badbit.
+class FileStreamBuf : public std::streambuf {
+ public:
+  explicit FileStreamBuf(FileStream& f) : f_(f) {}
+
+ protected:
+  int_type underflow() override;
+
+ private:
+  FileStream& f_;
+  char block_[4096];
 };
 
 }  // namespace rz

@@ -15,6 +15,11 @@ constexpr int kCodeReadFile = 3;
 constexpr int kCodeWriteFile = 4;
 constexpr int kCodeHexFormat = 5;
 constexpr int kHexRecordBytes = 16;
+// Blanks and NULs a HEX reader skips before a record start at most.
+constexpr int64_t kHexGapLimit = 64 * 1024;
+// Files longer than this load under a progress window, looked at this often.
+constexpr int64_t kProgressThreshold = 4 * 1024 * 1024;
+constexpr int64_t kProgressStep = 64 * 1024;
 
 // The text with its "%s" replaced by `name`; user text is never a format.
 bool equals_ignoring_case(std::string_view a, std::string_view b) {
@@ -58,8 +63,15 @@ class HexReader {
   HexRecord next() {
     HexRecord r;
     int c;
+    int64_t skipped = 0;
     do {
       c = file_.get();
+      // So long a stretch without a record is no HEX file (a disk image, a
+      // file of zeros): it must not be read to its end.
+      if (++skipped > kHexGapLimit) {
+        r.kind = HexRecord::Bad;
+        return r;
+      }
     } while (c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\0');
     if (c != ':') return r;
     sum_ = 0;
@@ -154,22 +166,61 @@ uint32_t linear_base(uint8_t d0, uint8_t d1) {
   return standard;
 }
 
-// Copies the part of [a, a + n) that overlaps [base, base + size) into image.
-void copy_overlap(int64_t a, int n, const uint8_t* data, int64_t base, int size, uint8_t* image) {
+// Copies the part of [a, a + n) that overlaps [base, base + size) into image;
+// the number of bytes copied.
+int64_t copy_overlap(int64_t a, int n, const uint8_t* data, int64_t base, int size, uint8_t* image) {
   const int64_t lo = std::max(a, base);
   const int64_t hi = std::min(a + n, base + size);
   for (int64_t x = lo; x < hi; ++x) image[x - base] = data[x - a];
+  return std::max<int64_t>(0, hi - lo);
+}
+
+// The text with its "%ld" replaced by n.
+std::string textWithCount(std::string_view text, int64_t n) {
+  const std::size_t at = text.find("%ld");
+  if (at == std::string_view::npos) return std::string(text);
+  return std::string(text.substr(0, at)) + std::to_string(n) + std::string(text.substr(at + 3));
 }
 
 }  // namespace
 
-FileStream open_in_program_dir(const std::string& name, const std::string& program_path) {
-  if (fs::path_kind(name) != fs::PathKind::Directory) {
-    if (FileStream f = FileStream::open(name, "rb")) return f;
+// The progress window of a long load, closed on every way out of it.
+class ImageFiles::LoadProgress {
+ public:
+  LoadProgress(ImageFiles& files, FileStream& file) : ui_(files.ui_), file_(file), length_(file.length()) {
+    if (length_ <= kProgressThreshold) return;
+    open_ = true;
+    const char* device = files.dev_.dev_name != nullptr ? files.dev_.dev_name : "";
+    const std::string line = files.loading_name_.empty() ? std::string(device) : files.loading_name_;
+    ui_.progressOpen(files.texts_.loading_title, line, files.texts_.progress_cancel);
   }
+  ~LoadProgress() {
+    if (open_) ui_.progressClose();
+  }
+  LoadProgress(const LoadProgress&) = delete;
+  LoadProgress& operator=(const LoadProgress&) = delete;
+
+  // False once the user has pressed Esc.
+  bool advance() {
+    if (!open_) return true;
+    const int64_t at = file_.position();
+    if (at - shown_ < kProgressStep) return true;
+    shown_ = at;
+    return ui_.progressUpdate(static_cast<int>(std::min<int64_t>(at, length_) * 100 / length_));
+  }
+
+ private:
+  UiPort& ui_;
+  FileStream& file_;
+  const int64_t length_;
+  int64_t shown_ = 0;
+  bool open_ = false;
+};
+
+FileStream open_in_program_dir(const std::string& name, const std::string& program_path) {
+  if (FileStream f = FileStream::open(name, "rb")) return f;
   const std::string::size_type cut = program_path.find_last_of("/\\");
   const std::string beside = (cut == std::string::npos ? std::string() : program_path.substr(0, cut + 1)) + name;
-  if (fs::path_kind(beside) == fs::PathKind::Directory) return {};
   return FileStream::open(beside, "rb");
 }
 
@@ -201,12 +252,15 @@ FileStream ImageFiles::open_file(const std::string& name, const char* mode) {
   }
   FileStream f;
   if (writing && kind != fs::PathKind::Other && !is_device_name(name)) {
-    std::string temp_path, final_path;
-    if (std::FILE* h = fs::create_replacement(name, mode, temp_path, final_path)) {
-      f = FileStream::replacement(h, std::move(temp_path), std::move(final_path));
-    } else if (kind == fs::PathKind::Regular) {
-      // The directory takes no new file, but the file itself may be writable.
-      f = FileStream::open(name, mode);
+    // A file the user may not write is not replaced behind its back either.
+    if (kind == fs::PathKind::Missing || fs::writable(name)) {
+      std::string temp_path, final_path;
+      if (std::FILE* h = fs::create_replacement(name, mode, temp_path, final_path)) {
+        f = FileStream::replacement(h, std::move(temp_path), std::move(final_path));
+      } else if (kind == fs::PathKind::Regular) {
+        // The directory takes no new file, but the file itself may be writable.
+        f = FileStream::in_place(name);
+      }
     }
   } else {
     f = FileStream::open(name, mode);
@@ -217,9 +271,10 @@ FileStream ImageFiles::open_file(const std::string& name, const char* mode) {
 
 // ---------------------------------------------------------------- dispatch
 
-int ImageFiles::file_load_save(int32_t start, int32_t end, const std::string& name, const char* mode,
-                               bool hex) {
+int ImageFiles::file_load_save(int32_t start, int32_t end, const std::string& name, const char* mode, bool hex,
+                               bool show_note) {
   const bool loading = mode[0] == 'r';
+  last_note_.clear();
   if (dev_.dev_kind > 10) {
     if (logic_ == nullptr) {
       show_error(texts_.fuse_files_unsupported, dev_.dev_name);
@@ -275,7 +330,18 @@ int ImageFiles::file_load_save(int32_t start, int32_t end, const std::string& na
     }
     f.close();  // not a POF file: an image in the chosen format
   }
-  return load_save_range(start, end, name, mode, hex);
+  const int r = load_save_range(start, end, name, mode, hex);
+  if (r == 0 && loading) {
+    last_note_ = load_note(name);
+    if (show_note && !last_note_.empty()) ui_.showMessage(MessageKind::Info, last_note_);
+  }
+  return r;
+}
+
+std::string ImageFiles::load_note(const std::string& name) const {
+  if (tally_.stored == 0) return textWithName(texts_.no_data_loaded, name);
+  if (tally_.beyond > 0) return textWithName(textWithCount(texts_.bytes_not_loaded, tally_.beyond), name);
+  return {};
 }
 
 int ImageFiles::load_save_range(int32_t start, int32_t end, const std::string& name, const char* mode,
@@ -283,7 +349,9 @@ int ImageFiles::load_save_range(int32_t start, int32_t end, const std::string& n
   FileStream f = open_file(name, mode);
   if (!f) return -1;
   if (mode[0] == 'r') {
+    loading_name_ = name;
     const int r = image_load(start, end, f, hex);
+    loading_name_.clear();
     f.close();
     return r;
   }
@@ -302,6 +370,7 @@ int ImageFiles::load_save_range(int32_t start, int32_t end, const std::string& n
 
 int ImageFiles::image_load(int32_t start, int32_t end, FileStream& file, bool hex) {
   store_.buf_flush();
+  tally_ = {};
   if (is_pic() && whole_range(start, end)) {
     std::fill_n(dev_.config_image.begin(), 14, 0xFF);
     const int aux = std::min<int>(dev_.aux_size, static_cast<int>(dev_.aux_image.size()));
@@ -317,6 +386,7 @@ int ImageFiles::image_load(int32_t start, int32_t end, FileStream& file, bool he
 
 int ImageFiles::load_binary(int32_t start, int32_t end, FileStream& file) {
   const int64_t length = file.length();  // -1: read to the end of the stream
+  LoadProgress progress(*this, file);
   uint8_t* work = store_.work_area();
   const int64_t ws = store_.window_size();
   int64_t loaded = 0;
@@ -339,7 +409,9 @@ int ImageFiles::load_binary(int32_t start, int32_t end, FileStream& file) {
     if (store_.buf_write(static_cast<int32_t>(a), static_cast<int>(k)) != 0) return -1;
     a += k;
     loaded += k;
+    if (!progress.advance()) return -1;
   }
+  tally_.stored = loaded;
 
   if (is_pic() && whole_range(start, end) && loaded == int64_t{end} - start) {
     // Behind the program bytes: the data-EEPROM image, then the configuration.
@@ -349,6 +421,7 @@ int ImageFiles::load_binary(int32_t start, int32_t end, FileStream& file) {
     auto tail = [&](uint8_t* dst, int64_t want) {
       if (want <= 0) return true;
       const std::size_t got = file.read(dst, static_cast<std::size_t>(want));
+      tally_.stored += static_cast<int64_t>(got);
       if (got == static_cast<std::size_t>(want) || (length < 0 && !file.error())) return true;
       errors_.report_file_error(kCodeReadFile);
       return false;
@@ -357,6 +430,7 @@ int ImageFiles::load_binary(int32_t start, int32_t end, FileStream& file) {
     if (!tail(dev_.config_image.data(), std::min<int64_t>(cfg, behind - aux))) return -1;
   }
 
+  if (length >= 0) tally_.beyond = std::max<int64_t>(0, length - file.position());
   if (settings_.noInitBeforeLoad == 0 && start + loaded < end) {
     store_.buf_fill(static_cast<int32_t>(start + loaded), end, dev_.blank_value, 0);
   }
@@ -365,6 +439,7 @@ int ImageFiles::load_binary(int32_t start, int32_t end, FileStream& file) {
 
 int ImageFiles::load_hex(int32_t start, int32_t end, FileStream& file) {
   if (settings_.noInitBeforeLoad == 0) store_.buf_fill(start, end, dev_.blank_value, 0);
+  LoadProgress progress(*this, file);
   uint8_t* work = store_.work_area();
   HexReader reader(file, work);
   const bool pic = is_pic();
@@ -377,6 +452,7 @@ int ImageFiles::load_hex(int32_t start, int32_t end, FileStream& file) {
   uint32_t extended = 0;
 
   for (;;) {
+    if (!progress.advance()) return -1;
     const HexRecord rec = reader.next();
     if (file.error()) {
       errors_.report_file_error(kCodeReadFile);
@@ -413,6 +489,7 @@ int ImageFiles::load_hex(int32_t start, int32_t end, FileStream& file) {
       if (count > 0) {
         std::memmove(work, work + off, static_cast<std::size_t>(count));
         if (store_.buf_write(static_cast<int32_t>(a), count) != 0) return -1;
+        tally_.stored += count;
       }
       continue;
     }
@@ -430,13 +507,14 @@ int ImageFiles::load_hex(int32_t start, int32_t end, FileStream& file) {
       const int at = static_cast<int>(a - id_base);
       const int n = std::min(count, id_count - at);
       if (n > 0 && store_.buf_write(static_cast<int32_t>(id_buffer + at), n) != 0) return -1;
+      if (n > 0) tally_.stored += n;
     }
     if (!whole) continue;
     if (cfg > 0 && a + count >= dev_.config_address && a < int64_t{dev_.config_address} + cfg) {
-      copy_overlap(a, count, work + off, dev_.config_address, cfg, dev_.config_image.data());
+      tally_.stored += copy_overlap(a, count, work + off, dev_.config_address, cfg, dev_.config_image.data());
     }
     if (aux > 0 && a + count >= kPicEepromAddress && a < int64_t{kPicEepromAddress} + aux) {
-      copy_overlap(a, count, work + off, kPicEepromAddress, aux, dev_.aux_image.data());
+      tally_.stored += copy_overlap(a, count, work + off, kPicEepromAddress, aux, dev_.aux_image.data());
     }
   }
 }

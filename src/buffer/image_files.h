@@ -12,7 +12,10 @@
 //
 // Files opened for writing replace their old file only when everything was
 // written (see FileStream::close); devices and the names "prn" and "con" are
-// written directly.
+// written directly. Only regular files are read.
+//
+// A HEX file with no record start in 64 KB is not a HEX file; loads of more
+// than 4 MB show a progress window and stop on Esc.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -50,8 +53,12 @@ class ImageFiles {
 
   // The Load file / Save file dispatch: logic devices go to the logic-file
   // handler, configuration EPROMs to POF unless saving HEX, all others to
-  // load_save_range. `mode` is "rb" or "wb".
-  int file_load_save(int32_t start, int32_t end, const std::string& name, const char* mode, bool hex);
+  // load_save_range. `mode` is "rb" or "wb". A load of an image that left
+  // the buffer without data or the file partly unread shows its note (see
+  // load_note) in an information box unless `show_note` is false; the note
+  // stays in last_load_note() for a caller that echoes it instead.
+  int file_load_save(int32_t start, int32_t end, const std::string& name, const char* mode, bool hex,
+                     bool show_note = true);
   // Opens the file, loads ("r...") or saves the range, closes it.
   int load_save_range(int32_t start, int32_t end, const std::string& name, const char* mode, bool hex);
 
@@ -65,7 +72,21 @@ class ImageFiles {
   // to be redrawn.
   int load_aux_file(const std::string& name, int n);
 
+  // What the last image_load means for the user of file `name`: "%s: no data
+  // inside the device" when it stored nothing, "%s: %ld bytes beyond the
+  // device not loaded" when a binary file held more than the range; empty
+  // otherwise.
+  std::string load_note(const std::string& name) const;
+  // The note of the last load through file_load_save (empty when none).
+  const std::string& last_load_note() const { return last_note_; }
+
  private:
+  struct LoadTally {
+    int64_t stored = 0;  // bytes put into the buffer or the side images
+    int64_t beyond = 0;  // bytes of a binary file left unread
+  };
+  class LoadProgress;
+
   bool is_pic() const;
   bool whole_range(int32_t start, int32_t end) const;
   int load_binary(int32_t start, int32_t end, FileStream& file);
@@ -80,6 +101,9 @@ class ImageFiles {
   FileErrorReporter& errors_;
   const BufferTexts& texts_;
   LogicFileHandler* logic_;
+  LoadTally tally_;
+  std::string loading_name_;  // shown in the progress window
+  std::string last_note_;
 };
 
 }  // namespace rz

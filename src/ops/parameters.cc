@@ -259,7 +259,7 @@ int ParamStore::param_base_load(std::istream& in, bool interactive) {
     return 2;
   }
   std::vector<bool> taken(tables_.size());
-  for (;;) {
+  for (int records = 0; records < kParamFileMaxRecords; ++records) {
     char name[kParamFileNameBytes];
     if (!read_exact(in, name, sizeof name)) return in.bad() ? 1 : 0;
     uint8_t head[9];  // set, lines, values, voltages (16-bit each), n
@@ -291,6 +291,7 @@ int ParamStore::param_base_load(std::istream& in, bool interactive) {
     for (int i = 0; i < voltageCount; ++i)
       std::copy(record + n + 3 * i, record + n + 3 * i + 3, t.voltages[static_cast<size_t>(i)].begin());
   }
+  return 0;
 }
 
 }  // namespace rz

@@ -35,6 +35,10 @@ inline constexpr int kParamBlockSize = 100;
 inline constexpr int kParamKeyLength = 10;
 inline constexpr int kParamFileNameBytes = 10;
 inline constexpr int kParamFileRecordLimit = 26;  // value bytes plus triples
+// Records read from a parameter base at most: far more than the tables, so
+// that no file of any edition loses one, yet a bound on what a corrupt or
+// endless file can make the program read.
+inline constexpr int kParamFileMaxRecords = 4096;
 inline constexpr char kParamFileHeader[20] = "Parameter Base v1.2";
 
 // Voltage codes: code c stands for c * 0.10092 - 0.83496 V.
@@ -91,7 +95,8 @@ class ParamStore {
   // Writes every table; false when the stream failed.
   bool param_base_save(std::ostream& out) const;
   // 0 loaded, 1 read error (tables keep what was loaded so far), 2 wrong
-  // header ("Bad version of parameter file" when interactive).
+  // header ("Bad version of parameter file" when interactive). Reads the
+  // header first and then kParamFileMaxRecords records at most.
   int param_base_load(std::istream& in, bool interactive);
 
  private:

@@ -7,8 +7,55 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <random>
 
 namespace rz::fs {
+namespace {
+
+// The open() flags of an fopen mode.
+int open_flags(const char* mode) {
+  const bool update = std::strchr(mode, '+') != nullptr;
+  switch (mode[0]) {
+    case 'r':
+      return update ? O_RDWR : O_RDONLY;
+    case 'w':
+      return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    case 'a':
+      return (update ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    default:
+      return -1;
+  }
+}
+
+// Opens without blocking, checks what was opened and makes the descriptor
+// block again for the stream's reads and writes.
+int open_checked(const std::string& path, int flags, bool device_allowed) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  struct stat st {};
+  const bool fits = ::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || (device_allowed && S_ISCHR(st.st_mode)));
+  const int fl = fits ? ::fcntl(fd, F_GETFL) : -1;
+  if (!fits || fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
+    ::close(fd);
+    errno = fits ? errno : EINVAL;
+    return -1;
+  }
+  return fd;
+}
+
+constexpr char kNameDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+
+std::string random_suffix() {
+  std::random_device rd;
+  std::string s;
+  for (int i = 0; i < 12; ++i) s += kNameDigits[rd() % 36];
+  return s;
+}
+
+bool is_directory(const std::string& path) { return !path.empty() && path_kind(path) == PathKind::Directory; }
+
+}  // namespace
 
 PathKind path_kind(const std::string& path) {
   struct stat st {};
@@ -17,6 +64,21 @@ PathKind path_kind(const std::string& path) {
   if (S_ISDIR(st.st_mode)) return PathKind::Directory;
   return PathKind::Other;
 }
+
+std::FILE* open_stream(const std::string& path, const char* mode) {
+  const int flags = open_flags(mode);
+  if (flags < 0) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  const int fd = open_checked(path, flags, (flags & O_ACCMODE) != O_RDONLY);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, mode);
+  if (f == nullptr) ::close(fd);
+  return f;
+}
+
+bool writable(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
 
 std::FILE* create_replacement(const std::string& target, const char* mode, std::string& temp_path,
                               std::string& final_path) {
@@ -37,7 +99,7 @@ std::FILE* create_replacement(const std::string& target, const char* mode, std::
 
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::string candidate = stem + std::to_string(attempt) + ".tmp";
-    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
       if (errno == EEXIST) continue;
       return nullptr;
@@ -72,6 +134,66 @@ bool sync_file(std::FILE* f) {
 
 bool replace_file(const std::string& temp_path, const std::string& final_path) {
   return std::rename(temp_path.c_str(), final_path.c_str()) == 0;
+}
+
+int open_for_rewrite(const std::string& path) { return open_checked(path, O_WRONLY, false); }
+
+bool rewrite_in_place(int fd, const void* data, std::size_t n) {
+  if (n > 0) {
+    const int r = ::posix_fallocate(fd, 0, static_cast<off_t>(n));
+    // A file system that cannot reserve space at all is written as before.
+    if (r != 0 && r != EOPNOTSUPP && r != ENOSYS) return false;
+  }
+  const auto* p = static_cast<const char*>(data);
+  for (std::size_t done = 0; done < n;) {
+    const ssize_t w = ::pwrite(fd, p + done, n - done, static_cast<off_t>(done));
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += static_cast<std::size_t>(w);
+  }
+  if (::ftruncate(fd, static_cast<off_t>(n)) != 0) return false;
+  return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
+}
+
+void close_descriptor(int fd) {
+  if (fd >= 0) ::close(fd);
+}
+
+std::FILE* open_memory_stream(char** data, std::size_t* size) { return ::open_memstream(data, size); }
+
+std::vector<std::string> work_directories(const std::string& configured, const char* tmpdir) {
+  std::vector<std::string> dirs;
+  if (is_directory(configured)) dirs.push_back(configured);
+  if (tmpdir != nullptr && is_directory(tmpdir)) dirs.emplace_back(tmpdir);
+  dirs.emplace_back("/tmp");
+  return dirs;
+}
+
+std::vector<std::string> work_directories(const std::string& configured) {
+  return work_directories(configured, std::getenv("TMPDIR"));
+}
+
+std::FILE* create_private_file(const std::string& dir, const char* stem, bool allow_unnamed) {
+  const std::string where = dir.empty() ? std::string(".") : dir;
+  int fd = -1;
+#ifdef O_TMPFILE
+  if (allow_unnamed) fd = ::open(where.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+#else
+  (void)allow_unnamed;
+#endif
+  for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    const std::string name = where + "/" + stem + "." + random_suffix();
+    fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+      ::unlink(name.c_str());
+      break;
+    }
+    if (errno != EEXIST) return nullptr;
+  }
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "w+b");
+  if (f == nullptr) ::close(fd);
+  return f;
 }
 
 }  // namespace rz::fs

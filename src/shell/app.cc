@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <sstream>
+#include <istream>
 
 #include "ops/device_setup.h"
 #include "platform/wakeup_fds.h"
@@ -88,10 +88,8 @@ void App::startup() {
     configFound = true;
   }
   if (FileStream par = open_in_program_dir("rezoz.par", dir)) {
-    std::string bytes;
-    char chunk[4096];
-    for (size_t n; (n = par.read(chunk, sizeof chunk)) > 0;) bytes.append(chunk, n);
-    std::istringstream in(bytes);
+    FileStreamBuf buf(par);
+    std::istream in(&buf);
     params_.param_base_load(in, false);
   }
 

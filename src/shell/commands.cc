@@ -1,4 +1,5 @@
 // File commands of the File and Option menus: images, key data, parameters.
+#include <istream>
 #include <sstream>
 
 #include "shell/app.h"
@@ -7,15 +8,6 @@
 #include "tui/file_chooser.h"
 
 namespace rz {
-namespace {
-
-bool readWhole(FileStream& f, std::string& out) {
-  char chunk[4096];
-  for (size_t n; (n = f.read(chunk, sizeof chunk)) > 0;) out.append(chunk, n);
-  return !f.error();
-}
-
-}  // namespace
 
 void App::saveFileCommand() {
   uint16_t format = 0;
@@ -91,12 +83,8 @@ void App::restoreParametersCommand() {
   settings.paramFileName = name;
   FileStream f = files_.open_file(name, "rb");
   if (!f) return;
-  std::string bytes;
-  if (!readWhole(f, bytes)) {
-    link_.report_file_error(3);
-    return;
-  }
-  std::istringstream in(bytes);
+  FileStreamBuf buf(f);
+  std::istream in(&buf);
   int r = params_.param_base_load(in, true);
   if (r == 1) {
     link_.report_file_error(3);

@@ -49,8 +49,11 @@ int decodeConfiguration(const uint8_t* b, size_t size, Settings& s, std::string&
   deviceName.assign(reinterpret_cast<const char*>(b), strnlen(reinterpret_cast<const char*>(b), kNameField));
   s.tmpDirectory.assign(reinterpret_cast<const char*>(b + 16),
                         strnlen(reinterpret_cast<const char*>(b + 16), kTmpField - 1));
-  s.link_port = b[56] & 3;
   s.link_bios_mode = b[58] & 1;
+  // The BIOS service has COM1 and COM2 only ("Com1 int 14", "Com2 int 14"):
+  // the port used is the one the Port list shows.
+  s.link_port = b[56] & 3;
+  if (s.link_bios_mode) s.link_port = std::min<uint16_t>(s.link_port, 1);
   int speed = std::clamp<int>(b[57], 7, 11);
   if (speed == 9) speed = 10;
   if (s.link_bios_mode && speed > 7) speed = 7;

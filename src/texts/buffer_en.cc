@@ -7,6 +7,10 @@ const BufferTexts kBufferTextsEn{
     .cant_open = "Can't open %s",
     .fuse_files_unsupported = "Fuse map files for %s are not supported by this version of REZOZ",
     .pof_files_unsupported = "POF files for %s are not supported by this version of REZOZ",
+    .no_data_loaded = "%s: no data inside the device",
+    .bytes_not_loaded = "%s: %ld bytes beyond the device not loaded",
+    .loading_title = "Loading file",
+    .progress_cancel = "[ ESC - Cancel ]",
 };
 
 }  // namespace rz

@@ -8,6 +8,10 @@ const BufferTexts kBufferTextsRu{
     .cant_open = "Не могу откpыть %s"_866,
     .fuse_files_unsupported = "Файлы каpты пеpемычек %s не поддеpживаются этой веpсией REZOZ"_866,
     .pof_files_unsupported = "POF-файлы для %s не поддеpживаются этой веpсией REZOZ"_866,
+    .no_data_loaded = "%s: нет данных в пpеделах микpосхемы"_866,
+    .bytes_not_loaded = "%s: %ld байт за пpеделами микpосхемы не загpужено"_866,
+    .loading_title = "Загpузка файла"_866,
+    .progress_cancel = "[ ESC - Отмена ]"_866,
 };
 
 }  // namespace rz

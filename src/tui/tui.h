@@ -223,6 +223,11 @@ class Tui : public UiPort {
   int confirmBox(std::string_view question, bool defaultNo);
   bool confirm(std::string_view question, bool defaultNo) override { return confirmBox(question, defaultNo) == 0; }
 
+  // ---- Progress window of the back end (a large file load) ----------------------
+  void progressOpen(std::string_view title, std::string_view line, std::string_view cancelHint) override;
+  bool progressUpdate(int percent) override;
+  void progressClose() override;
+
   // Puts the cells on the terminal (done by every wait for input).
   void present();
 
@@ -271,6 +276,13 @@ class Tui : public UiPort {
   };
   std::vector<StatusLevel> statusStack_;
   bool altHeld_ = false;
+
+  struct ProgressBar {
+    bool open = false;
+    int column = 0, row = 0, cells = 0;
+    int thirds = 0;  // drawn so far, three to a cell
+  };
+  ProgressBar progress_;
 };
 
 }  // namespace rz

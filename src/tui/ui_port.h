@@ -39,6 +39,15 @@ class UiPort {
   // The Yes/No confirmation; true for Yes. Answers Yes at once when
   // confirmations are switched off.
   virtual bool confirm(std::string_view question, bool defaultNo) = 0;
+
+  // A progress window for long work of the back end (a large file load):
+  // opened with a title, one line of text and the cancel hint; told the
+  // percentage done, it answers false once the user has pressed Esc; closed
+  // when the work ends either way. A port without such a window lets the work
+  // run to its end.
+  virtual void progressOpen(std::string_view /*title*/, std::string_view /*line*/, std::string_view /*cancelHint*/) {}
+  virtual bool progressUpdate(int /*percent*/) { return true; }
+  virtual void progressClose() {}
 };
 
 // The file-error report (codes 0-9: TMP file, read, write, HEX format,
@@ -70,10 +79,29 @@ class RecordingUi : public UiPort {
     questions.emplace_back(question);
     return answerYes;
   }
+  void progressOpen(std::string_view title, std::string_view line, std::string_view) override {
+    progressTitles.emplace_back(title);
+    progressLines.emplace_back(line);
+    ++openProgress_;
+  }
+  bool progressUpdate(int percent) override {
+    progress.push_back(percent);
+    return escAfterUpdates < 0 || static_cast<int>(progress.size()) < escAfterUpdates;
+  }
+  void progressClose() override { --openProgress_; }
+  // Progress windows open now.
+  int progressWindows() const { return openProgress_; }
+
   std::vector<Message> messages;
   std::vector<std::string> questions;
   int windowsClosed = 0;
   bool answerYes = true;
+  std::vector<std::string> progressTitles, progressLines;
+  std::vector<int> progress;  // every percentage told
+  int escAfterUpdates = -1;   // Esc is seen at this update (1 = the first); -1 never
+
+ private:
+  int openProgress_ = 0;
 };
 
 }  // namespace rz

@@ -1,11 +1,22 @@
 // Shared rig of the buffer tests: a fresh store over a hand-made device state
 // in its own temporary directory.
 #pragma once
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "buffer/buffer_store.h"
@@ -68,6 +79,63 @@ inline void write_text(const std::string& path, const std::string& text) {
 inline std::string read_text(const std::string& path) {
   auto b = read_file(path);
   return std::string(b.begin(), b.end());
+}
+
+// Guards a test that opens a FIFO: should the program block in that open,
+// the watchdog opens the FIFO itself after a long wait, so that the blocked
+// open returns and the test fails on what it finds instead of hanging.
+class FifoWatchdog {
+ public:
+  explicit FifoWatchdog(std::string path) : path_(std::move(path)) {
+    ::signal(SIGPIPE, SIG_IGN);  // a writer let through must not end the tests
+    thread_ = std::thread([this] {
+      std::unique_lock<std::mutex> lock(m_);
+      if (cv_.wait_for(lock, std::chrono::seconds(10), [this] { return done_; })) return;
+      fired_ = true;
+      const int fd = ::open(path_.c_str(), O_RDWR | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+    });
+  }
+  ~FifoWatchdog() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      done_ = true;
+    }
+    cv_.notify_all();
+    thread_.join();
+  }
+  // Whether the program blocked in the open.
+  bool fired() {
+    std::lock_guard<std::mutex> lock(m_);
+    return fired_;
+  }
+
+ private:
+  std::string path_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool done_ = false;
+  bool fired_ = false;
+  std::thread thread_;
+};
+
+inline constexpr int kNoOrdinaryUser = 77;
+
+// Runs `body` in a child process under an identity that the file modes bind:
+// the tests' own when they are not root, else the "nobody" user. Returns the
+// child's exit status (what `body` returned, 0-255); kNoOrdinaryUser when no
+// such identity could be taken.
+inline int as_ordinary_user(const std::function<int()>& body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+      ::_exit(kNoOrdinaryUser);
+    }
+    ::_exit(body());
+  }
+  int status = 0;
+  if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
 }
 
 inline std::vector<uint8_t> random_bytes(std::size_t n, uint32_t seed) {

@@ -1,12 +1,16 @@
 #include "buffer/buffer_store.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <numeric>
 
 #include "buffer_fixture.h"
+#include "platform/fs_posix.h"
 
 namespace rz {
 namespace {
@@ -17,6 +21,14 @@ using testing::StoreRig;
 
 constexpr int32_t kPaged = BufferStore::kPageSlots * BufferStore::kPageSize;  // 819200
 constexpr uint32_t k2MB = 2 * 1024 * 1024;
+
+bool empty_dir(const std::filesystem::path& p) { return std::filesystem::is_empty(p); }
+
+struct stat stat_of(int fd) {
+  struct stat st {};
+  EXPECT_EQ(::fstat(fd, &st), 0);
+  return st;
+}
 
 std::vector<uint8_t> iota_bytes(std::size_t n, int first = 0) {
   std::vector<uint8_t> v(n);
@@ -30,7 +42,7 @@ TEST(BufferStore, NewDeviceIsBlankAndFitsPages) {
   EXPECT_TRUE(r.store.page_table_present());
   EXPECT_EQ(r.store.ram_size(), 32768);
   EXPECT_FALSE(r.store.swap_open());
-  EXPECT_FALSE(std::filesystem::exists(r.store.swap_path()));
+  EXPECT_TRUE(empty_dir(r.dir.path()));
   EXPECT_EQ(r.get(0, 32768), std::vector<uint8_t>(32768, 0xFF));
   EXPECT_TRUE(r.errors.codes.empty());
 }
@@ -70,13 +82,11 @@ TEST(BufferStore, DeviceBeyondPagesGoesThroughSwapFile) {
   EXPECT_TRUE(r.errors.codes.empty());
 
   // Address ram_size sits at offset 0 of the swap file.
-  std::FILE* f = std::fopen(r.store.swap_path().c_str(), "rb");
-  ASSERT_NE(f, nullptr);
+  const int fd = r.store.swap_descriptor();
   uint8_t head[16];
-  ASSERT_EQ(std::fread(head, 1, 16, f), 16u);
-  std::fclose(f);
+  ASSERT_EQ(::pread(fd, head, 16, 0), 16);
   EXPECT_TRUE(std::equal(head, head + 16, data.begin() + 10));
-  EXPECT_EQ(std::filesystem::file_size(r.store.swap_path()), k2MB - kPaged);
+  EXPECT_EQ(stat_of(fd).st_size, k2MB - kPaged);
 }
 
 TEST(BufferStore, MasksHideUnusedBitsOnReadOnly) {
@@ -301,33 +311,108 @@ TEST(BufferStore, ChangingDeviceInitialisesOnlyNewStorage) {
   EXPECT_TRUE(r.errors.codes.empty());
 }
 
-TEST(BufferStore, ReleaseFreesEverythingAndDeletesSwapFile) {
+TEST(BufferStore, ReleaseFreesEverythingAndClosesSwapFile) {
   StoreRig r;
   r.select(k2MB);
-  ASSERT_TRUE(std::filesystem::exists(r.store.swap_path()));
+  ASSERT_TRUE(r.store.swap_open());
   r.store.buf_release();
   EXPECT_FALSE(r.store.page_table_present());
   EXPECT_EQ(r.store.ram_size(), 0);
   EXPECT_FALSE(r.store.swap_open());
-  EXPECT_FALSE(std::filesystem::exists(r.store.swap_path()));
   EXPECT_EQ(r.select(8192), 0);
   EXPECT_EQ(r.store.ram_size(), 8192);
 }
 
-TEST(BufferStore, SwapFileIsDeletedWhenTheStoreEnds) {
+// The swap file and the shell's parking file: private, and never in the
+// directory for anyone to find, however the program ends.
+TEST(BufferStore, WorkFilesArePrivateAndLeaveNothingBehind) {
+  StoreRig r;
+  ASSERT_EQ(r.select(k2MB), 0);
+  r.store.buf_shell_save();
+  ASSERT_TRUE(r.store.swap_open());
+  ASSERT_TRUE(r.store.shell_parked());
+  for (int fd : {r.store.swap_descriptor(), r.store.park_descriptor()}) {
+    const struct stat st = stat_of(fd);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(st.st_nlink, 0u);  // no name: gone with the process
+  }
+  EXPECT_TRUE(empty_dir(r.dir.path()));
+  r.store.buf_shell_restore();
+  r.store.buf_release();
+  EXPECT_TRUE(empty_dir(r.dir.path()));
+  EXPECT_TRUE(r.errors.codes.empty());
+}
+
+// Two programs started in one directory.
+TEST(BufferStore, StoresSharingADirectoryKeepTheirOwnImages) {
   testing::TempDir dir;
+  DeviceState dev_a, dev_b;
+  Settings settings;
+  RecordingFileErrors errors;
+  BufferStore a(dev_a, settings, errors, dir.path().string());
+  BufferStore b(dev_b, settings, errors, dir.path().string());
+  testing::set_device(dev_a, settings, k2MB, 8);
+  testing::set_device(dev_b, settings, k2MB, 8);
+  ASSERT_EQ(a.buf_alloc(), 0);
+  ASSERT_EQ(b.buf_alloc(), 0);
+  const auto mine = random_bytes(4096, 20), theirs = random_bytes(4096, 21);
+  std::copy(mine.begin(), mine.end(), a.work_area());
+  a.buf_write(k2MB - 4096, 4096);
+  std::copy(theirs.begin(), theirs.end(), b.work_area());
+  b.buf_write(k2MB - 4096, 4096);
+  a.buf_read(k2MB - 4096, 4096);
+  EXPECT_TRUE(std::equal(mine.begin(), mine.end(), a.work_area()));
+  b.buf_read(k2MB - 4096, 4096);
+  EXPECT_TRUE(std::equal(theirs.begin(), theirs.end(), b.work_area()));
+  // The second store's new device was blank, not the first one's data.
+  b.buf_read(kPaged, 16);
+  EXPECT_EQ(std::vector<uint8_t>(b.work_area(), b.work_area() + 16), std::vector<uint8_t>(16, 0xFF));
+  EXPECT_TRUE(errors.codes.empty());
+}
+
+// Links planted at the names the work files had, or might have.
+TEST(BufferStore, PlantedLinksAreNeverFollowed) {
+  StoreRig r;
+  testing::TempDir elsewhere;
+  const std::string victim = elsewhere.file("victim.txt");
+  testing::write_text(victim, "precious");
+  for (const char* name : {"zeranbuf.swp", "zeranchc.tmp", "zeranbuf", "zeranchc"}) {
+    std::filesystem::create_symlink(victim, r.dir.file(name));
+  }
+  ASSERT_EQ(r.select(k2MB), 0);
+  r.put(kPaged, std::vector<uint8_t>(4096, 0xA5));
+  r.store.buf_shell_save();
+  r.store.buf_shell_restore();
+  r.store.buf_release();
+  EXPECT_EQ(testing::read_text(victim), "precious");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(r.dir.path()), {}), 4);
+  EXPECT_TRUE(std::filesystem::is_symlink(r.dir.file("zeranbuf.swp")));
+  EXPECT_TRUE(r.errors.codes.empty());
+}
+
+// Without a directory of its own the store takes the configured one, and
+// when that is no directory, the next one that is.
+TEST(BufferStore, WorkDirectoryFollowsTheSetting) {
+  testing::TempDir configured;
   DeviceState dev;
   Settings settings;
   RecordingFileErrors errors;
-  std::string swap;
-  {
-    BufferStore store(dev, settings, errors, dir.path().string());
-    testing::set_device(dev, settings, k2MB, 8);
-    store.buf_alloc();
-    swap = store.swap_path();
-    EXPECT_TRUE(std::filesystem::exists(swap));
-  }
-  EXPECT_FALSE(std::filesystem::exists(swap));
+  BufferStore store(dev, settings, errors);
+  settings.tmpDirectory = configured.path().string();
+  testing::set_device(dev, settings, k2MB, 8);
+  ASSERT_EQ(store.buf_alloc(), 0);
+  const std::string link = "/proc/self/fd/" + std::to_string(store.swap_descriptor());
+  const std::string where = std::filesystem::read_symlink(link).string();
+  EXPECT_EQ(where.rfind(configured.path().string() + "/", 0), 0u) << where;
+  EXPECT_TRUE(empty_dir(configured.path()));
+
+  testing::TempDir tmpdir;
+  const std::string t = tmpdir.path().string();
+  using V = std::vector<std::string>;
+  EXPECT_EQ(fs::work_directories(configured.path().string(), t.c_str()), (V{configured.path().string(), t, "/tmp"}));
+  EXPECT_EQ(fs::work_directories("C:\\TMP", t.c_str()), (V{t, "/tmp"}));
+  EXPECT_EQ(fs::work_directories("", nullptr), (V{"/tmp"}));
+  EXPECT_EQ(fs::work_directories(configured.file("missing"), "/nonexistent"), (V{"/tmp"}));
 }
 
 TEST(BufferStore, SwapFileThatCannotBeOpened) {
@@ -361,9 +446,10 @@ TEST(BufferStore, ShellParksPagesAndTakesThemBack) {
 
   r.store.buf_shell_save();
   EXPECT_EQ(r.store.ram_size(), 0);
-  EXPECT_EQ(std::filesystem::file_size(r.store.shell_park_path()), static_cast<uintmax_t>(kPaged));
+  ASSERT_TRUE(r.store.shell_parked());
+  EXPECT_EQ(stat_of(r.store.park_descriptor()).st_size, kPaged);
   r.store.buf_shell_restore();
-  EXPECT_FALSE(std::filesystem::exists(r.store.shell_park_path()));
+  EXPECT_FALSE(r.store.shell_parked());
   EXPECT_EQ(r.store.ram_size(), kPaged);
   EXPECT_EQ(r.store.window_base(), 100000);
   EXPECT_EQ(r.store.work_area()[0], 0x77);

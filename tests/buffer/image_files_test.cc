@@ -1,6 +1,8 @@
 #include "buffer/image_files.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -154,6 +156,81 @@ TEST(HexLoad, BadInputStopsWithFormatError) {
     // Records before the fault are stored; the rest of the range is blank.
     EXPECT_EQ(r.get(0, 4), (std::vector<uint8_t>{1, 2, 3, 4}));
     EXPECT_EQ(r.get(0x10, 4), std::vector<uint8_t>(4, 0x00));
+  }
+}
+
+// Blanks and NULs before a record are skipped, but not without end: a file of
+// zeros (a disk image, a sparse file) is no HEX file.
+TEST(HexLoad, NoRecordStartWithinABoundedStretchIsAFormatError) {
+  const std::string good = rec(0, 0, {1, 2});
+  struct Case {
+    const char* what;
+    std::string text;
+    int64_t sparse_size;  // a file of this many NULs, when not 0
+    int result;
+  } cases[] = {
+      {"200 KB of NULs", std::string(200 * 1024, '\0'), 0, -1},
+      {"3 GB of NULs, sparse", "", int64_t{3} << 30, -1},
+      {"70 000 blanks before a record", std::string(70000, ' ') + good, 0, -1},
+      {"60 000 NULs between records", good + std::string(60000, '\0') + "\r\n" + rec(0, 2, {3}), 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FilesRig r;
+    r.select(0x100);
+    const std::string path = r.dir.file("z.hex");
+    write_text(path, c.text);
+    if (c.sparse_size != 0) fsys::resize_file(path, static_cast<uintmax_t>(c.sparse_size));
+    EXPECT_EQ(r.load("z.hex", 0, 0x100, true), c.result);
+    EXPECT_EQ(r.errors.codes, c.result == 0 ? std::vector<int>{} : std::vector<int>{5});
+    EXPECT_EQ(r.ui.progressWindows(), 0);
+  }
+}
+
+// A HEX file of `passes` passes over [0, size), each writing its pass number.
+std::string passes_over(int32_t size, int passes) {
+  std::string text;
+  for (int p = 0; p < passes; ++p) {
+    for (int32_t a = 0; a < size; a += 16) text += rec(0, a, std::vector<uint8_t>(16, static_cast<uint8_t>(p)));
+  }
+  return text;
+}
+
+TEST(HexLoad, LargeFilesLoadUnderAProgressWindowThatEscStops) {
+  testing::TempDir dir;
+  testing::WorkingDirectory cwd(dir.path());
+  const std::string big = passes_over(0x8000, 110);  // 4.9 MB
+  ASSERT_GT(big.size(), 4u << 20);
+  write_text("big.hex", big);
+  write_text("small.hex", passes_over(0x8000, 2));
+  {
+    FilesRig r;
+    r.select(0x8000);
+    ASSERT_EQ(r.files.load_save_range(0, 0x8000, "big.hex", "rb", true), 0);
+    EXPECT_EQ(r.ui.progressTitles, std::vector<std::string>{"Loading file"});
+    EXPECT_EQ(r.ui.progressLines, std::vector<std::string>{"big.hex"});
+    EXPECT_EQ(r.ui.progressWindows(), 0);
+    ASSERT_GT(r.ui.progress.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(r.ui.progress.begin(), r.ui.progress.end()));
+    EXPECT_GE(r.ui.progress.back(), 95);
+    EXPECT_EQ(r.get(0x7FF0, 16), std::vector<uint8_t>(16, 109));
+  }
+  {
+    FilesRig r;
+    r.select(0x8000);
+    r.ui.escAfterUpdates = 3;
+    EXPECT_EQ(r.files.load_save_range(0, 0x8000, "big.hex", "rb", true), -1);
+    EXPECT_EQ(r.ui.progress.size(), 3u);
+    EXPECT_EQ(r.ui.progressWindows(), 0);
+    EXPECT_TRUE(r.ui.messages.empty());
+    EXPECT_TRUE(r.errors.codes.empty());
+    EXPECT_LT(r.get(0x7FF0, 1)[0], 10);  // stopped in the first passes
+  }
+  {
+    FilesRig r;
+    r.select(0x8000);
+    ASSERT_EQ(r.files.load_save_range(0, 0x8000, "small.hex", "rb", true), 0);
+    EXPECT_TRUE(r.ui.progressTitles.empty());
   }
 }
 
@@ -313,6 +390,185 @@ TEST(SaveFile, WriteErrorOfADevice) {
   }
 }
 
+// Restores a directory's permissions when the test ends, so that it can be removed.
+struct PermissionsBack {
+  std::string path;
+  fsys::perms perms;
+  ~PermissionsBack() { fsys::permissions(path, perms); }
+};
+
+// A file the user may not write (the user's own read-only file, another
+// user's file) in a directory where anyone may create files: it must not be
+// replaced behind the user's back.
+TEST(SaveFile, AFileTheUserMayNotWriteIsRefusedAndKept) {
+  FilesRig r;
+  r.select(0x100);
+  r.put(0, {1, 2, 3});
+  fsys::permissions(r.dir.path(), fsys::perms::all);
+  const bool root = ::geteuid() == 0;
+  struct Case {
+    const char* name;
+    fsys::perms mode;
+    bool someone_elses;
+  } cases[] = {
+      {"ro.bin", fsys::perms::owner_read | fsys::perms::group_read | fsys::perms::others_read, false},
+      {"theirs.bin", fsys::perms::owner_read | fsys::perms::owner_write | fsys::perms::group_read |
+                         fsys::perms::others_read, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.someone_elses && !root) continue;  // only root can make another user's file
+    const std::string path = r.dir.file(c.name);
+    write_text(path, "old");
+    fsys::permissions(path, c.mode);
+    // The ordinary user of the test owns the read-only file; root owns "theirs".
+    if (root && !c.someone_elses) {
+      ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    }
+    const int rc = testing::as_ordinary_user([&] {
+      const int res = r.files.load_save_range(0, 0x100, path, "wb", false);
+      return res == -1 && r.ui.messages.size() == 1 && r.ui.messages[0].text == "Can't open " + path ? 0 : 1;
+    });
+    if (rc == testing::kNoOrdinaryUser) {
+      GTEST_SKIP() << "no ordinary user to run as";
+    }
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(read_text(path), "old");
+  }
+  EXPECT_EQ(std::distance(fsys::directory_iterator(r.dir.path()), {}), root ? 2 : 1);
+}
+
+// A directory that takes no new file: the save rewrites the file in place,
+// but only once the room for all of the new contents is secured, so that a
+// full disk (here: a file size limit) leaves the old file whole.
+TEST(SaveFile, InPlaceRewriteNeverLosesTheOldFile) {
+  FilesRig r;
+  r.select(0x4000, 8, 0x00);
+  const auto image = random_bytes(0x4000, 30);
+  r.put(0, image);
+  const std::string path = r.dir.file("image.bin");
+  const bool root = ::geteuid() == 0;
+  // Root's directory is closed to "nobody" as it is; an ordinary user closes
+  // the directory to itself.
+  PermissionsBack back{r.dir.path().string(), fsys::status(r.dir.path()).permissions()};
+  struct Case {
+    const char* what;
+    std::size_t old_size;
+    rlim_t size_limit;  // RLIM_INFINITY: none
+    bool saved;
+  } cases[] = {
+      {"disk full before the new contents fit", 0x1000, 0x2000, false},
+      {"a shorter image", 0x8000, RLIM_INFINITY, true},
+      {"a longer image", 0x100, RLIM_INFINITY, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fsys::permissions(r.dir.path(), fsys::perms::all);
+    const auto old = random_bytes(c.old_size, 31);
+    write_file(path, old);
+    fsys::permissions(path, fsys::perms::all & ~(fsys::perms::owner_exec | fsys::perms::group_exec |
+                                                 fsys::perms::others_exec));
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    fsys::permissions(r.dir.path(), root ? fsys::perms::owner_all | fsys::perms::group_read |
+                                               fsys::perms::group_exec | fsys::perms::others_read |
+                                               fsys::perms::others_exec
+                                         : fsys::perms::owner_read | fsys::perms::owner_exec);
+    const int rc = testing::as_ordinary_user([&] {
+      if (c.size_limit != RLIM_INFINITY) {
+        const struct rlimit lim {c.size_limit, c.size_limit};
+        ::signal(SIGXFSZ, SIG_IGN);
+        if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) return 2;
+      }
+      r.errors.codes.clear();
+      const int res = r.files.load_save_range(0, 0x4000, path, "wb", false);
+      if (c.saved) return res == 0 && r.errors.codes.empty() ? 0 : 1;
+      return res == -1 && r.errors.codes == std::vector<int>{4} ? 0 : 1;
+    });
+    if (rc == testing::kNoOrdinaryUser) {
+      GTEST_SKIP() << "no ordinary user to run as";
+    }
+    EXPECT_EQ(rc, 0);
+    EXPECT_EQ(read_file(path), c.saved ? image : old);
+    struct stat after {};
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);  // the same file, rewritten
+  }
+}
+
+// FIFOs, devices to read and directories are no files to load, nor FIFOs
+// files to save to; none of them may stop the program in its open.
+TEST(OpenFile, SpecialFilesAreRefusedWithoutWaiting) {
+  FilesRig r;
+  r.select(0x100);
+  r.put(0, {1, 2, 3});
+  const std::string fifo = r.dir.file("pipe.hex");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  testing::FifoWatchdog watchdog(fifo);
+  struct Case {
+    std::string name;
+    const char* mode;
+    bool hex;
+  } cases[] = {{fifo, "rb", true}, {fifo, "rb", false}, {fifo, "wb", true}, {"/dev/zero", "rb", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name + " " + c.mode);
+    r.ui.messages.clear();
+    EXPECT_EQ(r.files.load_save_range(0, 0x100, c.name, c.mode, c.hex), -1);
+    ASSERT_EQ(r.ui.messages.size(), 1u);
+    EXPECT_EQ(r.ui.messages[0].text, "Can't open " + c.name);
+    EXPECT_EQ(r.get(0, 3), (std::vector<uint8_t>{1, 2, 3}));
+  }
+  EXPECT_TRUE(r.errors.codes.empty());
+  EXPECT_FALSE(watchdog.fired());
+}
+
+// Loads that succeed yet leave the buffer without data from the file, or
+// leave part of the file out, say so.
+TEST(LoadNotes, EmptyLoadsAndFilesLongerThanTheDevice) {
+  FilesRig r;
+  testing::WorkingDirectory cwd(r.dir.path());
+  r.select(0x8000);
+  struct Case {
+    const char* name;
+    std::string text;
+    bool hex;
+    std::string note;
+  } cases[] = {
+      {"out.hex", rec(4, 0, {0x00, 0x01}) + rec(0, 0, {1, 2}) + rec(1, 0, {}), true,
+       "out.hex: no data inside the device"},
+      {"end.hex", rec(1, 0, {}), true, "end.hex: no data inside the device"},
+      {"empty.hex", "", true, "empty.hex: no data inside the device"},
+      {"empty.bin", "", false, "empty.bin: no data inside the device"},
+      {"long.bin", std::string(0x8000 + 100, 'x'), false, "long.bin: 100 bytes beyond the device not loaded"},
+      {"fits.bin", std::string(0x8000, 'x'), false, ""},
+      {"short.bin", "x", false, ""},
+      {"some.hex", rec(0, 0x7FFF, {1, 2}), true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_text(c.name, c.text);
+    r.ui.messages.clear();
+    ASSERT_EQ(r.files.file_load_save(0, 0x8000, c.name, "rb", c.hex), 0);
+    EXPECT_EQ(r.files.last_load_note(), c.note);
+    if (c.note.empty()) {
+      EXPECT_TRUE(r.ui.messages.empty());
+    } else {
+      ASSERT_EQ(r.ui.messages.size(), 1u);
+      EXPECT_EQ(r.ui.messages[0].kind, MessageKind::Info);
+      EXPECT_EQ(r.ui.messages[0].text, c.note);
+    }
+  }
+  // A command file echoes the note itself.
+  r.ui.messages.clear();
+  ASSERT_EQ(r.files.file_load_save(0, 0x8000, "long.bin", "rb", false, false), 0);
+  EXPECT_TRUE(r.ui.messages.empty());
+  EXPECT_EQ(r.files.last_load_note(), "long.bin: 100 bytes beyond the device not loaded");
+  // A failed load has no note.
+  ASSERT_EQ(r.files.file_load_save(0, 0x8000, "absent.bin", "rb", false), -1);
+  EXPECT_EQ(r.files.last_load_note(), "");
+  EXPECT_TRUE(r.errors.codes.empty());
+}
+
 // PIC16F84: 1024 14-bit words, 8 ID bytes, 64 data-EEPROM bytes, 2 configuration bytes.
 void select_pic16f84(FilesRig& r) {
   r.select(2056, 14, 0xFF, 9);
@@ -348,6 +604,12 @@ TEST(PicFiles, BinaryImageWithAndWithoutTrailingImages) {
   EXPECT_TRUE(std::equal(eeprom.begin(), eeprom.end(), r.dev.aux_image.begin()));
   EXPECT_EQ(r.dev.config_image[0], 0x3F);
   EXPECT_EQ(r.dev.config_image[1], 0xF1);
+  EXPECT_EQ(r.files.load_note("f.bin"), "");  // the images behind the program are loaded too
+  auto longer = full;
+  longer.insert(longer.end(), 5, 0);
+  write_file(r.dir.file("g.bin"), longer);
+  ASSERT_EQ(r.load("g.bin", 0, 2056, false), 0);
+  EXPECT_EQ(r.files.load_note("g.bin"), "g.bin: 5 bytes beyond the device not loaded");
   ASSERT_EQ(r.save("back.bin", 0, 2056, false), 0);
   auto masked = full;
   for (std::size_t i = 1; i < 2056; i += 2) masked[i] &= 0x3F;
@@ -518,10 +780,15 @@ TEST(BufferTexts, RussianEditionIsCodePage866) {
   // "Пеpезаписать", its p being the Latin letter.
   EXPECT_EQ(std::string(kBufferTextsRu.overwrite_question).substr(0, 4), "\x8F\xA5p\xA5");
   for (const BufferTexts* t : {&kBufferTextsEn, &kBufferTextsRu}) {
-    for (const char* s : {t->overwrite_question, t->cant_open, t->fuse_files_unsupported, t->pof_files_unsupported}) {
+    for (const char* s : {t->overwrite_question, t->cant_open, t->fuse_files_unsupported, t->pof_files_unsupported,
+                          t->no_data_loaded, t->bytes_not_loaded}) {
       EXPECT_NE(std::string(s).find("%s"), std::string::npos) << s;
       EXPECT_LE(std::strlen(s), 72u) << s;
     }
+    EXPECT_NE(std::string(t->bytes_not_loaded).find("%ld"), std::string::npos);
+    // The progress window's title and hint fit its frame.
+    EXPECT_LE(std::strlen(t->loading_title), 35u);
+    EXPECT_LE(std::strlen(t->progress_cancel), 20u);
   }
 }
 

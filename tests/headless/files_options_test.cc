@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
 #include <iterator>
 
+#include "buffer/buffer_fixture.h"
 #include "headless/harness.h"
 #include "shell/configuration.h"
 #include "shell/device_table.h"
@@ -63,6 +65,13 @@ TEST_F(FilesTest, SaveAsHexAndTheOverwriteQuestion) {
   again.press(key::Esc).press(key::F2).type("out.re3").press(key::Enter);
   EXPECT_EQ(again.run(), -1);
   EXPECT_TRUE(again.screenHas("Overwrite out.re3 ?"));
+}
+
+TEST_F(FilesTest, ALoadThatFindsNoDataSaysSo) {
+  std::ofstream("EMPTY.BIN").close();
+  h.press(key::F3).type("EMPTY.BIN").press(key::Enter);
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_TRUE(h.screenHas("EMPTY.BIN: no data inside the device"));
 }
 
 TEST_F(FilesTest, ABadHexLineIsReported) {
@@ -140,6 +149,43 @@ TEST(ConfigurationAtStart, AFoundFileSelectsItsDeviceAndSkipsTheAboutBox) {
   EXPECT_EQ(std::string(h.app->dev.dev_name), "AT89C51");
   EXPECT_EQ(h.app->settings.link_speed_code, 11);
   EXPECT_EQ(h.text(0, 57, 13), "REZOZ sim 1.0");
+}
+
+// Port 3 through the BIOS service: the list has no such entry, so the file's
+// port is limited to what the list shows, and that is the port opened.
+TEST(ConfigurationAtStart, TheListedPortIsThePortUsed) {
+  Headless h;
+  Settings s;
+  s.link_port = 3;
+  s.link_bios_mode = 1;
+  s.link_speed_code = 7;
+  auto bytes = encodeConfiguration(s, "27C256");
+  std::ofstream("rezoz.cfg", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  h.press(key::AltO);
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_TRUE(h.screenHas("Com2 int 14"));
+  EXPECT_EQ(h.app->link().driver().uart_base(), 0x2F8);  // COM2
+}
+
+// Special files in the place of the configuration and the parameter base
+// neither stop the start nor count as found.
+TEST(ConfigurationAtStart, FifosAndDevicesAreNotReadAsTheProgramsFiles) {
+  for (bool fifos : {true, false}) {
+    SCOPED_TRACE(fifos ? "FIFOs" : "/dev/zero");
+    Headless h;
+    if (fifos) {
+      ASSERT_EQ(::mkfifo("rezoz.cfg", 0600), 0);
+      ASSERT_EQ(::mkfifo("rezoz.par", 0600), 0);
+    } else {
+      std::filesystem::create_symlink("/dev/zero", "rezoz.cfg");
+      std::filesystem::create_symlink("/dev/zero", "rezoz.par");
+    }
+    rz::testing::FifoWatchdog cfg("rezoz.cfg"), par("rezoz.par");
+    EXPECT_EQ(h.run(), -1);
+    EXPECT_FALSE(h.app->configFound);
+    EXPECT_TRUE(h.screenHas(" About "));
+    EXPECT_FALSE(cfg.fired() || par.fired());
+  }
 }
 
 TEST(ConfigurationAtQuit, AutoSaveWritesOnlyWhatIsSwitchedOn) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "buffer/buffer_fixture.h"
+#include "buffer/file_stream.h"
 #include "ops/parameters.h"
 #include "texts/params_texts.h"
 #include "tui/ui_port.h"
@@ -213,6 +215,30 @@ TEST_F(ParamBaseTest, DeviceErrorIsAReadError) {
   EXPECT_EQ(store.param_base_load(in, true), 1);
   EXPECT_EQ(table("62256").values[0], 60);
   EXPECT_EQ(table("DS1230").values[0], 58);
+}
+
+// The file is read record by record, never whole, and no further than the
+// bound: an endless or corrupt file cannot make the program read on.
+TEST_F(ParamBaseTest, ReadingStopsAfterTheRecordBound) {
+  std::string file = header();
+  for (int i = 0; i + 1 < kParamFileMaxRecords; ++i) file += recordFor("NOSUCHCHIP", 10, {60});
+  const std::string last = recordFor("DS1230", 10, {61});
+  EXPECT_EQ(load(file + last), 0);
+  EXPECT_EQ(table("DS1230").values[0], 61);  // the last record within the bound
+  EXPECT_EQ(load(file + recordFor("NOSUCHCHIP", 10, {60}) + recordFor("DS1230", 10, {62})), 0);
+  EXPECT_EQ(table("DS1230").values[0], 61);  // one behind it is not read
+}
+
+TEST_F(ParamBaseTest, LoadsThroughAFileStream) {
+  testing::TempDir dir;
+  const std::string path = dir.file("rezoz.par");
+  testing::write_text(path, header() + recordFor("DS1230", 10, {63}));
+  FileStream f = FileStream::open(path, "rb");
+  ASSERT_TRUE(f);
+  FileStreamBuf buf(f);
+  std::istream in(&buf);
+  EXPECT_EQ(store.param_base_load(in, true), 0);
+  EXPECT_EQ(table("DS1230").values[0], 63);
 }
 
 TEST_F(ParamBaseTest, SaveReportsAFailedStream) {

@@ -5,6 +5,14 @@
 namespace rz {
 namespace {
 
+// Sets the checksum of a file image changed by hand.
+void seal(std::array<uint8_t, kConfigFileSize>& b) {
+  uint16_t sum = 0;
+  for (size_t i = 0; i < 79; ++i) sum = static_cast<uint16_t>(sum + b[i]);
+  b[79] = static_cast<uint8_t>(-sum);
+  b[80] = static_cast<uint8_t>(static_cast<uint16_t>(-sum) >> 8);
+}
+
 TEST(Configuration, RoundTripAndLayout) {
   Settings s;
   s.link_port = 2;
@@ -53,37 +61,41 @@ TEST(Configuration, ChecksumOffByOneIsRefusedAndChangesNothing) {
   EXPECT_EQ(decodeConfiguration(b.data(), 80, target, name), 3);
 }
 
-TEST(Configuration, LoadClampsSpeedAndDisplayMode) {
+// Speed and display mode as the file format has it; with the BIOS service,
+// which reaches COM1 and COM2 only, the port is limited to what the Port list
+// can show ("Com1 int 14", "Com2 int 14"), so that it is also the port used.
+TEST(Configuration, LoadClampsSpeedPortAndDisplayMode) {
   struct Case {
-    uint8_t speed, bios, display;
-    uint16_t wantSpeed, wantDisplay;
-  } cases[] = {{9, 0, 1, 10, 1}, {12, 0, 1, 11, 1}, {3, 0, 1, 7, 1}, {11, 1, 1, 7, 1},
-               {10, 0, 2, 10, 0}, {10, 0, 6, 10, 4}, {10, 0, 0xFB, 10, 3}};
+    uint8_t speed, bios, display, port;
+    uint16_t wantSpeed, wantDisplay, wantPort;
+  } cases[] = {{9, 0, 1, 0, 10, 1, 0},    {12, 0, 1, 0, 11, 1, 0},   {3, 0, 1, 0, 7, 1, 0},
+               {11, 1, 1, 0, 7, 1, 0},    {10, 0, 2, 0, 10, 0, 0},   {10, 0, 6, 0, 10, 4, 0},
+               {10, 0, 0xFB, 0, 10, 3, 0}, {7, 1, 1, 1, 7, 1, 1},    {7, 1, 1, 2, 7, 1, 1},
+               {7, 1, 1, 3, 7, 1, 1},     {10, 0, 1, 3, 10, 1, 3},   {10, 0, 1, 7, 10, 1, 3},
+               {7, 1, 1, 0xFF, 7, 1, 1}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "speed " << int(c.speed) << " bios " << int(c.bios) << " display "
+                                      << int(c.display) << " port " << int(c.port));
     Settings s;
     auto b = encodeConfiguration(s, "27C256");
+    b[56] = c.port;
     b[57] = c.speed;
     b[58] = c.bios;
     b[59] = c.display;
-    uint16_t sum = 0;
-    for (size_t i = 0; i < 79; ++i) sum = static_cast<uint16_t>(sum + b[i]);
-    b[79] = static_cast<uint8_t>(-sum);
-    b[80] = static_cast<uint8_t>(static_cast<uint16_t>(-sum) >> 8);
+    seal(b);
     Settings out;
     std::string name;
     ASSERT_EQ(decodeConfiguration(b.data(), b.size(), out, name), 0);
-    EXPECT_EQ(out.link_speed_code, c.wantSpeed) << int(c.speed);
-    EXPECT_EQ(out.display_mode, c.wantDisplay) << int(c.display);
+    EXPECT_EQ(out.link_speed_code, c.wantSpeed);
+    EXPECT_EQ(out.display_mode, c.wantDisplay);
+    EXPECT_EQ(out.link_port, c.wantPort);
   }
 }
 
 TEST(Configuration, UnterminatedFieldsStayInsideTheirBounds) {
   std::array<uint8_t, kConfigFileSize> b;
   b.fill('A');
-  uint16_t sum = 0;
-  for (size_t i = 0; i < 79; ++i) sum = static_cast<uint16_t>(sum + b[i]);
-  b[79] = static_cast<uint8_t>(-sum);
-  b[80] = static_cast<uint8_t>(static_cast<uint16_t>(-sum) >> 8);
+  seal(b);
   Settings out;
   std::string name;
   ASSERT_EQ(decodeConfiguration(b.data(), b.size(), out, name), 0);
