@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "buffer/buffer_fixture.h"
 #include "headless/harness.h"
@@ -194,7 +196,25 @@ TEST(ConfigurationAtQuit, AutoSaveWritesOnlyWhatIsSwitchedOn) {
   EXPECT_EQ(h.run(), 0);
   EXPECT_EQ(slurp("rezoz.cfg").size(), kConfigFileSize);
   EXPECT_TRUE(slurp("rezoz.par").empty());
-  EXPECT_FALSE(std::filesystem::exists("zeranbuf.swp"));
+}
+
+// A 1 MB device holds more than the memory pages: it has a swap file while the
+// program runs, and Quit lets it go, leaving nothing in the directory.
+TEST(ConfigurationAtQuit, QuitReleasesTheSwapFileOfALargeDevice) {
+  for (bool quit : {false, true}) {
+    Headless h;
+    auto bytes = encodeConfiguration(Settings{}, "Am27C080");
+    std::ofstream("rezoz.cfg", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    h.press(key::Esc);
+    if (quit) h.press(key::AltX).press('y');
+    EXPECT_EQ(h.run(), quit ? 0 : -1);
+    EXPECT_EQ(std::string(h.app->dev.dev_name), "Am27C080");
+    EXPECT_EQ(h.app->buffer().swap_open(), !quit);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(h.scratch.path())) names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, std::vector<std::string>{"rezoz.cfg"});
+  }
 }
 
 }  // namespace
