@@ -5,6 +5,14 @@
 namespace rz {
 namespace {
 
+// The checksum word made right again after bytes were changed.
+void reseal(std::array<uint8_t, kConfigFileSize>& b) {
+  uint16_t sum = 0;
+  for (size_t i = 0; i < 79; ++i) sum = static_cast<uint16_t>(sum + b[i]);
+  b[79] = static_cast<uint8_t>(-sum);
+  b[80] = static_cast<uint8_t>(static_cast<uint16_t>(-sum) >> 8);
+}
+
 TEST(Configuration, RoundTripAndLayout) {
   Settings s;
   s.link_port = 2;
@@ -62,10 +70,7 @@ TEST(Configuration, TheNoVerifyFlagIsTheFirstReservedByte) {
   for (const auto& c : cases) {
     auto f = encodeConfiguration(Settings{}, "27C256");
     f[72] = c.stored;
-    uint16_t total = 0;
-    for (size_t i = 0; i < 79; ++i) total = static_cast<uint16_t>(total + f[i]);
-    f[79] = static_cast<uint8_t>(-total);
-    f[80] = static_cast<uint8_t>(static_cast<uint16_t>(-total) >> 8);
+    reseal(f);
     Settings out;
     out.noVerify = 7;
     std::string name;
@@ -99,10 +104,7 @@ TEST(Configuration, LoadClampsSpeedAndDisplayMode) {
     b[57] = c.speed;
     b[58] = c.bios;
     b[59] = c.display;
-    uint16_t sum = 0;
-    for (size_t i = 0; i < 79; ++i) sum = static_cast<uint16_t>(sum + b[i]);
-    b[79] = static_cast<uint8_t>(-sum);
-    b[80] = static_cast<uint8_t>(static_cast<uint16_t>(-sum) >> 8);
+    reseal(b);
     Settings out;
     std::string name;
     ASSERT_EQ(decodeConfiguration(b.data(), b.size(), out, name), 0);
@@ -114,10 +116,7 @@ TEST(Configuration, LoadClampsSpeedAndDisplayMode) {
 TEST(Configuration, UnterminatedFieldsStayInsideTheirBounds) {
   std::array<uint8_t, kConfigFileSize> b;
   b.fill('A');
-  uint16_t sum = 0;
-  for (size_t i = 0; i < 79; ++i) sum = static_cast<uint16_t>(sum + b[i]);
-  b[79] = static_cast<uint8_t>(-sum);
-  b[80] = static_cast<uint8_t>(static_cast<uint16_t>(-sum) >> 8);
+  reseal(b);
   Settings out;
   std::string name;
   ASSERT_EQ(decodeConfiguration(b.data(), b.size(), out, name), 0);
