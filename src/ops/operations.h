@@ -111,9 +111,9 @@ class Operations {
   // The programmer's address of a buffer address (PIC ID locations lie at
   // id_address).
   uint32_t chipAddress(int32_t address) const;
-  // Compare and the write-possibility test: reads [start, end) from the chip
-  // block by block into `device`, with the same bytes of the buffer loaded
-  // through the work area. visit(address, buffer bytes, length) returns 0 to go
+  // Compare, the write-possibility test and the verify: reads [start, end)
+  // from the chip block by block into `device`, with the same bytes of the
+  // buffer loaded through the work area. visit(address, buffer bytes, length) returns 0 to go
   // on; any other value ends the loop and is returned. -1 after a failure,
   // which has been reported and has closed the progress window. The buffer
   // bytes are the work area's: a visit may change them and store them.
