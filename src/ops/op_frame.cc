@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "buffer/buffer_store.h"
 #include "link/link.h"
@@ -64,6 +65,9 @@ Operations::BufferUse::~BufferUse() { ops.buffer_.buf_read(ops.buffer_.window_ba
 void Operations::progress_open(const char* title) {
   const Tui::WindowRecord& w = tui_.openDialog(title, -37, 4, tui_.colour(progressColour), 256);
   const int left = w.left, right = w.right, bottom = w.bottom;
+  progressLeft_ = left;
+  progressTop_ = w.top;
+  progressRight_ = right;
   tui_.gotoXY(left + 11, bottom);
   tui_.putText(tx_.progressCancel);
   tui_.printCentered(1, "%s", dev_.dev_name);
@@ -75,6 +79,21 @@ void Operations::progress_open(const char* title) {
   barCells_ = right - left - 3;
   tui_.gotoXY(barColumn_, barRow_);
   tui_.repeatChar(0xB0, 35);
+}
+
+void Operations::progress_retitle(const char* title) {
+  // The frame's own line goes back under the old title, then the new one is
+  // centred on it as the window opened it.
+  const int inside = progressRight_ - progressLeft_ - 1;
+  const std::vector<Cell> line(static_cast<size_t>(std::max(0, inside)), tui_.cells().at(progressLeft_ + 1, progressTop_));
+  tui_.putCells(progressLeft_ + 1, progressTop_, inside, line.data());
+  const int length = static_cast<int>(std::strlen(title));
+  tui_.gotoXY(progressLeft_ + 1 + std::max(0, inside - length) / 2, progressTop_);
+  tui_.putText(std::string_view(title, static_cast<size_t>(std::min(length, inside))));
+  lastPercent_ = 0;
+  drawnThirds_ = 0;
+  tui_.gotoXY(barColumn_, barRow_);
+  tui_.repeatChar(0xB0, barCells_);
 }
 
 void Operations::progress_bar(int percent) {

@@ -36,11 +36,12 @@ int16_t Operations::pic_id_split(int32_t a, int32_t end, int& n, bool& resync) {
   return 0;
 }
 
-int16_t Operations::read_eeprom_image(uint8_t* d) {
+int16_t Operations::read_eeprom_image(uint8_t* d, bool verified) {
   const int size = std::min<int>(dev_.aux_size, static_cast<int>(dev_.aux_image.size()));
   for (int i = 0; i < size; i += kBlock) {
     const int k = std::min(kBlock, size - i);
-    if (link_.link_read_at(kPicEepromAddress + static_cast<uint32_t>(i), d + i, k) != 0) return -1;
+    const uint32_t at = kPicEepromAddress + static_cast<uint32_t>(i);
+    if ((verified ? readAtVerified(at, d + i, k) : link_.link_read_at(at, d + i, k)) != 0) return -1;
   }
   return 0;
 }
@@ -100,15 +101,16 @@ int16_t Operations::op_read(int32_t start, int32_t end) {
   }
 
   if (wholeDevice(start, end)) {
-    if (dev_.aux_size != 0 && read_eeprom_image(dev_.aux_image.data()) != 0) return -1;
+    if (dev_.aux_size != 0 && read_eeprom_image(dev_.aux_image.data(), true) != 0) return -1;
     if (dev_.config_size != 0 &&
-        link_.link_read_at(kAreaConfig, dev_.config_image.data(), std::min<int>(dev_.config_size, 16)) != 0)
+        readAtVerified(kAreaConfig, dev_.config_image.data(), std::min<int>(dev_.config_size, 16)) != 0)
       return -1;
     if (row_().configPairs() != 0) {
-      if (link_.link_read_at(kAreaSignature, dev_.config_image.data(), 8) != 0) return -1;
+      if (readAtVerified(kAreaSignature, dev_.config_image.data(), 8) != 0) return -1;
       std::memmove(dev_.config_image.data(), dev_.config_image.data() + 3, 4);
     }
   }
+  if (verifying() && verifyRead(start, end) != 0) return -1;
   tui_.beep();
   closeProgress();
   return 0;
@@ -179,6 +181,7 @@ int16_t Operations::op_program(int32_t start, int32_t end) {
     for (size_t i = 1; i < size; i += 2) dev_.aux_image[i] = 0x3F;
     if (write_eeprom_image(dev_.aux_image.data()) != 0) return -1;
   }
+  if (verifying() && verifyProgrammed(start, end, mcs196 && settings_.mcs196Key == 0) != 0) return -1;
   tui_.beep();
   closeProgress();
   return 0;
@@ -189,8 +192,7 @@ int16_t Operations::op_program(int32_t start, int32_t end) {
 int16_t Operations::show_differences(DiffMode mode, uint32_t address, uint16_t bufferValue, uint16_t deviceValue) {
   if (mode == DiffMode::Add) {
     ++diffTotal_;
-    const uint32_t top = dev_.dev_size & ~0xFu;
-    if (isPic() && address >= top && address < dev_.dev_size) address = dev_.id_address + (address & 0xF);
+    address = chipAddress(static_cast<int32_t>(address));
     pending_[static_cast<size_t>(pendingCount_++)] = {address, bufferValue, deviceValue};
     if (pendingCount_ < static_cast<int>(pending_.size())) return 0;
   }
@@ -223,52 +225,60 @@ int16_t Operations::show_differences(DiffMode mode, uint32_t address, uint16_t b
   return -1;
 }
 
+void Operations::clearDifferences() {
+  pendingCount_ = 0;
+  diffTotal_ = 0;
+  lastDifference_ = 0;
+}
+
+int16_t Operations::recordDifference(uint32_t address, uint16_t bufferValue, uint16_t deviceValue) {
+  lastDifference_ = address;
+  return show_differences(DiffMode::Add, address, bufferValue, deviceValue);
+}
+
+int16_t Operations::compareBlock(int32_t cur, const uint8_t* buf, const uint8_t* device, int len) {
+  if ((settings_.display_mode & kWordModeBit) != 0) {
+    for (int i = 0; i + 1 < len; i += 2) {
+      const uint16_t b = static_cast<uint16_t>(buf[i] | buf[i + 1] << 8);
+      const uint16_t d = static_cast<uint16_t>(device[i] | device[i + 1] << 8);
+      if (b != d && recordDifference(static_cast<uint32_t>(cur + i), b, d) != 0) return -1;
+    }
+  } else {
+    for (int i = 0; i < len; ++i) {
+      if (buf[i] != device[i] && recordDifference(static_cast<uint32_t>(cur + i), buf[i], device[i]) != 0) return -1;
+    }
+  }
+  if (pendingCount_ != 0 && int64_t{cur} - lastDifference_ > 512 && show_differences(DiffMode::Show) != 0) return -1;
+  return 0;
+}
+
+int16_t Operations::compareEeprom(DeviceBlock& device) {
+  if (read_eeprom_image(device.data()) != 0) return -1;
+  const size_t size = std::min<size_t>(dev_.aux_size, device.size());
+  for (size_t i = 0; i < size; i += 2) {
+    if (device[i] != dev_.aux_image[i] &&
+        recordDifference(kPicEepromAddress + static_cast<uint32_t>(i), dev_.aux_image[i], device[i]) != 0)
+      return -1;
+  }
+  return 0;
+}
+
 int16_t Operations::op_compare(int32_t start, int32_t end) {
   if (!dev_.isMemoryDevice()) return logicUnavailable();
   BufferUse use(*this);
   progress_open(tx_.comparing);
   if (operation_prologue(static_cast<uint32_t>(start)) != 0) return -1;
   if (check_range(start, end) != 0) return -1;
-  pendingCount_ = 0;
-  diffTotal_ = 0;
+  clearDifferences();
 
-  const bool words = (settings_.display_mode & kWordModeBit) != 0;
-  std::array<uint8_t, 512> device{};
-  int64_t lastDifference = 0;
-  auto record = [&](uint32_t address, uint16_t b, uint16_t d) {
-    lastDifference = address;
-    return show_differences(DiffMode::Add, address, b, d);
-  };
-
-  const int16_t r = readBlocksAlongside(start, end, device, [&](int32_t cur, const uint8_t* buf, int len) -> int16_t {
-    if (words) {
-      for (int i = 0; i + 1 < len; i += 2) {
-        const uint16_t b = static_cast<uint16_t>(buf[i] | buf[i + 1] << 8);
-        const uint16_t d = static_cast<uint16_t>(device[static_cast<size_t>(i)] | device[static_cast<size_t>(i) + 1] << 8);
-        if (b != d && record(static_cast<uint32_t>(cur + i), b, d) != 0) return -1;
-      }
-    } else {
-      for (int i = 0; i < len; ++i) {
-        const uint8_t d = device[static_cast<size_t>(i)];
-        if (buf[i] != d && record(static_cast<uint32_t>(cur + i), buf[i], d) != 0) return -1;
-      }
-    }
-    if (pendingCount_ != 0 && int64_t{cur} - lastDifference > 512 && show_differences(DiffMode::Show) != 0)
-      return -1;
-    return 0;
+  DeviceBlock device{};
+  const int16_t r = readBlocksAlongside(start, end, device, [&](int32_t cur, uint8_t* buf, int len) {
+    return compareBlock(cur, buf, device.data(), len);
   });
   if (r != 0) return -1;
 
   if (wholeDevice(start, end)) {
-    if (dev_.aux_size != 0) {
-      if (read_eeprom_image(device.data()) != 0) return -1;
-      const size_t size = std::min<size_t>(dev_.aux_size, device.size());
-      for (size_t i = 0; i < size; i += 2) {
-        if (device[i] != dev_.aux_image[i] &&
-            record(kPicEepromAddress + static_cast<uint32_t>(i), dev_.aux_image[i], device[i]) != 0)
-          return -1;
-      }
-    }
+    if (dev_.aux_size != 0 && compareEeprom(device) != 0) return -1;
     if (dev_.config_size != 0) {
       const int size = std::min<int>(dev_.config_size, static_cast<int>(dev_.config_image.size()));
       if (link_.link_read_at(kAreaConfig, device.data(), size) != 0) return -1;
@@ -279,15 +289,16 @@ int16_t Operations::op_compare(int32_t start, int32_t end) {
         config[i + 1] = static_cast<uint8_t>(w >> 8);
       }
       auto at = [&](int i) { return static_cast<uint32_t>(dev_.config_address + i) & 0xFFFF; };
-      if (words) {
+      if ((settings_.display_mode & kWordModeBit) != 0) {
         for (int i = 0; i + 1 < size; i += 2) {
           const uint16_t b = static_cast<uint16_t>(config[i] | config[i + 1] << 8);
           const uint16_t d = static_cast<uint16_t>(device[static_cast<size_t>(i)] | device[static_cast<size_t>(i) + 1] << 8);
-          if (b != d && record(at(i), b, d) != 0) return -1;
+          if (b != d && recordDifference(at(i), b, d) != 0) return -1;
         }
       } else {
         for (int i = 0; i < size; ++i) {
-          if (config[i] != device[static_cast<size_t>(i)] && record(at(i), config[i], device[static_cast<size_t>(i)]) != 0)
+          if (config[i] != device[static_cast<size_t>(i)] &&
+              recordDifference(at(i), config[i], device[static_cast<size_t>(i)]) != 0)
             return -1;
         }
       }
@@ -301,9 +312,8 @@ int16_t Operations::op_compare(int32_t start, int32_t end) {
   return diffTotal_ == 0 ? 0 : -1;
 }
 
-int16_t Operations::readBlocksAlongside(int32_t start, int32_t end, std::array<uint8_t, 512>& device,
-                                        const BlockVisit& visit) {
-  const uint8_t* work = buffer_.work_area();
+int16_t Operations::readBlocksAlongside(int32_t start, int32_t end, DeviceBlock& device, const BlockVisit& visit) {
+  uint8_t* work = buffer_.work_area();
   const int window = buffer_.window_size();
   int32_t cur = start;
   int offset = 0, n = kBlock;
@@ -325,6 +335,124 @@ int16_t Operations::readBlocksAlongside(int32_t start, int32_t end, std::array<u
     cur += len;
   }
   return 0;
+}
+
+// ---------------------------------------------------------------- verify
+
+// The link's checksum cannot see two bit flips that cancel out, so on a noisy
+// line a block can arrive or be written wrong without any error. With the
+// verify on, Program reads back what it wrote and Read reads twice; a block
+// that differs is read again until two reads agree.
+
+bool Operations::verifying() const { return settings_.noVerify == 0; }
+
+uint32_t Operations::chipAddress(int32_t a) const {
+  const uint32_t top = dev_.dev_size & ~0xFu;
+  const uint32_t u = static_cast<uint32_t>(a);
+  return isPic() && u >= top && u < dev_.dev_size ? dev_.id_address + (u & 0xF) : u;
+}
+
+void Operations::maskToWidth(uint32_t address, uint8_t* data, int length) const {
+  if (dev_.even_mask == 0xFFFF) return;
+  const uint8_t even = static_cast<uint8_t>(dev_.even_mask), odd = static_cast<uint8_t>(dev_.odd_mask);
+  for (int i = 0; i < length; ++i) data[i] &= ((address + static_cast<uint32_t>(i)) & 1) ? odd : even;
+}
+
+bool Operations::settleBlock(uint32_t address, int length, const uint8_t* expected, uint8_t* device, bool array,
+                             Settled& outcome, uint32_t& at) {
+  auto firstDifference = [&](const uint8_t* a, const uint8_t* b) {
+    return address + static_cast<uint32_t>(std::mismatch(a, a + length, b).first - a);
+  };
+  at = firstDifference(device, expected);
+  std::array<uint8_t, kBlock> again{};
+  const int attempts = attemptsFor(settings_.retry_index);
+  for (int i = 0; i < attempts; ++i) {
+    if (link_.link_read_at(address, again.data(), length) != 0) return false;
+    if (array) maskToWidth(address, again.data(), length);
+    const bool asExpected = std::equal(again.data(), again.data() + length, expected);
+    const bool asBefore = std::equal(again.data(), again.data() + length, device);
+    if (!asBefore) at = firstDifference(again.data(), device);
+    std::copy_n(again.data(), length, device);
+    if (asExpected || asBefore) {
+      outcome = asExpected ? Settled::Expected : Settled::Agreed;
+      return true;
+    }
+  }
+  outcome = Settled::Never;
+  return true;
+}
+
+int16_t Operations::readVerifyFailed(uint32_t at) {
+  tui_.showMessage(MessageKind::Error, format(tx_.readVerifyError, static_cast<unsigned long>(at)));
+  closeProgress();
+  return -1;
+}
+
+int16_t Operations::readAtVerified(uint32_t address, uint8_t* data, int length) {
+  if (link_.link_read_at(address, data, length) != 0) return -1;
+  if (!verifying()) return 0;
+  std::array<uint8_t, kBlock> again{};
+  length = std::min(length, kBlock);  // the callers' areas are single blocks
+  if (link_.link_read_at(address, again.data(), length) != 0) return -1;
+  if (std::equal(again.data(), again.data() + length, data)) return 0;
+  Settled s{};
+  uint32_t at = 0;
+  if (!settleBlock(address, length, data, again.data(), false, s, at)) return -1;
+  if (s == Settled::Expected) return 0;
+  std::copy_n(again.data(), length, data);
+  return s == Settled::Agreed ? 0 : readVerifyFailed(at);
+}
+
+int16_t Operations::verifyPass(int32_t start, int32_t end, DeviceBlock& device, const BlockVisit& visit) {
+  progress_retitle(tx_.verifying);
+  progress_range(start, end);
+  if (link_.link_set_address_or_report(chipAddress(start)) != 0) return -1;
+  return readBlocksAlongside(start, end, device, visit);
+}
+
+int16_t Operations::verifyProgrammed(int32_t start, int32_t end, bool ccbUnlocked) {
+  DeviceBlock device{};
+  std::array<uint8_t, kBlock> sent{};
+  clearDifferences();
+  const int16_t r = verifyPass(start, end, device, [&](int32_t cur, uint8_t* buf, int len) -> int16_t {
+    std::copy_n(buf, len, sent.data());
+    maskToWidth(chipAddress(cur), device.data(), len);
+    if (ccbUnlocked && cur <= kCcbAddress && kCcbAddress < int64_t{cur} + len) sent[kCcbAddress - cur] |= 0xC0;
+    // A difference is listed only once two reads of the chip agree on it.
+    if (!std::equal(sent.data(), sent.data() + len, device.data())) {
+      Settled s{};
+      uint32_t at = 0;
+      if (!settleBlock(chipAddress(cur), len, sent.data(), device.data(), true, s, at)) return -1;
+    }
+    return compareBlock(cur, sent.data(), device.data(), len);
+  });
+  if (r != 0) return -1;
+  if (dev_.aux_size != 0 && wholeDevice(start, end) && compareEeprom(device) != 0) return -1;
+  if (diffTotal_ == 0) return 0;
+  show_differences(DiffMode::Final);
+  closeProgress();
+  return -1;
+}
+
+int16_t Operations::verifyRead(int32_t start, int32_t end) {
+  DeviceBlock device{};
+  const uint8_t* work = buffer_.work_area();
+  return verifyPass(start, end, device, [&](int32_t cur, uint8_t* buf, int len) -> int16_t {
+    maskToWidth(chipAddress(cur), device.data(), len);
+    if (std::equal(buf, buf + len, device.data())) return 0;
+    Settled s{};
+    uint32_t at = 0;
+    if (!settleBlock(chipAddress(cur), len, buf, device.data(), true, s, at)) return -1;
+    if (s == Settled::Expected) return 0;
+    // The buffer takes what two reads agree on; when none do, the last read.
+    std::copy_n(device.data(), len, buf);
+    const int offset = static_cast<int>(buf - work);
+    if (buffer_.buf_write(cur - offset, offset + len) != 0) {
+      closeProgress();
+      return -1;
+    }
+    return s == Settled::Agreed ? 0 : readVerifyFailed(at);
+  });
 }
 
 }  // namespace rz

@@ -52,6 +52,8 @@ class Operations {
 
   // ---- The operation frame -------------------------------------------------
   void progress_open(const char* title);
+  // The open progress window under a new title, its bar empty again.
+  void progress_retitle(const char* title);
   // 0, or -1 after its message; the progress window is then closed.
   int16_t operation_prologue(uint32_t start_address);
   int16_t check_range(int32_t start, int32_t end);
@@ -66,7 +68,8 @@ class Operations {
   int16_t op_program(int32_t start, int32_t end);
   int16_t op_compare(int32_t start, int32_t end);
   int16_t pic_id_split(int32_t address, int32_t end, int& block_length, bool& resync);
-  int16_t read_eeprom_image(uint8_t* destination);
+  // `verified`: each block is read again when the verify is on.
+  int16_t read_eeprom_image(uint8_t* destination, bool verified = false);
   int16_t write_eeprom_image(const uint8_t* source);
   enum class DiffMode { Add, Show, Final };
   // Add records one difference and shows the list when 16 are pending; -1
@@ -105,14 +108,47 @@ class Operations {
 
   bool isPic() const;
   bool wholeDevice(int32_t start, int32_t end) const;
-  // Compare and the write-possibility test: reads [start, end) from the chip
-  // block by block into `device`, with the same bytes of the buffer loaded
-  // through the work area. visit(address, buffer bytes, length) returns 0 to go
+  // The programmer's address of a buffer address (PIC ID locations lie at
+  // id_address).
+  uint32_t chipAddress(int32_t address) const;
+  // Compare, the write-possibility test and the verify: reads [start, end)
+  // from the chip block by block into `device`, with the same bytes of the
+  // buffer loaded through the work area. visit(address, buffer bytes, length) returns 0 to go
   // on; any other value ends the loop and is returned. -1 after a failure,
-  // which has been reported and has closed the progress window.
+  // which has been reported and has closed the progress window. The buffer
+  // bytes are the work area's: a visit may change them and store them.
   int fitBlock(int32_t cur, int32_t end, int& n, bool& resync, int room);
-  using BlockVisit = std::function<int16_t(int32_t address, const uint8_t* buffer, int length)>;
-  int16_t readBlocksAlongside(int32_t start, int32_t end, std::array<uint8_t, 512>& device, const BlockVisit& visit);
+  using DeviceBlock = std::array<uint8_t, 512>;
+  using BlockVisit = std::function<int16_t(int32_t address, uint8_t* buffer, int length)>;
+  int16_t readBlocksAlongside(int32_t start, int32_t end, DeviceBlock& device, const BlockVisit& visit);
+
+  // Compare's checks, shared with the verify after Program.
+  void clearDifferences();
+  int16_t recordDifference(uint32_t address, uint16_t bufferValue, uint16_t deviceValue);
+  int16_t compareBlock(int32_t address, const uint8_t* buffer, const uint8_t* device, int length);
+  int16_t compareEeprom(DeviceBlock& device);
+
+  // The verify after program and read (the option "Verify after program and
+  // read"): the same range read again under "Verifying PROM".
+  bool verifying() const;
+  enum class Settled { Expected, Agreed, Never };
+  // A block read that differs from `expected` is read again, at most the
+  // retry count of times, until a read equals `expected` or the read before
+  // it; `device` then holds the last read, and `at` the programmer address of
+  // the first byte on which the last two reads differ. False after a link
+  // failure (reported, progress window closed). `array`: the reads are cells
+  // of the device array, masked to its data width as the buffer is.
+  bool settleBlock(uint32_t chipAddress, int length, const uint8_t* expected, uint8_t* device, bool array,
+                   Settled& outcome, uint32_t& at);
+  // Bits beyond the device's data width are no data: masked as buf_read masks.
+  void maskToWidth(uint32_t address, uint8_t* data, int length) const;
+  int16_t verifyPass(int32_t start, int32_t end, DeviceBlock& device, const BlockVisit& visit);
+  int16_t verifyProgrammed(int32_t start, int32_t end, bool ccbUnlocked);
+  int16_t verifyRead(int32_t start, int32_t end);
+  // One read at a programmer address; with the verify on it is read again
+  // and settled as a block of the range is.
+  int16_t readAtVerified(uint32_t address, uint8_t* data, int length);
+  int16_t readVerifyFailed(uint32_t at);
   // Shows that PLM and fuse-map transfers are not available; -1.
   int16_t logicUnavailable();
   void closeProgress();
@@ -145,6 +181,7 @@ class Operations {
   std::function<void(int)> progressObserver_;
 
   // Progress window and its bar.
+  int progressLeft_ = 0, progressTop_ = 0, progressRight_ = 0;
   int barColumn_ = 0, barRow_ = 0, barCells_ = 35;
   int lastPercent_ = 0;
   int drawnThirds_ = 0;
@@ -156,6 +193,7 @@ class Operations {
   std::array<Difference, 16> pending_{};
   int pendingCount_ = 0;
   uint32_t diffTotal_ = 0;
+  int64_t lastDifference_ = 0;
 };
 
 }  // namespace rz

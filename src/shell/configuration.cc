@@ -33,6 +33,9 @@ std::array<uint8_t, kConfigFileSize> encodeConfiguration(const Settings& s, cons
   putWord(&b[66], s.retry_index);
   putWord(&b[68], s.answer_timeout_index);
   putWord(&b[70], s.rx_sync_option);
+  // The first reserved byte: zero, as in files of programs that do not know
+  // it, keeps the verify on.
+  b[72] = static_cast<uint8_t>(s.noVerify & 1);
   b[78] = static_cast<uint8_t>(s.noInitBeforeLoad);
   uint16_t sum = 0;
   for (size_t i = 0; i < 79; ++i) sum = static_cast<uint16_t>(sum + b[i]);
@@ -69,6 +72,7 @@ int decodeConfiguration(const uint8_t* b, size_t size, Settings& s, std::string&
   s.retry_index = word(&b[66]);
   s.answer_timeout_index = word(&b[68]);
   s.rx_sync_option = word(&b[70]);
+  s.noVerify = b[72] & 1;
   s.noInitBeforeLoad = b[78] & 1;
   return 0;
 }

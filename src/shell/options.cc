@@ -35,9 +35,12 @@ enum OptionEntry {
   kConfirmation,
   kAutoSaveParameters,
   kAutoSaveConfiguration,
+  kVerify,
   kCommunication,
-  kTmpDirectory
+  kTmpDirectory,
+  kOptionEntries
 };
+static_assert(sizeof(ShellTexts::optionEntries) / sizeof(ItemText) == kOptionEntries);
 
 }  // namespace
 
@@ -50,9 +53,11 @@ void App::buildOptionLists() {
   for (int i = 0; i < 4; ++i) baudList.items.push_back(entry(t.baudNames[i], t.baudHot[i]));
   baudList.menuFlags = kCloseAfterChoice;
 
-  optionList = MenuHeader{.column = 45, .row = 6, .width = t.optionList.width, .rightColumn = t.optionList.rightColumn,
+  // One column left of the others' frame so that the longest entry keeps a
+  // blank before its value and the value one before the frame at column 79.
+  optionList = MenuHeader{.column = 44, .row = 6, .width = t.optionList.width, .rightColumn = t.optionList.rightColumn,
                           .items = {}};
-  for (int i = 0; i < 11; ++i) {
+  for (int i = 0; i < kOptionEntries; ++i) {
     optionList.items.push_back(entry(t.optionEntries[i].text, t.optionEntries[i].hot));
     optionList.items.back().handler = [this] { toggleOption(); };
   }
@@ -100,6 +105,7 @@ void App::updateOptionTexts() {
   optionList.items[kConfirmation].rightText = flag(settings.noConfirmation == 0);
   optionList.items[kAutoSaveParameters].rightText = flag((settings.autoSaveFlags & 2) == 0);
   optionList.items[kAutoSaveConfiguration].rightText = flag((settings.autoSaveFlags & 1) == 0);
+  optionList.items[kVerify].rightText = flag(settings.noVerify == 0);
   // A file may hold any index; the lists show the nearest entry.
   communicationList.items[0].rightText = t.retryNames[std::min<int>(settings.retry_index, 4)];
   communicationList.items[1].rightText = t.timeoutNames[std::min<int>(settings.answer_timeout_index, 4)];
@@ -165,6 +171,9 @@ void App::toggleOption() {
       break;
     case kAutoSaveConfiguration:
       settings.autoSaveFlags ^= 1;
+      break;
+    case kVerify:
+      settings.noVerify ^= 1;
       break;
     default:
       break;

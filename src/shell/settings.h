@@ -23,6 +23,7 @@ struct Settings {
   uint16_t noConfirmation = 0;
   uint16_t autoSaveFlags = 2;      // bit 0: no auto-save of configuration; bit 1: of parameters
   uint16_t noInitBeforeLoad = 0;
+  uint16_t noVerify = 0;           // 0 = "Verify after program and read" on
   uint16_t mcs196Key = 0;          // not stored in the configuration file
   std::string tmpDirectory;        // up to 39 characters; stored only
 

@@ -24,6 +24,8 @@ const OpsTexts kOpsTextsEn{
                        "Addr:%07lo Buffer:%06o PROM:%06o", "Addr:%05lX Buffer:%04X PROM:%04X"},
     .moreDifferences = "Press key for more; ESC - cancel",
     .totalDifferences = "Total of %lu differences found",
+    .verifying = "Verifying PROM",
+    .readVerifyError = "Read verify error at %06lX",
 
     .checking = "Checking ROM on clearness",
     .isClear = "%s is clear",

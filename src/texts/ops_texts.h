@@ -29,6 +29,9 @@ struct OpsTexts {
   const char* differenceLine[4];
   const char* moreDifferences;   // "Press key for more; ESC - cancel"
   const char* totalDifferences;  // "Total of %lu differences found"
+  // The verify after program and read.
+  const char* verifying;        // "Verifying PROM"
+  const char* readVerifyError;  // "Read verify error at %06lX"
 
   // Other operations.
   const char* checking;         // "Checking ROM on clearness"

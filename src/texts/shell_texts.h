@@ -48,9 +48,9 @@ struct ShellTexts {
   const char* baudNames[4];
   uint8_t portHot[6];
   uint8_t baudHot[4];
-  // The "Configuration ..." list (the eleventh entry is never shown) and the
+  // The "Configuration ..." list (the last entry is never shown) and the
   // "Communication parameters" list.
-  ItemText optionEntries[11];
+  ItemText optionEntries[12];
   MenuShape optionList;  // inside width and value column
   ItemText communicationEntries[3];
   MenuShape communicationList;

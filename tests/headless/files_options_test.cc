@@ -10,6 +10,8 @@
 #include "headless/harness.h"
 #include "shell/configuration.h"
 #include "shell/device_table.h"
+#include "texts/edition.h"
+#include "texts/shell_texts.h"
 
 namespace rz::test {
 namespace {
@@ -110,10 +112,64 @@ TEST_F(OptionsTest, ConfigurationListTogglesAndShowsValues) {
   EXPECT_EQ(h.run(), -1);
   EXPECT_EQ(h.app->settings.soundOff, 1);
   EXPECT_EQ(h.app->settings.defaultFormat, 1);
-  // The list stays open with its value texts at column 29.
-  EXPECT_EQ(h.text(12, 46, 5), "Sound");
+  // The list stays open with its value texts at column 30.
+  EXPECT_EQ(h.text(12, 45, 5), "Sound");
   EXPECT_EQ(h.text(12, 75, 3), "[ ]");
   EXPECT_EQ(h.text(7, 75, 3), "HEX");
+}
+
+// Both editions: every entry keeps a blank before its value, and the value
+// one before the frame, which stays on the screen.
+TEST(ConfigurationList, ValuesStandClearOfTextsAndFrameInBothEditions) {
+  for (const Edition* e : {&englishEdition(), &russianEdition()}) {
+    SCOPED_TRACE(e->id);
+    const ShellTexts& t = *e->shell;
+    const ItemText& open = t.optionItems[5];
+    Headless h(*e);
+    h.press(key::Esc).press(key::AltO).press(static_cast<uint8_t>(open.text[open.hot]));
+    EXPECT_EQ(h.run(), -1);
+    const int entries = static_cast<int>(std::size(t.optionEntries)) - 1;  // the last is never shown
+    for (int i = 0; i < entries; ++i) {
+      const int row = 7 + i;
+      const std::string text = t.optionEntries[i].text;
+      SCOPED_TRACE(text);
+      const uint8_t frame = h.app->tui().cells().at(79, row).ch;
+      EXPECT_TRUE(frame == 0xB3 || frame == 0xBA);
+      EXPECT_EQ(h.app->tui().cells().at(43, row).ch, frame);
+      EXPECT_EQ(h.text(row, 44, 1), " ");
+      EXPECT_EQ(h.text(row, 45, static_cast<int>(text.size())), text);
+      const bool communication = i == entries - 1;  // opens its own list, shows no value
+      if (communication) continue;
+      EXPECT_EQ(h.text(row, 45 + static_cast<int>(text.size()), 30 - static_cast<int>(text.size())),
+                std::string(static_cast<size_t>(30 - static_cast<int>(text.size())), ' '));
+      EXPECT_NE(h.text(row, 75, 3), "   ");
+      EXPECT_EQ(h.text(row, 78, 1), " ");
+    }
+    EXPECT_EQ(h.text(16, 75, 3), "[X]");  // the verify is on by default
+  }
+}
+
+TEST(ConfigurationList, VerifyAfterProgramAndReadIsStoredAtOffset72) {
+  Headless h;
+  h.press(key::Esc).press(key::AltO).press('c').press('v');
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_EQ(h.text(16, 45, 29), "Verify after program and read");
+  EXPECT_EQ(h.text(16, 75, 3), "[ ]");
+  EXPECT_EQ(h.app->settings.noVerify, 1);
+  Headless ru(russianEdition());
+  ru.press(key::Esc).press(key::AltO).press(0x8A).press(0xE0);  // К, then р
+  EXPECT_EQ(ru.run(), -1);
+  EXPECT_EQ(ru.app->settings.noVerify, 1);
+  // Saved, then read back at the next start.
+  h.press(key::Esc).press(key::Esc).press(key::AltO).press('f').press(key::Enter);
+  EXPECT_EQ(h.run(), -1);
+  const std::string file = slurp("rezoz.cfg");
+  ASSERT_EQ(file.size(), kConfigFileSize);
+  EXPECT_EQ(file[72], 1);
+  Headless next;  // in a directory of its own, given the file
+  std::ofstream("rezoz.cfg", std::ios::binary) << file;
+  EXPECT_EQ(next.run(), -1);
+  EXPECT_EQ(next.app->settings.noVerify, 1);
 }
 
 TEST_F(OptionsTest, RetryCounterPickList) {

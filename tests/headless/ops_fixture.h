@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -14,15 +15,22 @@
 
 namespace rz::test {
 
+// Told the command byte of each frame before the simulator sees it.
+using CommandHook = std::function<void(uint8_t command)>;
+
 // The in-process simulator port, with what the program sent kept aside.
 class RecordingPort : public SerialPort {
  public:
-  RecordingPort(ProgrammerSim& sim, std::vector<uint8_t>& log) : inner_(sim), log_(log) {}
+  RecordingPort(ProgrammerSim& sim, std::vector<uint8_t>& log, const CommandHook& onCommand)
+      : inner_(sim), log_(log), onCommand_(onCommand) {}
   void setSpeed(int baud) override { inner_.setSpeed(baud); }
   void setBreak(bool on) override { inner_.setBreak(on); }
   void setModemLines(bool dtr, bool rts) override { inner_.setModemLines(dtr, rts); }
   bool writeByte(uint8_t byte) override {
     log_.push_back(byte);
+    // 0F starts a frame unless it is the second of a doubled 0F.
+    if (escape_ && byte != LINK_ESCAPE && onCommand_) onCommand_(byte);
+    escape_ = !escape_ && byte == LINK_ESCAPE;
     return inner_.writeByte(byte);
   }
   size_t drain(uint8_t* out, size_t max) override { return inner_.drain(out, max); }
@@ -30,13 +38,18 @@ class RecordingPort : public SerialPort {
  private:
   SimPort inner_;
   std::vector<uint8_t>& log_;
+  const CommandHook& onCommand_;
+  bool escape_ = false;
 };
 
 class RecordingOpener : public PortOpener {
  public:
   explicit RecordingOpener(ProgrammerSim& sim) : sim_(sim) {}
-  std::unique_ptr<SerialPort> open(int, Failure&) override { return std::make_unique<RecordingPort>(sim_, sent); }
+  std::unique_ptr<SerialPort> open(int, Failure&) override {
+    return std::make_unique<RecordingPort>(sim_, sent, onCommand);
+  }
   std::vector<uint8_t> sent;
+  CommandHook onCommand;
 
  private:
   ProgrammerSim& sim_;
@@ -106,6 +119,9 @@ class OpsHarness {
     std::optional<int> index = findDeviceByName(device);
     if (!index) throw std::invalid_argument(device);
     h.app->currentDeviceIndex = *index;
+    // The protocol's own exchanges: the verify after program and read is
+    // switched on by the tests that are about it.
+    h.app->settings.noVerify = 1;
     h.press(key::Esc);  // the About box
     h.run();
     wire.sent.clear();

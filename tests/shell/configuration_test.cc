@@ -48,6 +48,37 @@ TEST(Configuration, RoundTripAndLayout) {
   EXPECT_EQ(back.tmpDirectory, "/tmp");
 }
 
+// "Verify after program and read" is a "no verify" flag in the first reserved
+// byte: files of programs that write the reserved bytes as zero keep it on,
+// and a file with it off still sums right for them.
+TEST(Configuration, TheNoVerifyFlagIsTheFirstReservedByte) {
+  Settings s;
+  auto b = encodeConfiguration(s, "27C256");
+  for (size_t i = 72; i < 78; ++i) EXPECT_EQ(b[i], 0) << i;
+  s.noVerify = 1;
+  auto off = encodeConfiguration(s, "27C256");
+  EXPECT_EQ(off[72], 1);
+  for (size_t i = 73; i < 78; ++i) EXPECT_EQ(off[i], 0) << i;
+  uint16_t sum = 0;
+  for (size_t i = 0; i < 81; ++i) sum = static_cast<uint16_t>(sum + (i == 80 ? off[i] << 8 : off[i]));
+  EXPECT_EQ(sum, 0);
+
+  struct Case {
+    uint8_t stored;
+    uint16_t noVerify;
+  } cases[] = {{0, 0}, {1, 1}, {0xFE, 0}, {0xFF, 1}};
+  for (const auto& c : cases) {
+    auto f = encodeConfiguration(Settings{}, "27C256");
+    f[72] = c.stored;
+    seal(f);
+    Settings out;
+    out.noVerify = 7;
+    std::string name;
+    ASSERT_EQ(decodeConfiguration(f.data(), f.size(), out, name), 0);
+    EXPECT_EQ(out.noVerify, c.noVerify) << int(c.stored);
+  }
+}
+
 TEST(Configuration, ChecksumOffByOneIsRefusedAndChangesNothing) {
   Settings s;
   s.link_port = 3;
