@@ -106,6 +106,29 @@ void RomEditorFrames(benchmark::State& state) {
 }
 BENCHMARK(RomEditorFrames)->Iterations(3);
 
+// The ROM editor on a 27C256 scrolled by one line: Down on the last line of
+// the screen, then Up on the first.
+void RomEditorScroll(benchmark::State& state) {
+  const auto dir = std::filesystem::temp_directory_path() / "rezoz-bench-romed";
+  std::filesystem::create_directories(dir);
+  std::filesystem::current_path(dir);
+  constexpr int kLines = 18, kScrolls = 20;
+  size_t down = 0, up = 0;
+  for (auto _ : state) {
+    Session s([](rz::ScriptedInput& k) {
+      k.key(rz::key::Esc).key(rz::key::AltE);
+      for (int i = 0; i < kLines + kScrolls; ++i) k.key(rz::key::Down);
+      for (int i = 0; i < kLines + kScrolls; ++i) k.key(rz::key::Up);
+    });
+    const auto& z = s.sink.sizes;
+    up = *std::max_element(z.end() - kScrolls, z.end());
+    down = *std::max_element(z.end() - kScrolls - kLines - kScrolls, z.end() - kScrolls - kLines);
+  }
+  state.counters["scroll_down_bytes_max"] = static_cast<double>(down);
+  state.counters["scroll_up_bytes_max"] = static_cast<double>(up);
+}
+BENCHMARK(RomEditorScroll)->Iterations(3);
+
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 
 #include "platform/codepage.h"
@@ -33,7 +34,8 @@ VtAttr expectedLook(ColourMode mode, uint8_t a) {
 
 struct Rig {
   explicit Rig(ColourMode mode = ColourMode::Colour, int codePage = 437, int cols = 80, int rows = 25)
-      : mode(mode), codePage(codePage), renderer(sink, codePage, mode, kPlatformTextsEn), vt(cols, rows) {
+      : mode(mode), codePage(codePage), cols(cols), rows(rows), renderer(sink, codePage, mode, kPlatformTextsEn),
+        vt(cols, rows) {
     renderer.setTerminalSize(cols, rows);
   }
   // Presents and replays the frame; returns its size.
@@ -45,14 +47,23 @@ struct Rig {
     vt.feed(sink.last);
     return sink.last.size();
   }
+  // The terminal shows the cell screen, and beyond it (a larger terminal)
+  // still the blanks the first clear left; no scroll region is left set.
   void expectPictureMatches() {
     ASSERT_TRUE(vt.errors.empty()) << vt.errors.front();
     ASSERT_EQ(vt.scrolls, 0);
+    ASSERT_EQ(vt.regionTop, 0);
+    ASSERT_EQ(vt.regionBottom, rows - 1);
     for (int r = 0; r < kScreenRows; ++r)
       for (int c = 0; c < kScreenCols; ++c) {
         const Cell& want = screen.at(c, r);
         ASSERT_EQ(vt.at(c, r).ch, codePointOf(codePage, want.ch)) << "at " << c << "," << r;
         ASSERT_EQ(vt.at(c, r).attr, expectedLook(mode, want.attr)) << "at " << c << "," << r;
+      }
+    for (int r = 0; r < rows; ++r)
+      for (int c = r < kScreenRows ? kScreenCols : 0; c < cols; ++c) {
+        ASSERT_EQ(vt.at(c, r).ch, U' ') << "outside the screen at " << c << "," << r;
+        ASSERT_EQ(vt.at(c, r).attr, VtAttr{}) << "outside the screen at " << c << "," << r;
       }
     if (screen.cursorVisible) {
       EXPECT_EQ(vt.cursorCol, screen.cursorCol);
@@ -84,9 +95,35 @@ struct Rig {
     write(0, 24, " F1-Help  F2-Save  F3-Load  F5-Read  F6-Write  F7-Compare  F8-Check  F10-Menu", 0x30);
     screen.cursorVisible = false;
   }
+  // Something like the ROM editor inside the desktop frame: an offset field,
+  // 19 lines of 16 bytes from line `top` on, the cursor's byte marked.
+  static constexpr int kViewRow = 4, kViewLines = 19;
+  void drawHexView(int top, int cursorLine, int cursorByte) {
+    char text[16];
+    std::snprintf(text, sizeof text, "Ofs:%06X", (top + cursorLine) * 16 + cursorByte);
+    write(4, 2, text, 0x1E);
+    for (int line = 0; line < kViewLines; ++line) {
+      const int row = kViewRow + line;
+      fill(1, row, 78, row, ' ', 0x1E);
+      std::snprintf(text, sizeof text, "%06X", (top + line) * 16);
+      write(2, row, text, 0x1E);
+      for (int b = 0; b < 16; ++b) {
+        const unsigned a = static_cast<unsigned>((top + line) * 16 + b);
+        const uint8_t value = static_cast<uint8_t>((a * 2654435761u) >> 24);
+        std::snprintf(text, sizeof text, "%02X", value);
+        const uint8_t attr = line == cursorLine && b == cursorByte ? 0x71 : 0x1E;
+        write(9 + 3 * b, row, text, attr);
+        screen.at(58 + b, row) = Cell{value, 0x1E};
+      }
+    }
+    screen.cursorVisible = true;
+    screen.cursorCol = 9 + 3 * cursorByte;
+    screen.cursorRow = kViewRow + cursorLine;
+  }
 
   ColourMode mode;
   int codePage;
+  int cols, rows;
   RecordingSink sink;
   ScreenRenderer renderer;
   VtModel vt;
@@ -180,22 +217,37 @@ TEST(Renderer, AttributeSequences) {
 }
 
 // Random drawing, in colour and mono, on an 80-column terminal (where the
-// last column leaves a pending wrap) and on a larger one: the replayed
-// picture always equals the cell screen.
+// last column leaves a pending wrap) and on larger ones: the replayed picture
+// always equals the cell screen. Blocks of rows moved up or down (with a few
+// cells changed in them, or two blocks at once) exercise the terminal's line
+// moves.
 TEST(Renderer, PictureStaysExactThroughRandomDrawing) {
   struct Setup {
     ColourMode mode;
     int codePage, cols, rows;
-  } setups[] = {{ColourMode::Colour, 437, 80, 25}, {ColourMode::Mono, 437, 80, 25}, {ColourMode::Colour, 866, 132, 43}};
+  } setups[] = {{ColourMode::Colour, 437, 80, 25},
+                {ColourMode::Mono, 437, 80, 25},
+                {ColourMode::Colour, 866, 132, 43},
+                {ColourMode::Colour, 437, 100, 40}};
   for (const Setup& s : setups) {
     SCOPED_TRACE(s.cols);
     Rig rig(s.mode, s.codePage, s.cols, s.rows);
     std::mt19937 rng(12345);
     auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     const uint8_t attrs[] = {0x1E, 0x1B, 0x71, 0x07, 0x0F, 0x70, 0x7F, 0x37, 0x30, 0x9F, 0x4F};
+    auto shiftRows = [&](int top, int bottom, int by) {
+      CellScreen before = rig.screen;
+      for (int r = top; r <= bottom; ++r) {
+        const int from = r + by;
+        for (int c = 0; c < kScreenCols; ++c)
+          rig.screen.at(c, r) = from >= top && from <= bottom
+                                    ? before.at(c, from)
+                                    : Cell{static_cast<uint8_t>(pick(256)), attrs[pick(11)]};
+      }
+    };
     rig.drawDesktop();
-    for (int step = 0; step < 300; ++step) {
-      int kind = pick(4);
+    for (int step = 0; step < 600; ++step) {
+      int kind = pick(6);
       if (kind == 0) {  // a box
         int l = pick(80), t = pick(25);
         rig.fill(l, t, std::min(79, l + pick(30)), std::min(24, t + pick(8)), static_cast<uint8_t>(pick(256)),
@@ -206,16 +258,88 @@ TEST(Renderer, PictureStaysExactThroughRandomDrawing) {
       } else if (kind == 2) {  // attribute only, as a moving bar
         int r = pick(25), l = pick(60);
         for (int c = l; c < l + 20; ++c) rig.screen.at(c, r).attr = attrs[pick(11)];
-      } else {
+      } else if (kind == 3) {
         rig.screen.cursorVisible = pick(2) == 0;
         rig.screen.cursorCol = pick(80);
         rig.screen.cursorRow = pick(25);
+      } else {  // rows scrolled, now and then with changes inside or a second block
+        const int top = pick(20), bottom = std::min(24, top + 3 + pick(22));
+        const int by = (1 + pick(3)) * (pick(2) == 0 ? 1 : -1);
+        shiftRows(top, bottom, by);
+        if (kind == 5) {
+          rig.screen.at(pick(80), top + pick(bottom - top + 1)) = Cell{'#', attrs[pick(11)]};
+          if (bottom < 21) shiftRows(bottom + 1, 24, -by);
+        }
       }
-      if (step == 150) rig.renderer.invalidate();
+      if (step == 300) rig.renderer.invalidate();
       rig.present();
+      rig.expectPictureMatches();
+      if (HasFatalFailure()) return;
+    }
+    EXPECT_GT(rig.vt.lineMoves, 50);  // the terminal moved the rows
+  }
+}
+
+// The ROM editor's view scrolled by a line or a few, down or up: the rows
+// move by the terminal and only the new line and the marks go out, on an
+// 80 x 25 terminal and on a larger one (whose part beyond the screen stays
+// blank), in colour and mono.
+TEST(Renderer, ScrollingAHexViewMovesRowsByTheTerminal) {
+  struct Case {
+    ColourMode mode;
+    int cols, rows;
+    int by;  // lines the view moves
+    size_t maxBytes;
+  } cases[] = {
+      {ColourMode::Colour, 80, 25, 1, 400},   {ColourMode::Colour, 80, 25, -1, 400},
+      {ColourMode::Colour, 100, 40, 1, 400},  {ColourMode::Colour, 100, 40, -1, 400},
+      {ColourMode::Mono, 80, 25, 1, 400},     {ColourMode::Colour, 80, 25, 3, 800},
+      {ColourMode::Colour, 80, 25, -5, 1200},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cols << "x" << c.rows << " by " << c.by);
+    Rig rig(c.mode, 437, c.cols, c.rows);
+    rig.drawDesktop();
+    const int line = c.by > 0 ? Rig::kViewLines - 1 : 0;  // Down on the last line, Up on the first
+    rig.drawHexView(100, line, 5);
+    rig.present();
+    for (int i = 1; i <= 3; ++i) {
+      rig.drawHexView(100 + i * c.by, line, 5);
+      EXPECT_LE(rig.present(), c.maxBytes);
+      rig.expectPictureMatches();
+    }
+    EXPECT_EQ(rig.vt.lineMoves, 3);
+  }
+}
+
+// Steps of the cursor in the hex view: each frame stays small, the picture
+// exact.
+TEST(Renderer, HexViewCursorStepsAreCheap) {
+  struct Step {
+    int line, byte;
+  } steps[] = {{5, 5}, {5, 6}, {5, 7}, {5, 6}, {6, 6}, {7, 6}, {6, 6}, {6, 0}, {6, 15}, {0, 15}, {18, 0}, {17, 0}};
+  for (ColourMode mode : {ColourMode::Colour, ColourMode::Mono}) {
+    Rig rig(mode);
+    rig.drawDesktop();
+    rig.drawHexView(100, 5, 4);
+    rig.present();
+    for (const Step& s : steps) {
+      SCOPED_TRACE(testing::Message() << s.line << "," << s.byte);
+      rig.drawHexView(100, s.line, s.byte);
+      EXPECT_LE(rig.present(), 48u);
       rig.expectPictureMatches();
     }
   }
+}
+
+TEST(Renderer, FullRepaintOfTheHexViewStaysUnder8K) {
+  Rig rig;
+  rig.drawDesktop();
+  rig.drawHexView(100, 3, 3);
+  rig.present();
+  rig.renderer.invalidate();
+  EXPECT_LE(rig.present(), 8192u);
+  rig.expectPictureMatches();
 }
 
 TEST(Renderer, GlyphsFollowTheEditionCodePage) {

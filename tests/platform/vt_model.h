@@ -1,8 +1,12 @@
 // A small model of an xterm-like terminal: replays what the renderer wrote
 // and keeps the resulting screen, so tests compare pictures, not bytes. It
 // knows the sequences the renderer may use and records anything else as an
-// error, as well as any scrolling (the renderer must never scroll).
+// error. Line feeds and reverse index that scroll are counted apart from line
+// insert/delete in a scroll region: the renderer moves rows only with the
+// latter. Erased and inserted cells take the current attributes, as on a
+// terminal with background colour erase.
 #pragma once
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,7 +26,8 @@ struct VtCell {
 
 class VtModel {
  public:
-  VtModel(int cols, int rows) : cols_(cols), rows_(rows), cells_(static_cast<size_t>(cols * rows)) {}
+  VtModel(int cols, int rows)
+      : regionBottom(rows - 1), cols_(cols), rows_(rows), cells_(static_cast<size_t>(cols * rows)) {}
 
   void feed(std::string_view bytes) {
     for (char c : bytes) byte(static_cast<unsigned char>(c));
@@ -39,7 +44,9 @@ class VtModel {
   int cursorCol = 0, cursorRow = 0;
   bool cursorVisible = true;
   int bells = 0;
-  int scrolls = 0;
+  int scrolls = 0;    // by line feed or reverse index
+  int lineMoves = 0;  // line inserts and deletes
+  int regionTop = 0, regionBottom = 0;  // the scroll region, rows inclusive
   std::vector<std::string> errors;
 
  private:
@@ -63,6 +70,9 @@ class VtModel {
       wrap_ = false;
     } else if (b == '\n') {
       lineFeed();
+    } else if (b == '\b') {
+      if (cursorCol > 0) --cursorCol;
+      wrap_ = false;
     } else if (b == '\a') {
       ++bells;
     } else if (b < 0x20) {
@@ -85,6 +95,27 @@ class VtModel {
       return;
     }
     state_ = State::Ground;
+    if (b == 'M') {  // reverse index
+      wrap_ = false;
+      if (cursorRow == regionTop) {
+        ++scrolls;
+        shiftLines(regionTop, regionBottom, -1);
+      } else if (cursorRow > 0) {
+        --cursorRow;
+      }
+      return;
+    }
+    if (b == '7') {  // save cursor: position and attributes
+      saved_ = {cursorCol, cursorRow, attr_, wrap_};
+      return;
+    }
+    if (b == '8') {
+      cursorCol = saved_.col;
+      cursorRow = saved_.row;
+      attr_ = saved_.attr;
+      wrap_ = saved_.wrap;
+      return;
+    }
     if (b != '>' && b != '=') errors.push_back(std::string("ESC ") + static_cast<char>(b));
   }
 
@@ -124,6 +155,27 @@ class VtModel {
         for (VtCell& c : cells_) c = VtCell{U' ', attr_};
         break;
       case 'm': sgr(p); break;
+      case 'r': {  // scroll region; homes the cursor
+        const int top = arg(0, 1) - 1, bottom = arg(1, rows_) - 1;
+        if (top >= bottom || bottom >= rows_) {
+          errors.push_back("bad scroll region");
+          break;
+        }
+        regionTop = top;
+        regionBottom = bottom;
+        move(0, 0);
+        break;
+      }
+      case 'L':
+      case 'M':
+        if (cursorRow < regionTop || cursorRow > regionBottom) {
+          errors.push_back("line insert/delete outside the scroll region");
+          break;
+        }
+        ++lineMoves;
+        shiftLines(cursorRow, regionBottom, b == 'M' ? arg(0, 1) : -arg(0, 1));
+        cursorCol = 0;
+        break;
       default: errors.push_back(std::string("CSI ") + params_ + static_cast<char>(b));
     }
   }
@@ -151,13 +203,26 @@ class VtModel {
 
   void lineFeed() {
     wrap_ = false;
-    if (cursorRow + 1 < rows_) {
+    if (cursorRow == regionBottom) {
+      ++scrolls;
+      shiftLines(regionTop, regionBottom, 1);
+    } else if (cursorRow + 1 < rows_) {
       ++cursorRow;
-      return;
     }
-    ++scrolls;
-    cells_.erase(cells_.begin(), cells_.begin() + cols_);
-    cells_.resize(static_cast<size_t>(cols_ * rows_));
+  }
+
+  // Rows [top, bottom] move up by `by` lines (down when negative); the lines
+  // that come in are blank in the current attributes.
+  void shiftLines(int top, int bottom, int by) {
+    auto rowAt = [&](int r) { return cells_.begin() + static_cast<std::ptrdiff_t>(r * cols_); };
+    const int n = std::min(by < 0 ? -by : by, bottom - top + 1);
+    if (by > 0) {
+      std::move(rowAt(top + n), rowAt(bottom + 1), rowAt(top));
+      std::fill(rowAt(bottom + 1 - n), rowAt(bottom + 1), VtCell{U' ', attr_});
+    } else {
+      std::move_backward(rowAt(top), rowAt(bottom + 1 - n), rowAt(bottom + 1));
+      std::fill(rowAt(top), rowAt(top + n), VtCell{U' ', attr_});
+    }
   }
 
   void put(char32_t ch) {
@@ -179,6 +244,11 @@ class VtModel {
   std::string params_;
   VtAttr attr_;
   bool wrap_ = false;
+  struct Saved {
+    int col = 0, row = 0;
+    VtAttr attr;
+    bool wrap = false;
+  } saved_;
   char32_t cp_ = 0;
   int utf8Left_ = 0;
 };
