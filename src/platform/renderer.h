@@ -29,9 +29,12 @@ class ScreenRenderer : public Display {
   void invalidate() override;
 
   // The terminal's size; the screen is shown at its top-left when it is large
-  // enough, else a one-line message. Any call repaints everything (a resize
+  // enough, else a message. Any call repaints everything (a resize
   // may have reflowed or cleared what the terminal showed).
   void setTerminalSize(int cols, int rows);
+
+  // Too small for the screen: a message (how to grow it or quit) stands instead.
+  bool tooSmall() const { return termCols_ < kScreenCols || termRows_ < kScreenRows; }
 
   // The SGR sequence that switches from attribute `from` (-1: unknown) to `to`.
   static std::string sgr(ColourMode mode, int from, uint8_t to);
@@ -40,7 +43,6 @@ class ScreenRenderer : public Display {
   static constexpr int kUnknown = -1;
   static constexpr int kPastEnd = kScreenCols;  // after writing column 79
 
-  bool tooSmall() const { return termCols_ < kScreenCols || termRows_ < kScreenRows; }
   void showTooSmall();
   void paintAll(const CellScreen& screen);
   void paintDamage(const CellScreen& screen);
