@@ -20,6 +20,21 @@
 namespace rz {
 namespace {
 
+// REZOZ_COMn=sim runs at the line's rate, like a programmer on a cable: the
+// program's waits for the link sleep until the simulator's next bytes are due.
+class LinePace : public PaceClock {
+ public:
+  int64_t nowNs() override { return steadyPaceClock().nowNs(); }
+  void waitUntil(int64_t ns) override { steadyPaceClock().waitUntil(ns); }
+  void nextByteAt(int64_t ns) override {
+    if (clock_ != nullptr) clock_->wakeWithin(ns - nowNs());
+  }
+  void wakeThrough(TerminalClock* clock) { clock_ = clock; }
+
+ private:
+  TerminalClock* clock_ = nullptr;
+};
+
 // The one fatal path of the start-up: "REZOZ: %s" and exit status 1, with the
 // terminal already given back.
 int fatal(const Edition& edition, const char* text) {
@@ -38,7 +53,8 @@ int runProgram(const Edition& edition, int argc, char** argv) {
   try {
     // REZOZ_COMn=sim puts the built-in simulator on that port.
     ProgrammerSim sim(deviceTableResolver());
-    DevicePortOpener ports(simPortFactory(sim));
+    LinePace pace;
+    DevicePortOpener ports(simPortFactory(sim, &pace));
     WakeupDescriptors wakeups;
     std::unique_ptr<TerminalPlatform> terminal;
     try {
@@ -47,6 +63,7 @@ int runProgram(const Edition& edition, int argc, char** argv) {
       std::fprintf(stderr, "%s\n", e.what());
       return 1;
     }
+    pace.wakeThrough(&terminal->clock());
     Platform platform = terminal->platform();
     auto app = std::make_unique<App>(platform, edition, programPath);
     app->setWakeups(&wakeups);
@@ -54,6 +71,7 @@ int runProgram(const Edition& edition, int argc, char** argv) {
     terminal->setTerminationHook([&](int) { app->releaseWorkFiles(); });
     int status = app->run();
     app.reset();
+    pace.wakeThrough(nullptr);
     terminal.reset();
     return status;
   } catch (const std::bad_alloc&) {
