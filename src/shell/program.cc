@@ -16,6 +16,7 @@
 #include "texts/edition.h"
 #include "texts/link_texts.h"
 #include "texts/shell_texts.h"
+#include "tui/keys.h"
 
 namespace rz {
 namespace {
@@ -69,6 +70,7 @@ int runProgram(const Edition& edition, int argc, char** argv) {
     app->setWakeups(&wakeups);
     app->link().setBeforeExit([&] { terminal->restoreTerminal(); });
     terminal->setTerminationHook([&](int) { app->releaseWorkFiles(); });
+    terminal->setQuitKey(key::AltX, [&] { app->closeDown(); });
     int status = app->run();
     app.reset();
     pace.wakeThrough(nullptr);
