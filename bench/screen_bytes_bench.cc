@@ -27,6 +27,10 @@ class SizeSink : public rz::ByteSink {
   std::vector<size_t> sizes;
 };
 
+// One key as a user types it: the program draws before the next arrives
+// (keys that are already waiting are handled first, in one frame).
+rz::ScriptedInput& press(rz::ScriptedInput& k, uint16_t key) { return k.key(key).pause(1); }
+
 struct Session {
   explicit Session(void (*script)(rz::ScriptedInput&)) {
     script(keys);
@@ -60,8 +64,8 @@ void MenuBarMove(benchmark::State& state) {
   size_t first = 0, worst = 0, median = 0;
   for (auto _ : state) {
     Session s([](rz::ScriptedInput& k) {
-      k.key(rz::key::Esc).key(rz::key::AltF);
-      for (int i = 0; i < 20; ++i) k.key(rz::key::Down);
+      press(press(k, rz::key::Esc), rz::key::AltF);
+      for (int i = 0; i < 20; ++i) press(k, rz::key::Down);
     });
     // Frames: About box, menu bar, open pull-down, then one per bar move.
     std::vector<size_t> moves(s.sink.sizes.end() - 20, s.sink.sizes.end());
@@ -86,9 +90,9 @@ void RomEditorFrames(benchmark::State& state) {
   size_t stepMedian = 0, stepMax = 0, repaint = 0, entry = 0;
   for (auto _ : state) {
     Session s([](rz::ScriptedInput& k) {
-      k.key(rz::key::Esc).key(rz::key::AltE);
-      for (int i = 0; i < kSteps; ++i) k.key(i % 4 == 3 ? rz::key::Down : rz::key::Right);
-      k.key(rz::key::alt('M')).key(rz::key::alt('M'));
+      press(press(k, rz::key::Esc), rz::key::AltE);
+      for (int i = 0; i < kSteps; ++i) press(k, i % 4 == 3 ? rz::key::Down : rz::key::Right);
+      press(press(k, rz::key::alt('M')), rz::key::alt('M'));
     });
     const auto& z = s.sink.sizes;
     // ... entry, kSteps steps, then the two repaints.

@@ -105,7 +105,10 @@ uint16_t RomEditor::rom_editor() {
       case key::alt('B'): toggleWordMode(); break;
       case key::alt('M'): toggleRadix(); break;
       case key::alt('G'): gotoAddress(); break;
-      case key::alt('R'): fullRedraw(); break;
+      case key::alt('R'):
+        tui_.repaintTerminal();
+        fullRedraw();
+        break;
       case key::AltF4: invertAll(); break;
       case key::AltF5: invertLine(); break;
       case key::AltF6: reverseAll(); break;

@@ -79,6 +79,8 @@ void Operations::progress_open(const char* title) {
   barCells_ = right - left - 3;
   tui_.gotoXY(barColumn_, barRow_);
   tui_.repeatChar(0xB0, 35);
+  // At once: an answered question must not stay up while the chip is worked on.
+  tui_.present();
 }
 
 void Operations::progress_retitle(const char* title) {
@@ -104,6 +106,7 @@ void Operations::progress_bar(int percent) {
   for (; cell < n / 3; ++cell) tui_.putCharOnly(0xDB);
   if (n % 3 != 0) tui_.putCharOnly(n % 3 == 1 ? 0xB1 : 0xB2);
   drawnThirds_ = n;
+  tui_.presentSoon();
 }
 
 void Operations::progress_range(int32_t start, int32_t end) {

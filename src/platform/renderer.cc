@@ -233,12 +233,27 @@ void ScreenRenderer::showTooSmall() {
   appendNumber(msg, termCols_);
   msg += " x ";
   appendNumber(msg, termRows_);
-  msg += ')';
-  // One byte of the code page is one column.
-  if (termCols_ > 0 && msg.size() > static_cast<size_t>(termCols_)) msg.resize(static_cast<size_t>(termCols_));
-  if (termCols_ <= 0) msg.clear();
-  frame_ += "\x1b[0m\x1b[2J\x1b[H\x1b[?25l";
-  for (char c : msg) frame_.append(glyphs_[static_cast<uint8_t>(c)].view());
+  msg += "). ";
+  msg += texts_.terminalQuit;
+  frame_ += "\x1b[0m\x1b[2J\x1b[?25l";
+  // Broken into lines at blanks and placed line by line, so the terminal
+  // never wraps or scrolls; one byte of the code page is one column. A word
+  // wider than the terminal is cut.
+  const size_t width = termCols_ > 0 ? static_cast<size_t>(termCols_) : 0;
+  size_t at = 0;
+  for (int row = 0; row < termRows_ && width > 0 && at < msg.size(); ++row) {
+    while (at < msg.size() && msg[at] == ' ') ++at;
+    size_t end = std::min(msg.size(), at + width);
+    if (end < msg.size() && msg[end] != ' ') {
+      size_t blank = msg.rfind(' ', end);
+      if (blank != std::string::npos && blank > at) end = blank;
+    }
+    frame_ += "\x1b[";
+    appendNumber(frame_, row + 1);
+    frame_ += "H";
+    for (size_t i = at; i < end; ++i) frame_.append(glyphs_[static_cast<uint8_t>(msg[i])].view());
+    at = end;
+  }
   tooSmallShown_ = true;
   cursorShown_ = 0;
 }

@@ -38,9 +38,12 @@ class ScreenRenderer : public Display {
   void invalidate() override;
 
   // The terminal's size; the screen is shown at its top-left when it is large
-  // enough, else a one-line message. Any call repaints everything (a resize
+  // enough, else a message. Any call repaints everything (a resize
   // may have reflowed or cleared what the terminal showed).
   void setTerminalSize(int cols, int rows);
+
+  // Too small for the screen: a message (how to grow it or quit) stands instead.
+  bool tooSmall() const { return termCols_ < kScreenCols || termRows_ < kScreenRows; }
 
   // Positions and attributes the renderer does not know, or knows only as
   // the terminal's defaults (after SGR 0); the column after writing column 79,
@@ -66,7 +69,6 @@ class ScreenRenderer : public Display {
     int top = 0, bottom = 0, by = 0, gain = 0;
   };
 
-  bool tooSmall() const { return termCols_ < kScreenCols || termRows_ < kScreenRows; }
   void showTooSmall();
   void paintAll(const CellScreen& screen);
   void paintDamage(const CellScreen& screen);

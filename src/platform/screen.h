@@ -1,6 +1,6 @@
 // The text screen as video memory: 80 x 25 cells of (character, attribute).
-// The TUI writes cells directly; a Display shows them on a real terminal when
-// the program waits for input.
+// The TUI writes cells directly; a Display shows them on a real terminal
+// whenever the program waits, at a bounded frame rate.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -49,8 +49,18 @@ inline std::string CellScreen::text(int row, int col, int count) const {
 class Display {
  public:
   virtual ~Display() = default;
+  // Sends what changed, now.
   virtual void present(const CellScreen& screen) = 0;
-  // Everything must be sent again (after a resize or a shell escape).
+  // The same unless a frame went out very recently: a screen that changes
+  // fast (a progress bar on a quick link) costs a bounded number of frames.
+  // Whatever is skipped goes out with the next frame.
+  virtual void presentSoon(const CellScreen& screen) { present(screen); }
+  // The screen that is shown while the program waits (for a key, the link or
+  // the clock) without asking; nullptr stops that. It must outlive the call
+  // that replaces it.
+  virtual void follow(const CellScreen* screen) { (void)screen; }
+  // Everything must be sent again (after a resize or a shell escape, or
+  // when something else wrote over the terminal).
   virtual void invalidate() = 0;
 };
 

@@ -44,10 +44,11 @@ class PortOpener {
 
 // The real opener: REZOZ_COM1 ... REZOZ_COM4 name the device of each port
 // (defaults /dev/ttyS0 ... /dev/ttyS3). The value "sim" attaches whatever the
-// simulator factory makes, which keeps this layer free of the simulator.
+// simulator factory makes, which keeps this layer free of the simulator;
+// "sim:fast" asks it for a port that answers at once (`fast`).
 class DevicePortOpener : public PortOpener {
  public:
-  using SimFactory = std::function<std::unique_ptr<SerialPort>(int port)>;
+  using SimFactory = std::function<std::unique_ptr<SerialPort>(int port, bool fast)>;
   using EnvLookup = std::function<const char*(const char* name)>;
   explicit DevicePortOpener(SimFactory simFactory, EnvLookup env = {});
   std::unique_ptr<SerialPort> open(int port, Failure& error) override;

@@ -160,9 +160,9 @@ std::string DevicePortOpener::devicePath(int port) const {
 std::unique_ptr<SerialPort> DevicePortOpener::open(int port, Failure& error) {
   std::string path = devicePath(port);
   error.device = path;
-  if (path == "sim") {
+  if (path == "sim" || path == "sim:fast") {
     if (simFactory_) {
-      if (auto p = simFactory_(port)) return p;
+      if (auto p = simFactory_(port, path == "sim:fast")) return p;
     }
     error.reason = "no simulator in this program";
     return nullptr;

@@ -14,8 +14,8 @@
 namespace rz {
 namespace {
 
-constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGBUS, SIGFPE,
-                                   SIGILL,  SIGABRT, SIGINT, SIGPIPE, SIGWINCH};
+constexpr int kHandledSignals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,  SIGBUS,  SIGFPE, SIGILL,
+                                   SIGABRT, SIGINT,  SIGPIPE, SIGWINCH, SIGTSTP, SIGCONT};
 constexpr int kSignalCount = sizeof(kHandledSignals) / sizeof(kHandledSignals[0]);
 constexpr size_t kAltStackSize = 64 * 1024;
 
@@ -26,6 +26,9 @@ struct Shared {
   std::atomic<bool> restored{true};
   std::atomic<int> termination{0};
   std::atomic<unsigned> resizes{0};
+  std::atomic<bool> suspendAsked{false};
+  std::atomic<bool> continued{false};
+  std::atomic<bool> stoppedOwning{false};  // given back for a stop: take it again after
   std::atomic<bool> exitHookSet{false};
   int fd = -1;
   int outFd = -1;
@@ -70,6 +73,14 @@ void setDefault(int sig) {
   sigaction(sig, &sa, nullptr);
 }
 
+void raiseUnblocked(int sig) {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, sig);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(sig);
+}
+
 void onTermination(int sig) {
   int none = 0;
   if (shared.termination.compare_exchange_strong(none, sig)) return;
@@ -87,6 +98,20 @@ void onCrash(int sig) {
 
 void onResize(int) { shared.resizes.fetch_add(1, std::memory_order_relaxed); }
 
+void onSuspend(int) {
+  if (!shared.suspendAsked.exchange(true)) return;
+  // Asked again before the program got to the first request: it is busy, so
+  // give the terminal back and stop here.
+  shared.suspendAsked = false;
+  if (!shared.restored.load()) {
+    restoreNow();
+    shared.stoppedOwning = true;
+  }
+  raise(SIGSTOP);
+}
+
+void onContinue(int) { shared.continued = true; }
+
 void restoreAtExit() {
   if (shared.owned.load()) restoreNow();
 }
@@ -96,7 +121,11 @@ termios rawFrom(const termios& t) {
   r.c_iflag &= ~static_cast<tcflag_t>(BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
   r.c_iflag |= IGNBRK;  // the break key is no input and no signal
   r.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  r.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  // Signal keys stay as the user set them, but for Ctrl-C and Ctrl-\, which
+  // are plain keys here: so the suspend key (Ctrl-Z) stops the program.
+  r.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  r.c_cc[VINTR] = _POSIX_VDISABLE;
+  r.c_cc[VQUIT] = _POSIX_VDISABLE;
   r.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   r.c_cflag |= CS8;
   r.c_cc[VMIN] = 0;  // reads never block
@@ -135,6 +164,9 @@ void Terminal::takeOver() {
   shared.outFd = out_;
   shared.raw = rawFrom(shared.saved);
   shared.termination = 0;
+  shared.suspendAsked = false;
+  shared.continued = false;
+  shared.stoppedOwning = false;
 
   // Crash handlers run on their own stack, so that a stack overflow still
   // gets the terminal back.
@@ -158,6 +190,8 @@ void Terminal::takeOver() {
       case SIGINT:
       case SIGPIPE: sa.sa_handler = SIG_IGN; break;
       case SIGWINCH: sa.sa_handler = onResize; break;
+      case SIGTSTP: sa.sa_handler = onSuspend; break;
+      case SIGCONT: sa.sa_handler = onContinue; break;
       default:
         sa.sa_handler = onCrash;
         sa.sa_flags = SA_RESETHAND | SA_ONSTACK;
@@ -188,10 +222,48 @@ bool Terminal::restored() const { return shared.restored.load(); }
 
 void Terminal::resume() {
   if (!shared.restored.load()) return;
+  // The suspend key pressed in the shell was meant for the shell's own jobs.
+  shared.suspendAsked = false;
   ensureForeground(in_);
   shared.restored = false;
   tcsetattr(in_, TCSANOW, &shared.raw);
   writeAllRaw(out_, kEnterSequence.data(), kEnterSequence.size());
+}
+
+void Terminal::takeAgain() {
+  shared.restored = false;
+  tcsetattr(in_, TCSANOW, &shared.raw);
+  writeAllRaw(out_, kEnterSequence.data(), kEnterSequence.size());
+}
+
+bool Terminal::serviceJobControl() {
+  if (shared.suspendAsked.exchange(false)) {
+    if (!shared.restored.load()) {
+      restoreNow();
+      shared.stoppedOwning = true;
+    }
+    // The default action stops the process here until it is continued.
+    struct sigaction own {};
+    sigaction(SIGTSTP, nullptr, &own);
+    setDefault(SIGTSTP);
+    raiseUnblocked(SIGTSTP);
+    sigaction(SIGTSTP, &own, nullptr);
+    // Continued, or the stop was refused (an orphaned process group): the
+    // terminal is taken again either way.
+    shared.continued = true;
+  }
+  if (!shared.continued.exchange(false)) return false;
+  if (shared.stoppedOwning.exchange(false)) {
+    // Not ensureForeground(): started again in the background, the program
+    // must stop on SIGTTOU until `fg`, not take the terminal from the shell.
+    takeAgain();
+    return true;
+  }
+  if (shared.restored.load()) return false;
+  // Stopped by something that could not be caught (SIGSTOP): the shell may
+  // have set its own modes and screen meanwhile.
+  takeAgain();
+  return true;
 }
 
 TerminalSize Terminal::size() const {
@@ -207,11 +279,7 @@ unsigned Terminal::resizeCount() const { return shared.resizes.load(std::memory_
 void Terminal::terminate(int signal) {
   restore();
   setDefault(signal);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, signal);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
-  raise(signal);
+  raiseUnblocked(signal);
   _exit(128 + signal);  // only if the signal did not end the process
 }
 

@@ -1,10 +1,11 @@
 // Takes over the controlling terminal for the run: raw input (no echo, no
-// line editing, Ctrl-C and the break key are plain input), the alternate
-// screen, normal cursor keys, mouse reports. It is always put back exactly as
-// found: by restore() or the destructor, at exit(), on SIGTERM, SIGHUP and
-// SIGQUIT (restore, then the process ends by that signal), and after a crash
-// signal (restored with async-signal-safe calls, then the signal is raised
-// again). SIGINT is ignored.
+// line editing, Ctrl-C, Ctrl-\ and the break key are plain input), the
+// alternate screen, normal cursor keys, mouse reports. It is always put back
+// exactly as found: by restore() or the destructor, at exit(), on SIGTERM,
+// SIGHUP and SIGQUIT (restore, then the process ends by that signal), and
+// after a crash signal (restored with async-signal-safe calls, then the signal
+// is raised again). SIGINT is ignored. The suspend key (SIGTSTP) gives the
+// terminal back and stops; SIGCONT takes it again.
 //
 // Signal handlers must reach the saved state without a context pointer, so
 // that state lives in one process-wide slot: one Terminal at a time.
@@ -59,11 +60,17 @@ class Terminal {
   [[noreturn]] void terminate(int signal);
   // Counts SIGWINCH.
   unsigned resizeCount() const;
+  // Acts on SIGTSTP and SIGCONT received since the last call: gives the
+  // terminal back and stops the process until it is continued, then takes
+  // the terminal again (also after a stop it could not see, SIGSTOP). True
+  // when it was taken again: everything must be painted anew.
+  bool serviceJobControl();
 
   static bool isTerminal(int fd);
 
  private:
   void takeOver();
+  void takeAgain();
   int in_;
   int out_;
 };

@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <time.h>
 
-
 #include "platform/monotonic.h"
 
 namespace rz {
@@ -24,14 +23,35 @@ uint32_t TerminalClock::ticksAfter(uint64_t ns) {
 
 uint32_t TerminalClock::ticks() { return ticksAfter(monotonicNs() - startNs_); }
 
+void TerminalClock::wakeWithin(int64_t ns) {
+  uint64_t at = monotonicNs() + static_cast<uint64_t>(ns > 0 ? ns : 0);
+  if (wakeAtNs_ == 0 || at < wakeAtNs_) wakeAtNs_ = at;
+}
+
+// The wait of one idle: kIdleMs, or until the byte due first. Used once, so a
+// byte nobody drains cannot turn later waits into a spin.
+int64_t TerminalClock::takeWaitNs() {
+  int64_t wait = int64_t{kIdleMs} * 1000000;
+  if (wakeAtNs_ != 0) {
+    uint64_t now = monotonicNs();
+    int64_t left = wakeAtNs_ > now ? static_cast<int64_t>(wakeAtNs_ - now) : 0;
+    if (left < wait) wait = left;
+    wakeAtNs_ = 0;
+  }
+  return wait;
+}
+
 void TerminalClock::idle() {
+  if (beforeWait_) beforeWait_();
+  const int64_t waitNs = takeWaitNs();
+  const timespec wait{static_cast<time_t>(waitNs / 1000000000), static_cast<long>(waitNs % 1000000000)};
   pollfd fds[16];
   nfds_t n = 0;
   if (inputFd_ >= 0) fds[n++] = pollfd{inputFd_, POLLIN, 0};
   if (extra_)
     for (int fd : extra_->fds())
       if (n < 16) fds[n++] = pollfd{fd, POLLIN, 0};
-  int r = poll(fds, n, kIdleMs);
+  int r = ppoll(fds, n, &wait, nullptr);
   if (r > 0) {
     bool readable = false;
     for (nfds_t i = 0; i < n; ++i) readable = readable || (fds[i].revents & POLLIN);

@@ -19,14 +19,24 @@ class TerminalClock : public TickClock {
   uint32_t ticks() override;
   void idle() override;
 
+  // Runs at the start of every idle, before it sleeps (the screen is shown there).
+  void setBeforeWait(std::function<void()> hook) { beforeWait_ = std::move(hook); }
+  // Something without a descriptor (the paced in-process simulator) has a
+  // byte due in `ns` nanoseconds: the next idle sleeps no longer than that.
+  void wakeWithin(int64_t ns);
+
   // Ticks after `ns` nanoseconds.
   static uint32_t ticksAfter(uint64_t ns);
 
  private:
+  int64_t takeWaitNs();
+
   int inputFd_;
   const WakeupDescriptors* extra_;
   std::function<void()> afterWake_;
+  std::function<void()> beforeWait_;
   uint64_t startNs_;
+  uint64_t wakeAtNs_ = 0;  // 0: nothing due
 };
 
 }  // namespace rz

@@ -15,8 +15,16 @@ TerminalKeys::TerminalKeys(int inputFd, int codePage, std::function<void()> serv
   if (!nowMs_) nowMs_ = monotonicMs;
 }
 
+bool TerminalKeys::holding() const { return held_ && held_(); }
+
 void TerminalKeys::pump() {
   if (service_) service_();
+  // Keys typed blind are dropped rather than kept: played back later they
+  // would still act on a screen nobody saw.
+  if (holding()) {
+    keys_.clear();
+    mice_.clear();
+  }
   char buf[512];
   for (int rounds = 0; rounds < 16; ++rounds) {
     pollfd pfd{fd_, POLLIN, 0};
@@ -29,23 +37,29 @@ void TerminalKeys::pump() {
   }
   decoder_.expire(nowMs_());
   InputEvent e;
-  while (decoder_.next(e)) {
-    if (e.kind == InputEvent::Kind::Key) {
-      keys_.push_back(e.key);
-    } else {
-      if (mice_.size() >= kMaxMouseStates) mice_.pop_front();
-      mice_.push_back(e.mouse);
-    }
+  while (decoder_.next(e)) take(e);
+}
+
+void TerminalKeys::take(const InputEvent& e) {
+  if (holding()) {
+    if (e.kind == InputEvent::Kind::Key && e.key == quitKey_ && onQuit_) onQuit_();
+    return;
+  }
+  if (e.kind == InputEvent::Kind::Key) {
+    keys_.push_back(e.key);
+  } else {
+    if (mice_.size() >= kMaxMouseStates) mice_.pop_front();
+    mice_.push_back(e.mouse);
   }
 }
 
 bool TerminalKeys::keyAvailable() {
-  if (keys_.empty()) pump();
+  if (keys_.empty() || holding()) pump();
   return !keys_.empty();
 }
 
 uint16_t TerminalKeys::takeKey() {
-  if (keys_.empty()) pump();
+  if (keys_.empty() || holding()) pump();
   if (keys_.empty()) return 0;
   uint16_t k = keys_.front();
   keys_.pop_front();

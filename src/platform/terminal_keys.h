@@ -29,11 +29,26 @@ class TerminalKeys : public KeySource {
   bool takeResize() override;
 
   void noteResize() { resized_ = true; }
+  // While `held` says so (the screen cannot be shown), keys and mouse states
+  // are dropped as they arrive, so nothing acts unseen; only `quitKey` still
+  // does something: it runs `onQuit`.
+  void holdWhile(std::function<bool()> held, uint16_t quitKey, std::function<void()> onQuit) {
+    held_ = std::move(held);
+    quitKey_ = quitKey;
+    onQuit_ = std::move(onQuit);
+  }
+  // Reads and drops what waits while held, so that keys typed blind are gone
+  // even if nobody asks for a key before the screen can be shown again.
+  void dropWhileHeld() {
+    if (holding()) pump();
+  }
   // Drops whatever is queued or half-read (after a shell escape).
   void reset();
 
  private:
   void pump();
+  void take(const InputEvent& e);
+  bool holding() const;
 
   int fd_;
   KeyDecoder decoder_;
@@ -42,6 +57,9 @@ class TerminalKeys : public KeySource {
   std::deque<uint16_t> keys_;
   std::deque<MouseState> mice_;
   bool resized_ = false;
+  std::function<bool()> held_;
+  uint16_t quitKey_ = 0;
+  std::function<void()> onQuit_;
 };
 
 }  // namespace rz

@@ -30,14 +30,32 @@ TerminalPlatform::TerminalPlatform(const PlatformTexts& texts, int codePage, Por
       mode_(colourModeFor(std::getenv("NO_COLOR"), std::getenv("TERM"))),
       renderer_(sink_, codePage, mode_, texts),
       display_(*this),
-      clock_(inputFd, wakeups, [this] { service(); }),
+      clock_(inputFd, wakeups,
+             [this] {
+               service();
+               keys_.dropWhileHeld();
+             }),
       keys_(inputFd, codePage, [this] { service(); }),
       speaker_(sink_, monotonicMs),
-      host_(terminal_, [this] { afterShell(); }),
+      host_(terminal_, [this] { terminalReturned(); }),
       ports_(ports) {
   resizesSeen_ = terminal_.resizeCount();
   TerminalSize s = terminal_.size();
   renderer_.setTerminalSize(s.cols, s.rows);
+  clock_.setBeforeWait([this] { display_.idleFrame(); });
+}
+
+void TerminalPlatform::setQuitKey(uint16_t key, std::function<void()> hook) {
+  quitHook_ = std::move(hook);
+  keys_.holdWhile([this] { return renderer_.tooSmall(); }, key, [this] { quitNow(); });
+}
+
+void TerminalPlatform::quitNow() {
+  if (!quitHook_) return;
+  auto hook = std::move(quitHook_);  // once, even if the hook waits for a key
+  hook();
+  terminal_.restore();
+  std::exit(0);
 }
 
 Platform TerminalPlatform::platform() {
@@ -52,6 +70,10 @@ void TerminalPlatform::service() {
     }
     terminal_.terminate(sig);
   }
+  if (terminal_.serviceJobControl()) {
+    resizesSeen_ = terminal_.resizeCount();
+    terminalReturned();
+  }
   unsigned resizes = terminal_.resizeCount();
   if (resizes != resizesSeen_) {
     resizesSeen_ = resizes;
@@ -61,16 +83,31 @@ void TerminalPlatform::service() {
   }
 }
 
-void TerminalPlatform::afterShell() {
+// After the terminal was someone else's (a shell, a stop): its size may have
+// changed, what it shows is unknown, and half-read input is stale.
+void TerminalPlatform::terminalReturned() {
   TerminalSize s = terminal_.size();
   renderer_.setTerminalSize(s.cols, s.rows);
   keys_.reset();
   keys_.noteResize();
 }
 
+bool TerminalPlatform::SignalAwareDisplay::due() const {
+  return monotonicMs() - lastFrameMs_ >= kFrameIntervalMs;
+}
+
 void TerminalPlatform::SignalAwareDisplay::present(const CellScreen& screen) {
   owner_.service();
   owner_.renderer_.present(screen);
+  lastFrameMs_ = monotonicMs();
+}
+
+void TerminalPlatform::SignalAwareDisplay::presentSoon(const CellScreen& screen) {
+  if (due()) present(screen);
+}
+
+void TerminalPlatform::SignalAwareDisplay::idleFrame() {
+  if (followed_ != nullptr && due()) present(*followed_);
 }
 
 }  // namespace rz

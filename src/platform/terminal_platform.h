@@ -7,7 +7,13 @@
 //
 // Signals are acted on whenever the program looks at the clock, the keyboard
 // or the display: SIGWINCH repaints; SIGTERM, SIGHUP and SIGQUIT run the
-// termination hook, restore the terminal and end the process by that signal.
+// termination hook, restore the terminal and end the process by that signal;
+// SIGTSTP gives the terminal back and stops, and the program repaints
+// everything once continued.
+//
+// The display shows the screen it follows at every wait of the clock, at most
+// kFrameIntervalMs apart, so what the program draws while it works (a
+// progress window) reaches the terminal without the program asking.
 #pragma once
 #include <functional>
 
@@ -45,6 +51,13 @@ class TerminalPlatform {
   // Runs on SIGTERM, SIGHUP or SIGQUIT before the terminal is restored and
   // the process ends (the program may remove its work files there).
   void setTerminationHook(std::function<void(int signal)> hook) { terminationHook_ = std::move(hook); }
+  // While the terminal is too small for the screen, keys are dropped; `key`
+  // then runs `hook` (the program's own end, without questions), after which
+  // the terminal is restored and the process exits with status 0.
+  void setQuitKey(uint16_t key, std::function<void()> hook);
+
+  // Frames sent by presentSoon() and the clock's waits are at least this far apart.
+  static constexpr uint64_t kFrameIntervalMs = 25;
 
   TerminalClock& clock() { return clock_; }
   TerminalKeys& keys() { return keys_; }
@@ -56,14 +69,22 @@ class TerminalPlatform {
    public:
     explicit SignalAwareDisplay(TerminalPlatform& owner) : owner_(owner) {}
     void present(const CellScreen& screen) override;
+    void presentSoon(const CellScreen& screen) override;
+    void follow(const CellScreen* screen) override { followed_ = screen; }
     void invalidate() override { owner_.renderer_.invalidate(); }
+    // At a wait: the followed screen, unless a frame went out just now.
+    void idleFrame();
 
    private:
+    bool due() const;
     TerminalPlatform& owner_;
+    const CellScreen* followed_ = nullptr;
+    uint64_t lastFrameMs_ = 0;
   };
 
   void service();
-  void afterShell();
+  void terminalReturned();
+  void quitNow();
 
   Terminal terminal_;
   FdSink sink_;
@@ -77,6 +98,7 @@ class TerminalPlatform {
   PortOpener& ports_;
   unsigned resizesSeen_ = 0;
   std::function<void(int)> terminationHook_;
+  std::function<void()> quitHook_;
 };
 
 }  // namespace rz

@@ -93,14 +93,10 @@ void App::startup() {
     params_.param_base_load(in, false);
   }
 
-  // Screen set-up and the serial link.
+  // Screen set-up and the serial link. The screen goes out before the link's
+  // reset signal, which takes a few ticks.
   tui_.adaptColours(platform_.monochrome);
   updateOptionTexts();
-  link_.driver().link_port_init();
-  if (wakeups_ != nullptr) {
-    registeredFd_ = link_.driver().waitDescriptor();
-    wakeups_->add(registeredFd_);
-  }
   tui_.hideCursor();
   drawDesktop();
   tui_.detectMouse();
@@ -110,6 +106,12 @@ void App::startup() {
 
   setUpDevice();
   showDeviceTitle();
+  tui_.present();
+  link_.driver().link_port_init();
+  if (wakeups_ != nullptr) {
+    registeredFd_ = link_.driver().waitDescriptor();
+    wakeups_->add(registeredFd_);
+  }
   showPortError();
 
   if (configFound) {
@@ -275,9 +277,7 @@ void App::showDeviceTitle() {
 
 void App::exitProgram() {
   if (tui_.confirmBox(shellTexts_.exitQuestion, false) != 0) return;
-  if ((settings.autoSaveFlags & 1) == 0) saveConfiguration();
-  if ((settings.autoSaveFlags & 2) == 0) saveParameters();
-  buffer_.buf_release();
+  closeDown();
   tui_.hideMousePointer();
   tui_.fillRect(0, 0, kScreenCols - 1, kScreenRows - 1, 0x07);
   tui_.showCursor();
@@ -285,8 +285,14 @@ void App::exitProgram() {
   tui_.cells().cursorCol = 0;
   tui_.cells().cursorRow = 0;
   tui_.present();
-  link_.driver().link_port_release();
   throw ProgramExit{0};
+}
+
+void App::closeDown() {
+  if ((settings.autoSaveFlags & 1) == 0) saveConfiguration();
+  if ((settings.autoSaveFlags & 2) == 0) saveParameters();
+  buffer_.buf_release();
+  link_.driver().link_port_release();
 }
 
 int App::runCommandKey(uint16_t k) {

@@ -65,6 +65,9 @@ class App : public TuiHost, public RomEditorHost {
   void showFileNameNow();
   void showDeviceTitle();
   void exitProgram();
+  // What Exit does once the user said Yes, short of the screen: the auto-saves,
+  // then the buffer's swap file and the port are released.
+  void closeDown();
   void enableMenuItems();
   void showAbout();
   // Asks the programmer for its identification and shows it on the menu bar.

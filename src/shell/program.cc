@@ -16,9 +16,25 @@
 #include "texts/edition.h"
 #include "texts/link_texts.h"
 #include "texts/shell_texts.h"
+#include "tui/keys.h"
 
 namespace rz {
 namespace {
+
+// REZOZ_COMn=sim runs at the line's rate, like a programmer on a cable: the
+// program's waits for the link sleep until the simulator's next bytes are due.
+class LinePace : public PaceClock {
+ public:
+  int64_t nowNs() override { return steadyPaceClock().nowNs(); }
+  void waitUntil(int64_t ns) override { steadyPaceClock().waitUntil(ns); }
+  void nextByteAt(int64_t ns) override {
+    if (clock_ != nullptr) clock_->wakeWithin(ns - nowNs());
+  }
+  void wakeThrough(TerminalClock* clock) { clock_ = clock; }
+
+ private:
+  TerminalClock* clock_ = nullptr;
+};
 
 // The one fatal path of the start-up: "REZOZ: %s" and exit status 1, with the
 // terminal already given back.
@@ -38,7 +54,8 @@ int runProgram(const Edition& edition, int argc, char** argv) {
   try {
     // REZOZ_COMn=sim puts the built-in simulator on that port.
     ProgrammerSim sim(deviceTableResolver());
-    DevicePortOpener ports(simPortFactory(sim));
+    LinePace pace;
+    DevicePortOpener ports(simPortFactory(sim, &pace));
     WakeupDescriptors wakeups;
     std::unique_ptr<TerminalPlatform> terminal;
     try {
@@ -47,13 +64,16 @@ int runProgram(const Edition& edition, int argc, char** argv) {
       std::fprintf(stderr, "%s\n", e.what());
       return 1;
     }
+    pace.wakeThrough(&terminal->clock());
     Platform platform = terminal->platform();
     auto app = std::make_unique<App>(platform, edition, programPath);
     app->setWakeups(&wakeups);
     app->link().setBeforeExit([&] { terminal->restoreTerminal(); });
     terminal->setTerminationHook([&](int) { app->releaseWorkFiles(); });
+    terminal->setQuitKey(key::AltX, [&] { app->closeDown(); });
     int status = app->run();
     app.reset();
+    pace.wakeThrough(nullptr);
     terminal.reset();
     return status;
   } catch (const std::bad_alloc&) {

@@ -1,5 +1,6 @@
 #include "sim/sim_port.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -38,6 +39,16 @@ void SimPort::setBreak(bool on) {
     ++breaks_;
     sim_.lineBreak();
   }
+  if (pace_) tellNextByte();
+}
+
+void SimPort::tellNextByte() {
+  if (!fromSim_.empty()) {
+    pace_->nextByteAt(fromSim_[std::min(fromSim_.size(), kWakeBatch) - 1].at);
+  } else if (!toSim_.empty()) {
+    // An answer can start only once what was sent is in.
+    pace_->nextByteAt(toSim_.back().at);
+  }
 }
 
 bool SimPort::writeByte(uint8_t byte) {
@@ -46,18 +57,19 @@ bool SimPort::writeByte(uint8_t byte) {
     sim_.receive(byte);
     return true;
   }
-  // One byte may wait in the transmit holding register while the one before
-  // it is shifted out.
+  // Up to txBuffer_ bytes may wait while the one before them is shifted out.
   int64_t byteTime = byteNs();
   int64_t now = pace_->nowNs();
-  if (now < txFree_ - byteTime) {
-    pace_->waitUntil(txFree_ - byteTime);
+  const int64_t room = txFree_ - txBuffer_ * byteTime;
+  if (now < room) {
+    pace_->waitUntil(room);
     now = pace_->nowNs();
   }
   int64_t start = now > txFree_ ? now : txFree_;
   txFree_ = start + byteTime;
   toSim_.push_back({txFree_, byte});
   advance(now);
+  tellNextByte();
   return true;
 }
 
@@ -93,6 +105,7 @@ size_t SimPort::drain(uint8_t* out, size_t max) {
       out[got++] = fromSim_.front().byte;
       fromSim_.pop_front();
     }
+    tellNextByte();
   }
   received_ += got;
   return got;

@@ -1,6 +1,8 @@
 // The simulator behind the serial seam, in this process: bytes sent to it are
 // answered at once, or, with pacing on, each byte takes its 11 bit times (8N2
 // with the start bit) on the line in each direction, as on a real cable.
+// The port has no descriptor to wait on: it tells its pace clock when the
+// reader should look again instead.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -17,6 +19,9 @@ class PaceClock {
   virtual ~PaceClock() = default;
   virtual int64_t nowNs() = 0;
   virtual void waitUntil(int64_t ns) = 0;
+  // Bytes for the reader (or a command's last byte for the programmer) are
+  // due at `ns`: a wait for the line need not sleep past it.
+  virtual void nextByteAt(int64_t ns) { (void)ns; }
 };
 
 // The steady clock; waits sleep, then spin for the last stretch, so a byte
@@ -28,6 +33,12 @@ class SimPort : public SerialPort {
   explicit SimPort(ProgrammerSim& sim) : sim_(sim) {}
   // Pacing at the rate of the last setSpeed; nullptr switches it off.
   void setPacing(PaceClock* clock) { pace_ = clock; }
+  // Bytes that may wait to go out before writeByte blocks: 1 is a UART's
+  // holding register; a termios port has the kernel's buffer of some KB.
+  void setTransmitBuffer(int bytes) { txBuffer_ = bytes > 0 ? bytes : 1; }
+  // Received bytes the reader is woken for at once, as a UART's FIFO
+  // interrupts at its trigger level (or on the last byte of a burst).
+  static constexpr size_t kWakeBatch = 8;
 
   void setSpeed(int baud) override { baud_ = baud > 0 ? baud : 9600; }
   void setBreak(bool on) override;
@@ -54,10 +65,12 @@ class SimPort : public SerialPort {
   };
   void advance(int64_t now);
   void collectOutput(int64_t from);
+  void tellNextByte();
 
   ProgrammerSim& sim_;
   PaceClock* pace_ = nullptr;
   int baud_ = 9600;
+  int txBuffer_ = 1;
   bool dtr_ = false, rts_ = false;
   int breaks_ = 0;
   uint64_t sent_ = 0, received_ = 0;
@@ -67,11 +80,14 @@ class SimPort : public SerialPort {
   std::deque<Timed> fromSim_;
 };
 
-// What DevicePortOpener attaches for REZOZ_COMn=sim: a port to this programmer.
+// What DevicePortOpener attaches for REZOZ_COMn=sim: a port to this
+// programmer, paced by `pace` (none: at once) with a termios-sized transmit
+// buffer; REZOZ_COMn=sim:fast is never paced.
 inline DevicePortOpener::SimFactory simPortFactory(ProgrammerSim& sim, PaceClock* pace = nullptr) {
-  return [&sim, pace](int) -> std::unique_ptr<SerialPort> {
+  return [&sim, pace](int, bool fast) -> std::unique_ptr<SerialPort> {
     auto p = std::make_unique<SimPort>(sim);
-    p->setPacing(pace);
+    p->setPacing(fast ? nullptr : pace);
+    p->setTransmitBuffer(4096);
     return p;
   };
 }

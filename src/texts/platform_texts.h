@@ -5,9 +5,12 @@
 namespace rz {
 
 struct PlatformTexts {
-  // Followed by " (<now> <cols> x <rows>)".
+  // Shown as "<terminalTooSmall> (<terminalNow> <cols> x <rows>). <terminalQuit>".
   const char* terminalTooSmall;
   const char* terminalNow;
+  // While the terminal is too small no key acts but Alt-X, which ends the
+  // program at once, as Exit does after Yes (its question could not be seen).
+  const char* terminalQuit;
   const char* notATerminal;
 };
 

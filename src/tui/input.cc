@@ -13,14 +13,13 @@
 namespace rz {
 
 uint16_t Tui::readKeyRaw() {
-  present();
   for (;;) {
-    if (platform_.keys.takeResize()) {
-      if (platform_.display != nullptr) platform_.display->invalidate();
-      present();
-    }
+    if (platform_.keys.takeResize()) repaintTerminal();
+    // Keys already typed are handled before anything is drawn: a burst (a
+    // held key, a paste) costs one frame, not one per key.
     if (platform_.keys.keyAvailable()) return platform_.keys.takeKey();
     if (uint16_t m = pollMouse()) return m;
+    present();
     platform_.keys.waitingForInput();
     platform_.clock.idle();
   }

@@ -36,7 +36,7 @@ bool Tui::progressUpdate(int percent) {
     for (; cell < n / 3; ++cell) putCharOnly(0xDB);
     if (n % 3 != 0) putCharOnly(n % 3 == 1 ? 0xB1 : 0xB2);
     progress_.thirds = n;
-    present();
+    presentSoon();
   }
   while (platform_.keys.keyAvailable()) {
     if (readKeyUpper() == key::Esc) return false;

@@ -28,6 +28,11 @@ constexpr uint8_t kFrameChars[2][6] = {{0xDA, 0xC0, 0xD9, 0xBF, 0xC4, 0xB3}, {0x
 Tui::Tui(Platform& platform, const Edition& edition, const Settings& settings)
     : platform_(platform), edition_(edition), settings_(settings), texts_(edition.tui) {
   for (int i = 0; i < kColourSlots; ++i) colours_[i] = kColourTable[i].colour;
+  if (platform_.display != nullptr) platform_.display->follow(&cells_);
+}
+
+Tui::~Tui() {
+  if (platform_.display != nullptr) platform_.display->follow(nullptr);
 }
 
 // ---- Output --------------------------------------------------------------
@@ -331,6 +336,14 @@ Tui::LineHit Tui::hitTestLine(uint16_t& code, int row, const std::vector<const c
 
 void Tui::present() {
   if (platform_.display != nullptr) platform_.display->present(cells_);
+}
+
+void Tui::presentSoon() {
+  if (platform_.display != nullptr) platform_.display->presentSoon(cells_);
+}
+
+void Tui::repaintTerminal() {
+  if (platform_.display != nullptr) platform_.display->invalidate();
 }
 
 }  // namespace rz

@@ -93,6 +93,9 @@ class TuiHost {
 class Tui : public UiPort {
  public:
   Tui(Platform& platform, const Edition& edition, const Settings& settings);
+  ~Tui() override;
+  Tui(const Tui&) = delete;
+  Tui& operator=(const Tui&) = delete;
 
   void setHost(TuiHost* host) { host_ = host; }
   CellScreen& cells() { return cells_; }
@@ -228,8 +231,16 @@ class Tui : public UiPort {
   bool progressUpdate(int percent) override;
   void progressClose() override;
 
-  // Puts the cells on the terminal (done by every wait for input).
+  // Puts the cells on the terminal now. Every wait for a key does, once the
+  // keys already typed are handled; the platform also shows them while the
+  // program waits for the link or the clock.
   void present();
+  // The same, unless a frame went out very recently (for screens that change
+  // fast, such as a progress bar).
+  void presentSoon();
+  // The next frame sends every cell again: repairs a terminal that something
+  // else wrote over.
+  void repaintTerminal();
 
  private:
   void clampedPut(int pos, uint8_t ch, const uint8_t* attr);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "link/link.h"
 #include "platform/pty.h"
@@ -234,24 +235,27 @@ TEST(TermiosOpen, FailuresCarryTheSystemsWords) {
 }
 
 TEST(DevicePorts, EnvironmentNamesTheDeviceOfEachPortAndSimAttachesTheFactory) {
-  int made = 0;
+  std::vector<bool> made;  // `fast` of each port the factory was asked for
   DevicePortOpener opener(
-      [&](int) -> std::unique_ptr<SerialPort> {
-        ++made;
+      [&](int, bool fast) -> std::unique_ptr<SerialPort> {
+        made.push_back(fast);
         return nullptr;
       },
       [](const char* name) -> const char* {
         if (std::strcmp(name, "REZOZ_COM2") == 0) return "/dev/ttyUSB7";
         if (std::strcmp(name, "REZOZ_COM3") == 0) return "sim";
+        if (std::strcmp(name, "REZOZ_COM4") == 0) return "sim:fast";
         return nullptr;
       });
   EXPECT_EQ(opener.devicePath(0), "/dev/ttyS0");
   EXPECT_EQ(opener.devicePath(1), "/dev/ttyUSB7");
-  EXPECT_EQ(opener.devicePath(3), "/dev/ttyS3");
+  EXPECT_EQ(opener.devicePath(3), "sim:fast");
   PortOpener::Failure failure;
   EXPECT_EQ(opener.open(2, failure), nullptr);
-  EXPECT_EQ(made, 1);
   EXPECT_EQ(failure.device, "sim");
+  EXPECT_EQ(opener.open(3, failure), nullptr);
+  EXPECT_EQ(failure.device, "sim:fast");
+  EXPECT_EQ(made, (std::vector<bool>{false, true}));
 }
 
 TEST(DevicePorts, SimAttachesTheInProcessSimulator) {

@@ -76,7 +76,7 @@ TEST(ProgramEndToEnd, ProgramCompareThenAConflictingImage) {
   dir.write("second.hex", hexImage(second));
 
   TmuxSession s({.command = {std::string(REZOZ_BINARY_DIR) + "/rezoz-en"},
-                 .env = {{"REZOZ_COM1", "sim"}},
+                 .env = {{"REZOZ_COM1", "sim:fast"}},
                  .workdir = dir.path});
   ASSERT_TRUE(s.waitForAnyText("Universal programmer")) << s.screenDump();
   s.sendKeys({"Escape"});

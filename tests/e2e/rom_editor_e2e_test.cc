@@ -27,7 +27,7 @@ TEST(RomEditorInTerminal, EditsALoadedFileAndSavesTheEdit) {
   std::ofstream(dir / "rom.hex") << ":10010000000102030405060708090A0B0C0D0E0F77\r\n:00000001FF\r\n";
 
   TmuxSession s(TmuxOptions{.command = {std::string(REZOZ_BINARY_DIR) + "/rezoz-en"},
-                            .env = {{"REZOZ_COM1", "sim"}},
+                            .env = {{"REZOZ_COM1", "sim:fast"}},
                             .workdir = dir.string()});
   ASSERT_TRUE(s.waitForText(1, 60, " Device 27C256 ")) << s.screenDump();
   s.sendKeys({"F3"});

@@ -31,7 +31,7 @@ TmuxOptions programIn(const WorkDir& dir, const std::string& program) {
       "stty -g > before; \"$1\"; echo \"exit status $?\"; stty -g > after; "
       "cmp -s before after && echo TERMINAL RESTORED; stty -a | head -3; read x";
   return TmuxOptions{.command = {"sh", "-c", script, "sh", std::string(REZOZ_BINARY_DIR) + "/" + program},
-                     .env = {{"REZOZ_COM1", "sim"}},
+                     .env = {{"REZOZ_COM1", "sim:fast"}},
                      .workdir = dir.path.string()};
 }
 

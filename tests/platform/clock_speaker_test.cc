@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
+
 #include "platform/bell_speaker.h"
 #include "platform/terminal_clock.h"
 
@@ -42,6 +44,34 @@ TEST(TerminalClock, IdleReturnsOnInputAndServicesSignals) {
   EXPECT_TRUE(extra.fds().empty());
   close(fds[0]);
   close(fds[1]);
+}
+
+// The paced simulator has no descriptor: its next byte must end the wait,
+// or every answer would cost a whole idle turn.
+TEST(TerminalClock, AByteDueEndsTheWaitOnceAndTheHookRunsFirst) {
+  int before = 0, after = 0;
+  TerminalClock clock(-1, nullptr, [&] { ++after; });
+  clock.setBeforeWait([&] {
+    EXPECT_EQ(before, after);
+    ++before;
+  });
+  constexpr int kTurns = 100;
+  auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < kTurns; ++i) {
+    clock.wakeWithin(0);
+    clock.wakeWithin(int64_t{5} * 1000000000);  // a later one does not postpone it
+    clock.idle();
+  }
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(before, kTurns);
+  EXPECT_EQ(after, kTurns);
+  // kTurns full turns would take 2 s.
+  EXPECT_LT(took, std::chrono::milliseconds(TerminalClock::kIdleMs * kTurns / 4));
+
+  // Used once: the next idle waits its whole turn again.
+  start = std::chrono::steady_clock::now();
+  clock.idle();
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(TerminalClock::kIdleMs - 1));
 }
 
 TEST(BellSpeaker, OneBellPerTune) {

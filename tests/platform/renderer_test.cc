@@ -357,26 +357,47 @@ TEST(Renderer, SmallTerminalGetsAMessageUntilResized) {
   rig.drawDesktop();
   rig.present();
   rig.renderer.setTerminalSize(70, 20);
+  EXPECT_TRUE(rig.renderer.tooSmall());
   VtModel small(70, 20);
   rig.renderer.present(rig.screen);
   small.feed(rig.sink.last);
-  EXPECT_EQ(small.row(0), U"REZOZ needs a terminal of at least 80 x 25 (now 70 x 20)              ");
+  auto padded = [](std::u32string text, int cols) {
+    text.resize(static_cast<size_t>(cols), U' ');
+    return text;
+  };
+  EXPECT_EQ(small.row(0), padded(U"REZOZ needs a terminal of at least 80 x 25 (now 70 x 20). Make it", 70));
+  EXPECT_EQ(small.row(1), padded(U"larger to go on; Alt-X quits REZOZ.", 70));
   EXPECT_FALSE(small.cursorVisible);
   int writes = rig.sink.writes;
   rig.screen.at(3, 3).ch = 'Z';
   rig.renderer.present(rig.screen);
   EXPECT_EQ(rig.sink.writes, writes);  // nothing more while it stays small
 
-  // Narrower than the message: it is cut, never wrapped.
-  rig.renderer.setTerminalSize(20, 5);
-  VtModel tiny(20, 5);
-  rig.renderer.present(rig.screen);
-  tiny.feed(rig.sink.last);
-  EXPECT_EQ(tiny.row(0), U"REZOZ needs a termin");
-  EXPECT_EQ(tiny.scrolls, 0);
+  // Narrow and short: broken at blanks, never wrapped or scrolled by the
+  // terminal; a word wider than it is cut, and rows run out before the text.
+  struct Case {
+    int cols, rows;
+    std::vector<std::u32string> lines;
+  } cases[] = {
+      {20, 8, {U"REZOZ needs a", U"terminal of at least", U"80 x 25 (now 20 x", U"8). Make it larger", U"to go on; Alt-X",
+               U"quits REZOZ."}},
+      {4, 3, {U"REZO", U"Z", U"need"}},
+  };
+  for (const Case& c : cases) {
+    rig.renderer.setTerminalSize(c.cols, c.rows);
+    VtModel tiny(c.cols, c.rows);
+    rig.renderer.present(rig.screen);
+    tiny.feed(rig.sink.last);
+    EXPECT_EQ(tiny.scrolls, 0);
+    for (int r = 0; r < c.rows; ++r) {
+      std::u32string want = r < static_cast<int>(c.lines.size()) ? c.lines[static_cast<size_t>(r)] : U"";
+      EXPECT_EQ(tiny.row(r), padded(want, c.cols)) << c.cols << " x " << c.rows << ", row " << r;
+    }
+  }
 
   // Large enough again: the whole screen comes back.
   rig.renderer.setTerminalSize(100, 30);
+  EXPECT_FALSE(rig.renderer.tooSmall());
   rig.vt = VtModel(100, 30);
   rig.present();
   rig.expectPictureMatches();
@@ -393,6 +414,7 @@ TEST(Renderer, RussianMessageIsUtf8) {
   EXPECT_TRUE(vt.errors.empty());
   EXPECT_EQ(vt.row(0, 0, 9), U"Для REZOZ");
   EXPECT_NE(vt.row(0).find(U"(сейчас 60 x 24)"), std::u32string::npos);
+  EXPECT_EQ(vt.row(1, 0, 58), U"Увеличьте его, чтобы продолжить; Alt-X - выход из REZOZ.  ");
 }
 
 }  // namespace

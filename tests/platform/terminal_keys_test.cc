@@ -88,5 +88,32 @@ TEST(TerminalKeys, ResizeIsReportedOnceAndResetDropsInput) {
   EXPECT_EQ(p.keys->takeKey(), '5');
 }
 
+// While the screen cannot be shown, keys typed blind must not act later:
+// they are dropped, and only the quit key does anything.
+TEST(TerminalKeys, HeldInputIsDroppedButTheQuitKey) {
+  PipeKeys p;
+  bool held = false;
+  int quits = 0;
+  p.keys->holdWhile([&] { return held; }, key::AltX, [&] { ++quits; });
+  p.type("a");
+  ASSERT_TRUE(p.keys->keyAvailable());  // queued before the hold...
+  held = true;
+  p.type("\x1b[17~y\x1b[<0;3;4M");       // F6, y and a click, typed blind
+  EXPECT_FALSE(p.keys->keyAvailable());  // ...and dropped with them
+  MouseState m;
+  EXPECT_FALSE(p.keys->takeMouse(m));
+  EXPECT_EQ(quits, 0);
+  p.type("\x1bx");
+  EXPECT_FALSE(p.keys->keyAvailable());
+  EXPECT_EQ(quits, 1);
+
+  held = false;
+  p.type("b\x1bx");
+  ASSERT_TRUE(p.keys->keyAvailable());
+  EXPECT_EQ(p.keys->takeKey(), 'b');
+  EXPECT_EQ(p.keys->takeKey(), key::AltX);  // a key like any other again
+  EXPECT_EQ(quits, 1);
+}
+
 }  // namespace
 }  // namespace rz

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -130,6 +134,119 @@ TEST(TerminalPlatform, ShellGetsTheTerminalAsFoundAndTheProgramGetsItBack) {
             std::string::npos);
   std::remove(out);
   std::remove(script);
+}
+
+// What the program draws while it works (and never asks to present) must
+// reach the terminal at the clock's waits, at a bounded rate.
+TEST(TerminalPlatform, WaitsShowTheFollowedScreenAtABoundedFrameRate) {
+  Pty pty;
+  TerminalPlatform term(kPlatformTextsEn, 437, noPorts(), nullptr, pty.slave, pty.slave);
+  Platform p = term.platform();
+  CellScreen screen;
+  screen.cursorVisible = false;
+  p.display->follow(&screen);
+  p.display->present(screen);
+  pty.drain();
+
+  screen.at(5, 5).ch = 'W';
+  // Waits until a frame is due, then shows it without being asked.
+  for (int i = 0; i < 10; ++i) p.clock.idle();
+  test::VtModel vt(80, 25);
+  vt.feed(pty.drain());
+  EXPECT_EQ(vt.at(5, 5).ch, U'W');
+
+  // A bar moving on every block of a fast link: frames at most one per
+  // interval. One cell takes a new box glyph each time, so every frame sends
+  // exactly one glyph (three UTF-8 bytes led by 0xE2) and the frames can be counted.
+  auto start = std::chrono::steady_clock::now();
+  std::string sent;
+  for (int i = 0; i < 2000; ++i) {
+    screen.at(40, 10).ch = static_cast<uint8_t>(0xB0 + i % 48);
+    p.display->presentSoon(screen);
+    if (i % 100 == 0) sent += pty.drain();
+  }
+  sent += pty.drain();
+  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  size_t frames = static_cast<size_t>(std::count(sent.begin(), sent.end(), '\xe2'));
+  EXPECT_GE(frames, 1u);
+  EXPECT_LE(frames, static_cast<size_t>(ms) / TerminalPlatform::kFrameIntervalMs + 1) << ms << " ms";
+
+  // No longer followed: waits show nothing.
+  p.display->follow(nullptr);
+  screen.at(6, 6).ch = 'X';
+  for (int i = 0; i < 5; ++i) p.clock.idle();
+  EXPECT_EQ(pty.drain(), "");
+}
+
+TEST(TerminalPlatform, TooSmallTakesNoKeysButTheQuitKeyWhichEndsWithStatusZero) {
+  Pty pty;
+  char marker[] = "/tmp/rezoz-quit-XXXXXX";
+  close(mkstemp(marker));
+  int status = inChild([&] {
+    auto* term = new TerminalPlatform(kPlatformTextsEn, 437, noPorts(), nullptr, pty.slave, pty.slave);
+    term->setQuitKey(key::AltX, [&] { std::ofstream(marker) << "closed down"; });
+    Platform p = term->platform();
+    auto nextKey = [&] {
+      for (int i = 0; i < 500 && !p.keys.keyAvailable(); ++i) p.clock.idle();
+      return p.keys.keyAvailable() ? p.keys.takeKey() : 0;
+    };
+    pty.type("\x1bx");
+    if (nextKey() != key::AltX) _exit(10);  // large enough: a key like any other
+    pty.resize(60, 20);
+    raise(SIGWINCH);
+    pty.type("\x1b[17~y");
+    for (int i = 0; i < 20; ++i)
+      if (p.keys.keyAvailable()) _exit(11);
+    pty.type("\x1bx");
+    nextKey();
+    _exit(12);  // the quit key did not end the program
+  });
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_TRUE(sameTermios(pty.now(), pty.original));
+  std::string text;
+  std::getline(std::ifstream(marker), text);
+  EXPECT_EQ(text, "closed down");
+  std::remove(marker);
+}
+
+// Ctrl-Z: the terminal as found while stopped; continued, raw again and
+// painted anew. The child runs in its own process group, which a stop needs.
+TEST(TerminalPlatform, SuspendGivesTheTerminalBackAndContinueTakesItAndRepaints) {
+  Pty pty;
+  pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    TerminalPlatform term(kPlatformTextsEn, 437, noPorts(), nullptr, pty.slave, pty.slave);
+    Platform p = term.platform();
+    CellScreen screen;
+    screen.at(0, 0) = Cell{'S', 0x1F};
+    p.display->present(screen);
+    raise(SIGTSTP);    // what the suspend key sends
+    p.clock.idle();    // acted on at the next look at the clock: stops here
+    p.display->present(screen);
+    termios t{};
+    tcgetattr(pty.slave, &t);
+    _exit((t.c_lflag & ICANON) ? 20 : 0);
+  }
+  ASSERT_GT(pid, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+  ASSERT_TRUE(WIFSTOPPED(status)) << status;
+  EXPECT_TRUE(sameTermios(pty.now(), pty.original));
+  std::string sent = pty.readUntil(Terminal::kLeaveSequence);
+  EXPECT_NE(sent.find(Terminal::kLeaveSequence), std::string::npos);
+  pty.received.clear();
+
+  kill(pid, SIGCONT);
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  sent = pty.readUntil("S");
+  size_t enter = sent.find(Terminal::kEnterSequence);
+  ASSERT_NE(enter, std::string::npos) << sent;
+  EXPECT_NE(sent.find("\x1b[2J", enter), std::string::npos);  // everything again
+  EXPECT_NE(sent.find('S', enter), std::string::npos);
 }
 
 TEST(TerminalPlatform, NoTerminalGivesTheEditionsMessageInUtf8) {

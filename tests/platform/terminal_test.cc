@@ -32,7 +32,12 @@ TEST(Terminal, TakesOverAndPutsBackExactly) {
   {
     Terminal t(pty.slave, pty.slave, "");
     termios raw = pty.now();
-    EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO | ISIG | IEXTEN));
+    EXPECT_FALSE(raw.c_lflag & (ICANON | ECHO | IEXTEN));
+    // Signal keys as found, but Ctrl-C and Ctrl-\ are keys: the suspend key stops.
+    EXPECT_EQ(raw.c_lflag & ISIG, pty.original.c_lflag & ISIG);
+    EXPECT_EQ(raw.c_cc[VINTR], _POSIX_VDISABLE);
+    EXPECT_EQ(raw.c_cc[VQUIT], _POSIX_VDISABLE);
+    EXPECT_EQ(raw.c_cc[VSUSP], pty.original.c_cc[VSUSP]);
     EXPECT_FALSE(raw.c_iflag & (IXON | ICRNL | BRKINT));
     EXPECT_TRUE(raw.c_iflag & IGNBRK);
     EXPECT_FALSE(raw.c_oflag & OPOST);

@@ -137,5 +137,42 @@ TEST_F(InputTest, ConfigBytesEditorSkipsDigitsTheMaskCannotChange) {
   EXPECT_EQ(tui.openWindowCount(), 0);
 }
 
+// ---- What the key reader shows ------------------------------------------------
+
+struct CountingDisplay : Display {
+  void present(const CellScreen&) override { ++frames; }
+  void invalidate() override { ++invalidations; }
+  void follow(const CellScreen* screen) override { followed = screen; }
+  int frames = 0;
+  int invalidations = 0;
+  const CellScreen* followed = nullptr;
+};
+
+TEST(KeyReaderFrames, KeysAlreadyTypedComeFirstAndABurstCostsOneFrame) {
+  FakeClock clock;
+  ScriptedInput keys;
+  RecordingSpeaker speaker;
+  FakeHost host;
+  Settings settings;
+  CountingDisplay display;
+  Platform platform{clock, keys, &display, speaker, host, nullptr};
+  {
+    Tui tui(platform, englishEdition(), settings);
+    EXPECT_EQ(display.followed, &tui.cells());  // the platform shows it at waits
+    keys.text("abc").pause(1).key('d').resize().key('e');
+    EXPECT_EQ(tui.readKey(), 'a');
+    EXPECT_EQ(tui.readKey(), 'b');
+    EXPECT_EQ(tui.readKey(), 'c');
+    EXPECT_EQ(display.frames, 0);  // a paste: nothing drawn in between
+    EXPECT_EQ(tui.readKey(), 'd');
+    EXPECT_EQ(display.frames, 1);  // the burst is over: one frame while waiting
+    EXPECT_EQ(tui.readKey(), 'e');
+    EXPECT_EQ(display.invalidations, 1);  // a resize sends everything again
+    tui.repaintTerminal();
+    EXPECT_EQ(display.invalidations, 2);
+  }
+  EXPECT_EQ(display.followed, nullptr);
+}
+
 }  // namespace
 }  // namespace rz::test
