@@ -282,8 +282,13 @@ void link_seeds(const fsys::path& root) {
 Bytes keys(bool cp866, std::initializer_list<std::pair<std::string, bool>> chunks) {
   Bytes b = bytes({cp866 ? 1 : 0});
   for (const auto& [text, pause] : chunks) {
-    b.push_back(static_cast<char>(text.size() | (pause ? 64 : 0)));
-    b += text;
+    // Reads of at most 63 bytes; the pause after the last.
+    for (size_t at = 0; at == 0 || at < text.size(); at += 63) {
+      const size_t n = std::min<size_t>(63, text.size() - at);
+      const bool last = at + n >= text.size();
+      b.push_back(static_cast<char>(n | (pause && last ? 64 : 0)));
+      b += text.substr(at, n);
+    }
   }
   return b;
 }
@@ -299,6 +304,7 @@ void key_seeds(const fsys::path& root) {
   key.put("utf8_broken", keys(true, {{"\xd0", true}, {"\xe2\x82\xe2\x82\xac\xf4\x90\x80\x80", false}}));
   key.put("console_and_others", keys(false, {{"\x1b[[A\x1b[27;5;97~\x1b[97;3u\x1b[Z\x1bOj", false}}));
   key.put("overlong", keys(false, {{"\x1b[" + std::string(62, '1'), false}, {"11111111~a", true}}));
+  key.put("overlong_cut_off", keys(false, {{"\x1b[" + std::string(70, '1'), true}, {"a", false}}));
   key.put("controls", keys(false, {{std::string("\0\x7f\x08\ta\r\n", 7), false}}));
 }
 
