@@ -49,7 +49,7 @@ Bytes bytes(std::initializer_list<int> list) {
 // ---------------------------------------------------------------- images
 
 // The steering bytes of image_rig.h for the named device.
-Bytes image_head(const char* device, uint8_t flags = 0, uint8_t fail_at = 0, uint16_t from = 0,
+Bytes image_head(const char* device, uint8_t flags = 0, uint8_t fail_before_end = 0, uint16_t from = 0,
                  uint16_t to = 0xFFFF) {
   const auto rows = rz::fuzz::loadable_devices();
   size_t index = 0;
@@ -58,7 +58,7 @@ Bytes image_head(const char* device, uint8_t flags = 0, uint8_t fail_at = 0, uin
     std::fprintf(stderr, "no loadable device %s\n", device);
     std::exit(1);
   }
-  return bytes({flags, fail_at, static_cast<int>(index & 0xFF), static_cast<int>(index >> 8), from & 0xFF,
+  return bytes({flags, fail_before_end, static_cast<int>(index & 0xFF), static_cast<int>(index >> 8), from & 0xFF,
                 from >> 8, to & 0xFF, to >> 8});
 }
 
@@ -133,6 +133,7 @@ void image_seeds(const fsys::path& root) {
   hex.put("mcs196", image_head("87C196KB") + hex_record(0, 0x2000, {0x12, 0x34}) + eof);
   hex.put("pic14_saved", image_head("PIC16F84") + saved_image("PIC16F84", true));
   hex.put("pic17_saved", image_head("PIC17C42") + saved_image("PIC17C42", true));
+  hex.put("pic_id_straddle", image_head("PIC16F84") + hex_record(0, 0x3FFC, {1, 2, 3, 4, 5, 6, 7, 8}) + eof);
   hex.put("pic_id_part", image_head("PIC16C84", 2, 0, 0, 0x1000) +
                                      hex_record(0, 0x4000, {1, 2, 3, 4, 5, 6, 7, 8}) + eof);
 
@@ -146,6 +147,7 @@ void image_seeds(const fsys::path& root) {
   bin.put("read_error", image_head("27C256", 8, 4) + Bytes(100, '\x33'));
   bin.put("pipe_read_error", image_head("27C256", 4 | 8, 4) + Bytes(100, '\x33'));
   bin.put("pic_saved", image_head("PIC16F84") + saved_image("PIC16F84", false));
+  bin.put("pic_tail_read_error", image_head("PIC16F84", 8, 1) + saved_image("PIC16F84", false));
   bin.put("pic17_saved", image_head("PIC17C42") + saved_image("PIC17C42", false));
   bin.put("mcs196", image_head("87C196KB") + Bytes(64, '\x44'));
 }
@@ -195,7 +197,10 @@ void param_seeds(const fsys::path& root) {
   const std::string header(rz::kParamFileHeader, sizeof rz::kParamFileHeader);
   // The records of the first tables, as the program writes them.
   size_t first = header.size(), cut = first;
-  for (int i = 0; i < 3; ++i) cut += 10 + 9 + static_cast<uint8_t>(file[cut + 18]) + 3 * static_cast<uint8_t>(file[cut + 16]);
+  for (int i = 0; i < 3; ++i) {
+    const auto values = static_cast<uint8_t>(file[cut + 18]), voltages = static_cast<uint8_t>(file[cut + 16]);
+    cut += 10 + 9 + values + 3 * voltages;
+  }
   const std::string three = file.substr(first, cut - first);
   par.put("header_only", bytes({0}) + header);
   par.put("three_tables", bytes({0}) + header + three);

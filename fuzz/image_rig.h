@@ -4,7 +4,8 @@
 //
 // Input: 8 steering bytes, then the file.
 //   0    bit 0 no init before load, bit 1 a part of the device only,
-//        bit 2 an unseekable stream (a pipe), bit 3 reads fail at byte 8 * [1]
+//        bit 2 an unseekable stream (a pipe), bit 3 reads fail from [1] bytes
+//        before the end of the file on
 //   1    see bit 3
 //   2-3  device row among the memory devices of at most 512 KB (little-endian)
 //   4-7  start and end of the part, as fractions of the device
@@ -137,13 +138,13 @@ void run_image_load(const uint8_t* data, size_t size, bool hex, Check check) {
   Steering in(data, size);
   ImageRig rig;
   const uint8_t flags = in.byte();
-  const uint8_t fail_at = in.byte();
+  const uint8_t fail_before_end = in.byte();
   if (!rig.set_up(in, flags)) return;
   rig.choose_range(in, (flags & 2) != 0);
   MemoryFile file(in.rest(), in.rest_size());
   MemoryFile::Shape shape;
   shape.seekable = (flags & 4) == 0;
-  if (flags & 8) shape.fail_after = 8L * fail_at;
+  if (flags & 8) shape.fail_after = std::max(0L, static_cast<long>(in.rest_size()) - fail_before_end);
   FileStream stream(file.open(shape));
   RZ_FUZZ_CHECK(static_cast<bool>(stream));
   rig.errors.codes.clear();
