@@ -6,7 +6,7 @@ namespace rz {
 
 Link::Link(Settings& settings, TickClock& clock, PortOpener& ports, UiPort& ui, const LinkTexts& texts,
            const DeviceState& device)
-    : settings_(settings), clock_(clock), ui_(ui), texts_(texts), device_(device), driver_(settings, clock, ports) {}
+    : settings_(settings), ui_(ui), texts_(texts), device_(device), driver_(settings, clock, ports) {}
 
 std::optional<std::string> Link::takePortError() {
   auto failure = driver_.takePortError();

@@ -169,7 +169,6 @@ class Link : public FileErrorReporter {
   uint32_t deviceCells() const;
 
   Settings& settings_;
-  TickClock& clock_;
   UiPort& ui_;
   const LinkTexts& texts_;
   const DeviceState& device_;

@@ -13,8 +13,6 @@
 namespace rz {
 namespace {
 
-constexpr int kBlock = 256;
-
 // Programmer address that each special entry sets before its write.
 constexpr uint32_t kSpecialAddress[kSpecialEntries] = {kAreaA,      kAreaSignature, kAreaA,      kAreaE,
                                                        kAreaConfig, kAreaConfig,    kAreaA,      kAreaConfig,

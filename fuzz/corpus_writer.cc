@@ -1,0 +1,330 @@
+// Writes the seed corpus of every fuzz target: a few small valid inputs, made
+// with the program's own writers where it has them, and the edge cases around
+// them. The output is committed; run it again after a change of an input
+// layout:   build-fuzz/fuzz/fuzz_corpus_writer fuzz/corpus
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "buffer/file_stream.h"
+#include "image_rig.h"
+#include "link/link.h"
+#include "ops/parameters.h"
+#include "shell/configuration.h"
+#include "shell/settings.h"
+#include "texts/params_texts.h"
+
+namespace {
+
+namespace fsys = std::filesystem;
+using Bytes = std::string;
+
+// One target's folder of the corpus.
+class Seeds {
+ public:
+  Seeds(const fsys::path& root, const char* target) : dir_(root / target) { fsys::create_directories(dir_); }
+  void put(const std::string& name, const Bytes& content) const {
+    std::ofstream(dir_ / name, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+  }
+
+ private:
+  fsys::path dir_;
+};
+
+Bytes bytes(std::initializer_list<int> list) {
+  Bytes b;
+  for (int v : list) b.push_back(static_cast<char>(v));
+  return b;
+}
+
+// ---------------------------------------------------------------- images
+
+// The steering bytes of image_rig.h for the named device.
+Bytes image_head(const char* device, uint8_t flags = 0, uint8_t fail_before_end = 0, uint16_t from = 0,
+                 uint16_t to = 0xFFFF) {
+  const auto rows = rz::fuzz::loadable_devices();
+  size_t index = 0;
+  while (index < rows.size() && std::strcmp(rows[index]->name, device) != 0) ++index;
+  if (index == rows.size()) {
+    std::fprintf(stderr, "no loadable device %s\n", device);
+    std::exit(1);
+  }
+  return bytes({flags, fail_before_end, static_cast<int>(index & 0xFF), static_cast<int>(index >> 8), from & 0xFF,
+                from >> 8, to & 0xFF, to >> 8});
+}
+
+std::string hex_record(int type, int address, std::initializer_list<int> data) {
+  char buf[8];
+  unsigned sum = static_cast<unsigned>(data.size()) + (address >> 8 & 0xFF) + (address & 0xFF) + type;
+  std::string s = ":";
+  std::snprintf(buf, sizeof buf, "%02X%04X", static_cast<unsigned>(data.size()), address & 0xFFFF);
+  s += buf;
+  std::snprintf(buf, sizeof buf, "%02X", type);
+  s += buf;
+  for (int b : data) {
+    std::snprintf(buf, sizeof buf, "%02X", b & 0xFF);
+    s += buf;
+    sum += static_cast<unsigned>(b);
+  }
+  std::snprintf(buf, sizeof buf, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
+  return s + buf + "\r\n";
+}
+
+// An image of the device as the program saves it, with every byte set.
+std::string saved_image(const char* device, bool hex) {
+  rz::fuzz::ImageRig rig;
+  const Bytes head = image_head(device);
+  rz::fuzz::Steering steer(reinterpret_cast<const uint8_t*>(head.data()) + 2, 2);  // the row
+  rig.set_up(steer, 0);
+  for (auto& b : rig.dev.aux_image) b = 0x5A;
+  char path[] = "/tmp/rezoz-corpus-XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) std::exit(1);
+  rz::FileStream f(fdopen(fd, "wb"));
+  rig.files.image_save(rig.start, rig.end, f, hex);
+  f.close();
+  std::ifstream back(path, std::ios::binary);
+  std::stringstream s;
+  s << back.rdbuf();
+  std::remove(path);
+  return s.str();
+}
+
+void image_seeds(const fsys::path& root) {
+  const Seeds hex(root, "hex_load"), bin(root, "binary_load");
+  const std::string eof = ":00000001FF\r\n";
+  const std::string data = hex_record(0, 0x0100, {1, 2, 3, 4, 0x0F, 0xFF, 0, 0x80});
+  hex.put("plain", image_head("27C256") + data + eof);
+  std::string lf = hex_record(0, 0, {0x12, 0x34, 0x56, 0xAB});
+  lf.replace(lf.size() - 2, 2, "\n");
+  hex.put("no_end_record_lf", image_head("27C256") + lf);
+  std::string lower = lf;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  hex.put("lower_case_nul_tab", image_head("27C256") + "\t" + lower + std::string("\0\r", 2) + eof);
+  hex.put("extended_linear", image_head("27C010") + hex_record(4, 0, {0x00, 0x01}) + data + eof);
+  hex.put("extended_swapped", image_head("27C010") + hex_record(4, 0, {0x01, 0x00}) + data + eof);
+  hex.put("extended_beyond", image_head("27C010") + hex_record(4, 0, {0x01, 0x01}) + data + eof);
+  hex.put("segment", image_head("27C010") + hex_record(2, 0, {0x10, 0x00}) + data + eof);
+  hex.put("outside_device", image_head("155RE3") + data + eof);
+  hex.put("across_range", image_head("27C256", 2, 0, 0x0204, 0x0007) + data + eof);
+  std::string bad = lf;
+  bad[bad.size() - 2] ^= 1;
+  hex.put("bad_checksum", image_head("27C256") + bad);
+  hex.put("cut_short", image_head("27C256") + lf.substr(0, 14));
+  std::string not_hex = lf;
+  not_hex[9] = 'G';  // a data digit
+  hex.put("not_hex", image_head("27C256") + not_hex);
+  hex.put("other_types", image_head("27C256") + hex_record(3, 0, {0, 0, 0x12, 0x34}) +
+                                     hex_record(5, 0, {0, 0, 0x12, 0x34}) + data + eof);
+  std::string full = hex_record(0, 0, {});
+  full.replace(1, 2, "FF");  // a record claiming 255 bytes, cut off
+  hex.put("count_255", image_head("27C256") + full);
+  hex.put("read_error", image_head("27C256", 8, 2) + data + data + eof);
+  hex.put("pipe_no_init", image_head("556RT4", 1 | 4) + data + eof);
+  hex.put("mcs196", image_head("87C196KB") + hex_record(0, 0x2000, {0x12, 0x34}) + eof);
+  hex.put("pic14_saved", image_head("PIC16F84") + saved_image("PIC16F84", true));
+  hex.put("pic17_saved", image_head("PIC17C42") + saved_image("PIC17C42", true));
+  hex.put("pic_id_straddle", image_head("PIC16F84") + hex_record(0, 0x3FFC, {1, 2, 3, 4, 5, 6, 7, 8}) + eof);
+  hex.put("pic_id_part", image_head("PIC16C84", 2, 0, 0, 0x1000) +
+                                     hex_record(0, 0x4000, {1, 2, 3, 4, 5, 6, 7, 8}) + eof);
+
+  bin.put("empty", image_head("27C256"));
+  bin.put("short", image_head("27C256") + bytes({1, 2, 3, 4, 5, 6, 7, 8}));
+  bin.put("exact", image_head("155RE3") + Bytes(32, '\x42'));
+  bin.put("longer", image_head("155RE3") + Bytes(40, '\x42'));
+  bin.put("nibbles", image_head("556RT4", 0) + Bytes(300, '\xA5'));
+  bin.put("part_no_init", image_head("27C256", 1 | 2, 0, 0x4000, 0x0100) + Bytes(64, '\x11'));
+  bin.put("pipe", image_head("27C256", 4) + Bytes(100, '\x22'));
+  bin.put("read_error", image_head("27C256", 8, 4) + Bytes(100, '\x33'));
+  bin.put("pipe_read_error", image_head("27C256", 4 | 8, 4) + Bytes(100, '\x33'));
+  bin.put("pic_saved", image_head("PIC16F84") + saved_image("PIC16F84", false));
+  bin.put("pic_tail_read_error", image_head("PIC16F84", 8, 1) + saved_image("PIC16F84", false));
+  bin.put("pic17_saved", image_head("PIC17C42") + saved_image("PIC17C42", false));
+  bin.put("mcs196", image_head("87C196KB") + Bytes(64, '\x44'));
+}
+
+// ---------------------------------------------------------------- rezoz.cfg
+
+// Sets a byte of an encoded file and mends the checksum.
+Bytes config_with(const std::vector<std::pair<int, int>>& changes, const char* device = "27C256") {
+  rz::Settings s;
+  s.tmpDirectory = "/tmp";
+  auto b = rz::encodeConfiguration(s, device);
+  for (auto [at, v] : changes) b[static_cast<size_t>(at)] = static_cast<uint8_t>(v);
+  uint16_t sum = 0;
+  for (size_t i = 0; i < 79; ++i) sum = static_cast<uint16_t>(sum + b[i]);
+  b[79] = static_cast<uint8_t>(-sum);
+  b[80] = static_cast<uint8_t>(static_cast<uint16_t>(-sum) >> 8);
+  return Bytes(b.begin(), b.end());
+}
+
+void config_seeds(const fsys::path& root) {
+  const Seeds cfg(root, "config");
+  cfg.put("defaults", bytes({0}) + config_with({}));
+  cfg.put("defaults_ru_pipe", bytes({1 | 2}) + config_with({}));
+  cfg.put("com4_bios", bytes({0}) + config_with({{56, 3}, {58, 1}, {57, 11}}));
+  cfg.put("odd_values", bytes({0}) + config_with({{57, 9}, {59, 0xFE}, {60, 0xFF}, {65, 0xFF}, {66, 0xFF},
+                                                  {67, 0xFF}, {68, 40}, {72, 1}, {78, 3}}));
+  // Name and directory fields without their terminating zero.
+  std::vector<std::pair<int, int>> full;
+  for (int i = 0; i < 56; ++i) full.emplace_back(i, i < 16 ? 'N' : 'd');
+  cfg.put("unterminated", bytes({0}) + config_with(full));
+  cfg.put("short", bytes({0}) + config_with({}).substr(0, 80));
+  Bytes bad = config_with({});
+  bad[70] ^= 1;
+  cfg.put("bad_checksum", bytes({0}) + bad);
+  cfg.put("longer", bytes({0}) + config_with({}) + "trailing");
+}
+
+// ---------------------------------------------------------------- rezoz.par
+
+void param_seeds(const fsys::path& root) {
+  const Seeds par(root, "param_base");
+  rz::RecordingUi ui;
+  rz::ParamStore store(rz::kParamsTextsEn, ui);
+  std::ostringstream out;
+  store.param_base_save(out);
+  const std::string file = out.str();
+  const std::string header(rz::kParamFileHeader, sizeof rz::kParamFileHeader);
+  // The records of the first tables, as the program writes them.
+  size_t first = header.size(), cut = first;
+  for (int i = 0; i < 3; ++i) {
+    const auto values = static_cast<uint8_t>(file[cut + 18]), voltages = static_cast<uint8_t>(file[cut + 16]);
+    cut += 10 + 9 + values + 3 * voltages;
+  }
+  const std::string three = file.substr(first, cut - first);
+  par.put("header_only", bytes({0}) + header);
+  par.put("three_tables", bytes({0}) + header + three);
+  par.put("whole_base", bytes({1}) + file);
+  par.put("wrong_header", bytes({1}) + "Parameter Base v1.1" + '\0' + three);
+  par.put("cut_record", bytes({0}) + header + three.substr(0, three.size() - 5));
+  std::string wild = three;
+  wild[10 + 9] = '\xFF';  // the first value byte, beyond any limit
+  par.put("value_beyond_limit", bytes({0}) + header + wild);
+  wild = three;
+  wild[18] = '\x7F';  // more bytes than a record may hold
+  par.put("oversized_record", bytes({0}) + header + wild);
+}
+
+// ---------------------------------------------------------------- link
+
+// A data frame as the programmer sends it: 0F 49, bytes (0F doubled), check.
+Bytes data_frame(const Bytes& payload) {
+  Bytes f = bytes({0x0F, rz::ANS_DATA});
+  uint16_t sum = 0x58;
+  for (char c : payload) {
+    f.push_back(c);
+    if (static_cast<uint8_t>(c) == 0x0F) f.push_back(c);
+    sum = static_cast<uint16_t>(sum + static_cast<uint8_t>(c));
+  }
+  const auto check = static_cast<uint8_t>(-rz::link_fold(sum));
+  f.push_back(static_cast<char>(check));
+  if (check == 0x0F) f.push_back(static_cast<char>(check));
+  return f;
+}
+
+// Steering bytes of link_fuzz.cc.
+Bytes link_head(int call, int count, int line = 0, int write_limit = 0, int peer = 15) {
+  return bytes({call, line, count - 1, write_limit, peer});
+}
+
+// One answer of the peer, in pieces of at most 255 bytes.
+Bytes answer(const Bytes& b) {
+  Bytes out;
+  size_t at = 0;
+  do {
+    const size_t n = std::min<size_t>(255, b.size() - at);
+    out.push_back(static_cast<char>(n));
+    out += b.substr(at, n);
+    at += n;
+    if (n == 255 && at == b.size()) out.push_back('\0');
+  } while (at < b.size());
+  return out;
+}
+
+void link_seeds(const fsys::path& root) {
+  const Seeds link(root, "link");
+  const Bytes ack = bytes({0x0F, rz::ANS_ACK});
+  const Bytes payload = bytes({0x01, 0x0F, 0x02, 0xFF, 0x00, 0x49, 0x0F, 0x0F});
+  Bytes ident(40, '\0');
+  ident.replace(0, 2, bytes({0x34, 0x12}));
+  ident.replace(2, 9, "SN 004660");
+  ident.replace(16, 14, "REZOZ fw 2.10a");
+  Bytes block(256, '\0');
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i);
+  link.put("wait_ack", link_head(0, 18) + answer(ack));
+  link.put("wait_noise", link_head(0, 18) + answer(bytes({0x55, 0xAA, 0x0F, 0x0F, 0x0F, 0x4C})));
+  link.put("data", link_head(1, 8) + answer(data_frame(payload)));
+  link.put("data_bad_check", link_head(1, 8) + answer(data_frame(payload).substr(0, 12) + bytes({0x00})));
+  link.put("data_overload", link_head(1, 8) + answer(bytes({0x0F, 0x49, 0x01, 0x0F, 0x4F})));
+  link.put("identify", link_head(2, 40, 2) + answer(ack) + answer(ack + data_frame(ident)));
+  link.put("read", link_head(3, 8, 2) + answer(ack + data_frame(payload)));
+  link.put("read_256", link_head(3, 256, 2, 0, 7) + answer(ack + data_frame(block)));
+  link.put("read_retry", link_head(3, 8, 2) + answer(bytes({0x0F, rz::ANS_NO_ALGORITHM})) + answer(ack) +
+                             answer(ack) + answer(ack + data_frame(payload)));
+  link.put("write", link_head(4, 16, 2, 0, 3) + answer(ack + bytes({0x0F, rz::ANS_WRITTEN})));
+  link.put("write_failed", link_head(4, 16, 2 | 0x40) + answer(ack + bytes({0x0F, rz::ANS_WRITE_FAILED})));
+  link.put("write_line_gone", link_head(4, 16, 2 | 0x40 | 0x80, 5) + answer(ack + bytes({0x0F, rz::ANS_WRITTEN})));
+  link.put("blank", link_head(5, 1, 1) + answer(ack + bytes({0x0F, rz::ANS_NOT_BLANK})));
+  link.put("vector", link_head(6, 8, 1) + answer(ack + data_frame(payload)));
+  link.put("detect", link_head(7, 1, 0) + answer(ack) + answer(ack + data_frame(ident)));
+  link.put("eager_flood", link_head(3, 256, 5 | (5 << 3), 0, 16 | 15) + Bytes(700, '\x0F') + ack);
+}
+
+// ---------------------------------------------------------------- key decoder
+
+// Steering byte (code page), then chunks: a length byte (bit 6: a pause
+// after) and the bytes.
+Bytes keys(bool cp866, std::initializer_list<std::pair<std::string, bool>> chunks) {
+  Bytes b = bytes({cp866 ? 1 : 0});
+  for (const auto& [text, pause] : chunks) {
+    // Reads of at most 63 bytes; the pause after the last.
+    for (size_t at = 0; at == 0 || at < text.size(); at += 63) {
+      const size_t n = std::min<size_t>(63, text.size() - at);
+      const bool last = at + n >= text.size();
+      b.push_back(static_cast<char>(n | (pause && last ? 64 : 0)));
+      b += text.substr(at, n);
+    }
+  }
+  return b;
+}
+
+void key_seeds(const fsys::path& root) {
+  const Seeds key(root, "key_decoder");
+  key.put("function_keys", keys(false, {{"\x1bOP\x1b[15~\x1b[1;5A\x1b[24;2~", false}}));
+  key.put("split_sequence", keys(false, {{"\x1b[1", false}, {";3", false}, {"D", false}}));
+  key.put("lone_esc", keys(false, {{"\x1b", true}, {"x", false}}));
+  key.put("alt_keys", keys(false, {{"\x1bx\x1b\x1b[A\x1b\r\x1b" "1", false}}));
+  key.put("mouse", keys(false, {{"\x1b[<0;10;5M\x1b[<32;11;5M\x1b[<0;200;90m", false}}));
+  key.put("cyrillic", keys(true, {{"\xd0\xb9\xd1\x91\x1b\xd1\x87", false}}));
+  key.put("utf8_broken", keys(true, {{"\xd0", true}, {"\xe2\x82\xe2\x82\xac\xf4\x90\x80\x80", false}}));
+  key.put("console_and_others", keys(false, {{"\x1b[[A\x1b[27;5;97~\x1b[97;3u\x1b[Z\x1bOj", false}}));
+  key.put("overlong", keys(false, {{"\x1b[" + std::string(62, '1'), false}, {"11111111~a", true}}));
+  key.put("overlong_cut_off", keys(false, {{"\x1b[" + std::string(70, '1'), true}, {"a", false}}));
+  key.put("controls", keys(false, {{std::string("\0\x7f\x08\ta\r\n", 7), false}}));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s CORPUS_DIRECTORY\n", argv[0]);
+    return 2;
+  }
+  const fsys::path root = argv[1];
+  image_seeds(root);
+  config_seeds(root);
+  param_seeds(root);
+  link_seeds(root);
+  key_seeds(root);
+  return 0;
+}
