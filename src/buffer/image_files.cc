@@ -76,6 +76,7 @@ class HexReader {
     if (c != ':') return r;
     sum_ = 0;
     truncated_ = false;
+    garbled_ = false;
     r.count = byte();
     const int hi = byte();
     const int lo = byte();
@@ -83,13 +84,16 @@ class HexReader {
     r.type = static_cast<uint8_t>(byte());
     for (int i = 0; i < r.count; ++i) data_[i] = static_cast<uint8_t>(byte());
     byte();
-    // A record cut off by the end of the file is as bad as a wrong checksum.
-    r.kind = (sum_ == 0 && !truncated_) ? HexRecord::Good : HexRecord::Bad;
+    // A record cut off by the end of the file, or with a character that is no
+    // hex digit, is as bad as a wrong checksum: the digit could have stood for
+    // anything, and taking it for 0xFF loads a wrong image without a word.
+    r.kind = (sum_ == 0 && !truncated_ && !garbled_) ? HexRecord::Good : HexRecord::Bad;
     return r;
   }
 
  private:
-  // Two hex digits; anything else gives 0xFF and adds nothing to the sum.
+  // Two hex digits; anything else gives 0xFF, adds nothing to the sum and
+  // spoils the record.
   int byte() {
     const int c1 = file_.get();
     const int c2 = c1 < 0 ? -1 : file_.get();
@@ -99,7 +103,10 @@ class HexReader {
     }
     const int d1 = kHexDigit[static_cast<uint8_t>(c1)];
     const int d2 = kHexDigit[static_cast<uint8_t>(c2)];
-    if (d1 < 0 || d2 < 0) return 0xFF;
+    if (d1 < 0 || d2 < 0) {
+      garbled_ = true;
+      return 0xFF;
+    }
     const int v = d1 << 4 | d2;
     sum_ = static_cast<uint8_t>(sum_ + v);
     return v;
@@ -109,6 +116,7 @@ class HexReader {
   uint8_t* data_;
   uint8_t sum_ = 0;
   bool truncated_ = false;
+  bool garbled_ = false;
 };
 
 class HexWriter {

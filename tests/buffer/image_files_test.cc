@@ -137,6 +137,10 @@ TEST(HexLoad, BadInputStopsWithFormatError) {
       {"truncated record", good + ":04001000010203"},
       {"cut before its checksum, the rest summing to 0", good + ":01001000EF"},
       {"count beyond the line", good + ":10001000AABB\r\n" + rec(1, 0, {})},
+      // "0G" stands where "00" was: a digit taken for 0xFF and left out of the
+      // sum would make the checksum come out right on wrong data.
+      {"a data byte that is no hex number", good + ":02001000120GDC\r\n"},
+      {"a checksum that is no hex number", good + ":01001000EFGG\r\n"},
       {"garbage after the end record is not read", ""},
   };
   for (const auto& c : cases) {
