@@ -17,7 +17,8 @@ SerialDriver::SerialDriver(const Settings& settings, TickClock& clock, PortOpene
 SerialDriver::~SerialDriver() { link_port_release(); }
 
 void SerialDriver::openPort(int port) {
-  if (port_ && openPortNumber_ == port) return;
+  // A port that failed (hung up, unplugged) is opened afresh.
+  if (port_ && openPortNumber_ == port && !port_->failed()) return;
   port_.reset();
   openPortNumber_ = -1;
   PortOpener::Failure failure;
@@ -128,11 +129,19 @@ int16_t SerialDriver::biosSend(uint8_t byte) {
   return 0;
 }
 
+bool SerialDriver::waitOver(uint16_t t0, int timeout) {
+  // Nothing more will come from a port that failed: waiting out the time-out
+  // would only keep the user from the report.
+  if (portFailed()) return true;
+  int waited = static_cast<uint16_t>(now() - t0);
+  return waited > timeout;
+}
+
 int16_t SerialDriver::directReceive(int timeout) {
   uint16_t t0 = now();
   while (rx_count() == 0) {
-    clock_.idle();
-    if (static_cast<int>(static_cast<uint16_t>(now() - t0)) > timeout) return -1;
+    if (!portFailed()) clock_.idle();
+    if (waitOver(t0, timeout)) return -1;
   }
   return ring_.take();
 }
@@ -142,7 +151,7 @@ int16_t SerialDriver::biosReceive(int timeout) {
   for (;;) {
     uint8_t b;
     if (port_ && port_->drain(&b, 1) == 1) return b;
-    if (static_cast<int>(static_cast<uint16_t>(now() - t0)) > timeout) return -1;
+    if (waitOver(t0, timeout)) return -1;
     clock_.idle();
   }
 }

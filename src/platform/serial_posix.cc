@@ -58,6 +58,7 @@ class TermiosPort : public SerialPort {
   }
 
   bool writeByte(uint8_t byte) override {
+    if (failed_) return false;
     for (int waits = 0; waits < 2; ++waits) {
       ssize_t n = ::write(fd_, &byte, 1);
       if (n == 1) return true;
@@ -65,28 +66,38 @@ class TermiosPort : public SerialPort {
         --waits;
         continue;
       }
-      if (n < 0 && errno != EAGAIN) return false;
+      if (n < 0 && errno != EAGAIN) return fail();
       pollfd p{fd_, POLLOUT, 0};
       if (::poll(&p, 1, 1000) <= 0) return false;
+      if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return fail();
     }
     return false;
   }
 
   size_t drain(uint8_t* out, size_t max) override {
     size_t got = 0;
-    while (got < max) {
+    while (!failed_ && got < max) {
       ssize_t n = ::read(fd_, out + got, max - got);
       if (n > 0) {
         got += static_cast<size_t>(n);
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
-      break;  // nothing waiting, or the device went away
+      if (n < 0 && errno != EAGAIN) {
+        fail();
+      } else if (hungUp()) {
+        // A raw line reads 0 bytes both when nothing is waiting and after a
+        // hang-up; only poll() tells them apart.
+        fail();
+      }
+      break;
     }
     return got;
   }
 
-  int waitDescriptor() const override { return fd_; }
+  int waitDescriptor() const override { return failed() ? -1 : fd_; }
+  // Asked afresh: a line can hang up while nothing is sent or read.
+  bool failed() const override { return failed_ || hungUp(); }
 
   static void rawLine(termios& t) {
     ::cfmakeraw(&t);
@@ -107,8 +118,18 @@ class TermiosPort : public SerialPort {
     }
   }
 
+  bool hungUp() const {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  }
+  bool fail() {
+    failed_ = true;
+    return false;
+  }
+
   int fd_;
   termios saved_;
+  bool failed_ = false;
 };
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <poll.h>
 #include <time.h>
 
-
 #include "platform/monotonic.h"
 
 namespace rz {
@@ -31,13 +30,24 @@ void TerminalClock::idle() {
   if (extra_)
     for (int fd : extra_->fds())
       if (n < 16) fds[n++] = pollfd{fd, POLLIN, 0};
-  int r = poll(fds, n, kIdleMs);
-  if (r > 0) {
+  // A descriptor that hung up or failed (a serial line whose peer closed)
+  // reports POLLIN with POLLHUP on every call, yet has nothing to read. It is
+  // left out for the rest of the turn, so the wait sleeps on the others
+  // instead of returning at once for ever.
+  const uint64_t deadline = monotonicNs() + uint64_t{kIdleMs} * 1000000u;
+  for (int waitMs = kIdleMs; waitMs > 0;) {
+    if (poll(fds, n, waitMs) <= 0) break;
     bool readable = false;
-    for (nfds_t i = 0; i < n; ++i) readable = readable || (fds[i].revents & POLLIN);
-    // Only hang-ups or errors: poll() would return at once every time, so
-    // sleep out the turn instead of spinning until someone handles them.
-    if (!readable) poll(nullptr, 0, kIdleMs);
+    for (nfds_t i = 0; i < n; ++i) {
+      if (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        fds[i].fd = -1;
+      } else if (fds[i].revents & POLLIN) {
+        readable = true;
+      }
+    }
+    if (readable) break;
+    const uint64_t now = monotonicNs();
+    waitMs = now >= deadline ? 0 : static_cast<int>((deadline - now + 999999u) / 1000000u);
   }
   if (afterWake_) afterWake_();
 }

@@ -1,6 +1,7 @@
 // The link driver through termios against the simulator on a pseudo-terminal:
 // the same path as REZOZ_COM1=/dev/pts/N with rezoz-sim on the other end.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,6 +13,8 @@
 #include "link/link.h"
 #include "platform/pty.h"
 #include "platform/serial.h"
+#include "platform/terminal_clock.h"
+#include "platform/wakeup_fds.h"
 #include "sim/programmer_sim.h"
 #include "sim/sim_port.h"
 
@@ -209,6 +212,79 @@ TEST_F(PtyLink, OnePercentCorruptedBytesTowardsTheProgrammerAreRetriedThroughOnW
   EXPECT_GT(sim.counters().badFrames, 100);
   RecordProperty("bad_frames", sim.counters().badFrames);
   RecordProperty("blocks_changed_unseen", invisible);
+}
+
+// The simulator until it has sent `limit` bytes; then the pseudo-terminal is
+// closed, as when rezoz-sim ends or a USB adapter is pulled mid-transfer.
+class HangUpAfter : public ByteServer {
+ public:
+  HangUpAfter(ProgrammerSim& sim, size_t limit, std::atomic<bool>& stop) : sim_(sim), limit_(limit), stop_(stop) {}
+  void onBytes(const uint8_t* data, size_t count) override { sim_.onBytes(data, count); }
+  size_t takeOutput(uint8_t* out, size_t max) override {
+    size_t n = sim_.takeOutput(out, std::min(max, limit_ - sent_));
+    sent_ += n;
+    if (sent_ == limit_) stop_ = true;
+    return n;
+  }
+
+ private:
+  ProgrammerSim& sim_;
+  size_t limit_;
+  size_t sent_ = 0;
+  std::atomic<bool>& stop_;
+};
+
+double threadCpuSeconds() {
+  rusage r{};
+  getrusage(RUSAGE_THREAD, &r);
+  return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+         static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
+TEST_F(PtyLink, APeerThatHangsUpMidReadEndsTheReadWithItsReportAndTheIdleWaitSleeps) {
+  // The program's own clock, whose idle wait sleeps on the port as the main
+  // loop's does.
+  WakeupDescriptors wakeups;
+  TerminalClock realClock(-1, &wakeups);
+  Link hung{settings, realClock, opener, ui, kLinkTextsEn, device};
+  hung.setParameterBlockBuilder([](uint8_t* out) {
+    std::copy(kBlock.begin(), kBlock.end(), out);
+    return static_cast<int>(kBlock.size()) - 1;
+  });
+  // Answers to the parameter load, the set-address and the read, then 100
+  // bytes into the data frame the line goes dead.
+  HangUpAfter peer(sim, 2 + 2 + 2 + 100, stop);
+  server = std::thread([&] {
+    pty->serve(peer, stop);
+    pty.reset();
+  });
+  hung.driver().link_port_init();
+  ASSERT_FALSE(hung.takePortError().has_value());
+  wakeups.add(hung.driver().waitDescriptor());
+  ASSERT_EQ(hung.link_load_parameters(), 0);
+
+  const double cpu0 = threadCpuSeconds();
+  Bytes back(256);
+  EXPECT_EQ(hung.link_read_at(0, back.data(), 256), -1);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "Communication error");
+  server.join();
+  // The next operation hears no answer at once, without waiting out its
+  // time-outs on a line that is gone.
+  EXPECT_EQ(hung.link_load_parameters(), -1);
+
+  // The main loop idles on: a second of it must be a second of sleep.
+  auto t0 = std::chrono::steady_clock::now();
+  int turns = 0;
+  while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(1)) {
+    realClock.idle();
+    ++turns;
+  }
+  const double cpu = threadCpuSeconds() - cpu0;
+  RecordProperty("idle_turns_in_a_second", turns);
+  RecordProperty("cpu_ms_from_the_hang_up", static_cast<int>(cpu * 1000));
+  EXPECT_LE(turns, 3 * 1000 / TerminalClock::kIdleMs);
+  EXPECT_LT(cpu, 0.5);
 }
 
 TEST_F(PtyLink, SecondOpenIsRefusedAsBusy) {

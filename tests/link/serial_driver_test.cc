@@ -225,5 +225,27 @@ TEST_F(DriverFixture, OutOfRangeSettingsFromAFileDoNotBreakTheDriver) {
   EXPECT_EQ(driver.line_baud(), 115200);
 }
 
+TEST_F(DriverFixture, AHungUpPortEndsEveryReceiveAtOnceUntilItIsOpenedAgain) {
+  for (int bios = 0; bios < 2; ++bios) {
+    settings.link_bios_mode = static_cast<uint16_t>(bios);
+    settings.link_speed_code = bios ? 7 : 11;
+    driver.link_port_init();
+    FakePort* first = opener.last;
+    first->hungUp = true;
+    uint64_t idles = clock.idleCalls();
+    EXPECT_EQ(driver.link_receive_byte(2160), -1) << bios;
+    EXPECT_LE(clock.idleCalls() - idles, 1u) << "waited out the time-out on a dead line";
+    EXPECT_EQ(driver.link_send_byte(0x0F), bios ? static_cast<int16_t>(0x8000) : 0);
+    // The next initialisation (the Option menu, a new configuration) opens
+    // the device afresh; a live port is kept.
+    size_t opens = opener.opens.size();
+    driver.link_port_init();
+    EXPECT_EQ(opener.opens.size(), opens + 1);
+    EXPECT_FALSE(opener.last->hungUp);
+    driver.link_port_init();
+    EXPECT_EQ(opener.opens.size(), opens + 1);
+  }
+}
+
 }  // namespace
 }  // namespace rz
