@@ -302,6 +302,16 @@ void ProgrammerSim::eraseChip() {
   st->protectedSectors = 0;
 }
 
+std::vector<uint8_t> ProgrammerSim::chipImage() {
+  std::vector<uint8_t> image;
+  if (!chip_) return image;
+  image.resize(chip_->size);
+  const bool pic = chip_->kind == 9;
+  for (uint32_t a = 0; a < chip_->size; ++a)
+    image[a] = readByte(pic && a >= chip_->arrayTop ? chip_->idAddress + (a - chip_->arrayTop) : a);
+  return image;
+}
+
 uint32_t ProgrammerSim::sectorOf(uint32_t address) const {
   uint32_t span = std::max<uint32_t>(1, chip_->size / static_cast<uint32_t>(chip_->sectors));
   return std::min<uint32_t>(address / span, 31);

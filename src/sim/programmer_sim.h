@@ -74,6 +74,9 @@ class ProgrammerSim : public ByteServer {
   void insert(const ChipModel& chip);
   // The UV lamp, or a new chip: every cell back to blank, locks off.
   void eraseChip();
+  // The chip's contents as a Read of the whole device returns them (a PIC's
+  // ID locations in its last 16 bytes); empty when no chip is in the socket.
+  std::vector<uint8_t> chipImage();
   bool parametersLoaded() const { return loaded_; }
   uint32_t address() const { return address_; }
   const std::vector<uint8_t>& lastParameterBlock() const { return lastBlock_; }

@@ -1,13 +1,18 @@
 // The link driver through termios against the simulator on a pseudo-terminal:
 // the same path as REZOZ_COM1=/dev/pts/N with rezoz-sim on the other end.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "link/link.h"
@@ -15,6 +20,7 @@
 #include "platform/serial.h"
 #include "platform/terminal_clock.h"
 #include "platform/wakeup_fds.h"
+#include "sim/paced_line.h"
 #include "sim/programmer_sim.h"
 #include "sim/sim_port.h"
 
@@ -287,6 +293,36 @@ TEST_F(PtyLink, APeerThatHangsUpMidReadEndsTheReadWithItsReportAndTheIdleWaitSle
   EXPECT_LT(cpu, 0.5);
 }
 
+// The line rate of rezoz-sim --baud: nothing crosses faster than 11 bit
+// times a byte, in either direction (the benchmark shows how close to that
+// rate a transfer runs).
+TEST_F(PtyLink, PacedSimulatorTakesTheWireTimeOfEveryByteEachWay) {
+  int baud = 9600;
+  PacedLineServer paced(sim, steadyPaceClock(), [&] { return baud; });
+  server = std::thread([&] { pty->serve(paced, stop); });
+  settings.link_speed_code = 7;
+  link.driver().link_port_init();
+  ASSERT_EQ(link.link_load_parameters(), 0);
+  ASSERT_EQ(link.link_set_address(0), 0);
+  const double byteSeconds = 11.0 / baud;
+  struct Case {
+    const char* what;
+    bool write;
+  } cases[] = {{"a write block: 260 bytes out, 4 back", true}, {"a read block: 4 bytes out, 261 back", false}};
+  Bytes block = imageWithoutEscapes();
+  for (const Case& c : cases) {
+    uint64_t in0 = paced.line().bytesToPeer(), out0 = paced.line().bytesFromPeer();
+    auto t0 = std::chrono::steady_clock::now();
+    int16_t r = c.write ? link.link_write_block(block.data(), 256) : link.link_read_block(block.data(), 256);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ASSERT_EQ(r, 0) << c.what;
+    uint64_t toSim = paced.line().bytesToPeer() - in0, fromSim = paced.line().bytesFromPeer() - out0;
+    EXPECT_GE(toSim, c.write ? 260u : 4u) << c.what;
+    EXPECT_GE(fromSim, c.write ? 4u : 261u) << c.what;
+    EXPECT_GE(wall, static_cast<double>(toSim + fromSim) * byteSeconds * 0.99) << c.what;
+  }
+}
+
 TEST_F(PtyLink, SecondOpenIsRefusedAsBusy) {
   std::string reason;
   auto first = openTermiosPort(path, reason);
@@ -379,6 +415,64 @@ TEST(RezozSimTool, ServesAPseudoTerminalThatTheDriverDetects) {
     EXPECT_EQ(link.link_load_parameters(), 0);
   }
   EXPECT_EQ(::pclose(tool), 0);
+}
+
+// rezoz-sim --dump: a chip programmed through the pseudo-terminal is written
+// to the file when the simulator is told to end.
+TEST(RezozSimTool, DumpsTheChipItHoldsWhenTerminated) {
+  std::string dump = std::string(REZOZ_BINARY_DIR) + "/rezoz-sim-dump.bin";
+  std::remove(dump.c_str());
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::close(out[0]);
+    std::string tool = std::string(REZOZ_BINARY_DIR) + "/tools/rezoz-sim";
+    ::execl(tool.c_str(), tool.c_str(), "--dump", dump.c_str(), "--idle-exit", "60", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::FILE* lines = ::fdopen(out[0], "r");
+  ASSERT_NE(lines, nullptr);
+  char line[256] = {};
+  ASSERT_NE(std::fgets(line, sizeof line, lines), nullptr);
+  std::fclose(lines);
+  std::string path(line);
+  while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+
+  Bytes image(32768, 0xFF);
+  for (size_t a = 0x100; a < 0x300; ++a) image[a] = static_cast<uint8_t>(a * 3);
+  {
+    Settings settings;
+    settings.link_speed_code = 11;
+    SteadyTicks clock;
+    DevicePortOpener opener(nullptr, [&](const char* name) -> const char* {
+      return std::strcmp(name, "REZOZ_COM1") == 0 ? path.c_str() : nullptr;
+    });
+    RecordingUi ui;
+    DeviceState device;
+    Link link{settings, clock, opener, ui, kLinkTextsEn, device};
+    link.setParameterBlockBuilder([](uint8_t* out) {
+      std::copy(kBlock.begin(), kBlock.end(), out);
+      return static_cast<int>(kBlock.size()) - 1;
+    });
+    link.driver().link_port_init();
+    ASSERT_EQ(link.link_load_parameters(), 0);
+    ASSERT_EQ(link.link_set_address(0x100), 0);
+    ASSERT_EQ(link.link_write_block(&image[0x100], 256), 0);
+    ASSERT_EQ(link.link_write_block(&image[0x200], 256), 0);
+  }
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::ifstream f(dump, std::ios::binary);
+  Bytes got((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(got.size(), image.size());
+  EXPECT_TRUE(got == image);
+  std::remove(dump.c_str());
 }
 
 }  // namespace
