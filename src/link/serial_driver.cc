@@ -44,6 +44,7 @@ std::optional<PortOpener::Failure> SerialDriver::takePortError() {
 }
 
 void SerialDriver::link_port_init() {
+  cancelled_ = false;
   int port = settings_.link_port & 3;
   int code = settings_.link_speed_code;
 
@@ -134,10 +135,13 @@ bool SerialDriver::waitOver(uint16_t t0, int timeout) {
   // would only keep the user from the report.
   if (portFailed()) return true;
   int waited = static_cast<uint16_t>(now() - t0);
-  return waited > timeout;
+  if (waited > timeout) return true;
+  if (waited > kCancelAfterTicks && cancelCheck_ && cancelCheck_()) cancelled_ = true;
+  return cancelled_;
 }
 
 int16_t SerialDriver::directReceive(int timeout) {
+  if (cancelled_) return -1;
   uint16_t t0 = now();
   while (rx_count() == 0) {
     if (!portFailed()) clock_.idle();
@@ -147,6 +151,7 @@ int16_t SerialDriver::directReceive(int timeout) {
 }
 
 int16_t SerialDriver::biosReceive(int timeout) {
+  if (cancelled_) return -1;
   uint16_t t0 = now();
   for (;;) {
     uint8_t b;

@@ -77,6 +77,10 @@ void ProgrammerSim::emit(uint8_t byte) {
 
 void ProgrammerSim::status(uint8_t code, bool first) {
   if (!first && faults_.ackOnly) return;
+  if (!first && command_ == 0x07 && faults_.lostCompletions > 0) {
+    --faults_.lostCompletions;
+    return;
+  }
   if (first) {
     for (int i = 0; i < faults_.noiseBytes; ++i) {
       uint8_t b = static_cast<uint8_t>(rng_());

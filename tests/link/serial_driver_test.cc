@@ -247,5 +247,53 @@ TEST_F(DriverFixture, AHungUpPortEndsEveryReceiveAtOnceUntilItIsOpenedAgain) {
   }
 }
 
+struct CancelFixture : DriverFixture {
+  CancelFixture() {
+    driver.setCancelCheck([this] {
+      ++asked;
+      return escAt >= 0 && clock.ticks() >= static_cast<uint32_t>(escAt);
+    });
+    driver.link_port_init();
+  }
+  int asked = 0;
+  int escAt = -1;  // the tick from which the user has pressed Esc
+};
+
+TEST_F(CancelFixture, WaitsOfUpToEighteenTicksNeverLookAtTheKeyboard) {
+  escAt = 0;
+  uint32_t t0 = clock.ticks();
+  EXPECT_EQ(driver.link_receive_byte(18), -1);
+  EXPECT_EQ(clock.ticks() - t0, 19u);
+  EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(driver.cancelled());
+}
+
+TEST_F(CancelFixture, EscInALongWaitEndsItAndEveryLaterWaitUntilCleared) {
+  escAt = static_cast<int>(clock.ticks()) + 100;
+  uint32_t t0 = clock.ticks();
+  EXPECT_EQ(driver.link_receive_byte(2160), -1);
+  EXPECT_EQ(clock.ticks() - t0, 100u);
+  EXPECT_GT(asked, 0);
+  EXPECT_TRUE(driver.cancelled());
+  // Retries that follow get no new wait, even with an answer waiting.
+  opener.last->feed({0x0F, 0x40});
+  uint64_t idles = clock.idleCalls();
+  EXPECT_EQ(driver.link_receive_byte(2160), -1);
+  EXPECT_EQ(driver.link_receive_byte(1), -1);
+  EXPECT_EQ(clock.idleCalls(), idles);
+  driver.clearCancel();
+  EXPECT_EQ(driver.link_receive_byte(1), 0x0F);
+  EXPECT_EQ(driver.link_receive_byte(1), 0x40);
+  // A new initialisation of the port forgets it as well.
+  escAt = 0;
+  EXPECT_EQ(driver.link_receive_byte(2160), -1);
+  EXPECT_TRUE(driver.cancelled());
+  escAt = -1;
+  driver.link_port_init();
+  EXPECT_FALSE(driver.cancelled());
+  opener.last->feed({0x4C});
+  EXPECT_EQ(driver.link_receive_byte(1), 0x4C);
+}
+
 }  // namespace
 }  // namespace rz
