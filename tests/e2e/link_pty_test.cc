@@ -55,23 +55,51 @@ ChipModel eprom27C256() {
 const Bytes kBlock{0x17, '2', '7', '2', '5', '6', ' ', ' ', ' ', ' ', ' ', 0x02, 0x84, 0x46, 0x3A, 0x35,
                    0x00, 0x02, 0x0A, 0x02, 0x4A, 0x00, 0x19, 0x00};
 
+void use27C256Block(Link& link) {
+  link.setParameterBlockBuilder([](uint8_t* out) {
+    std::copy(kBlock.begin(), kBlock.end(), out);
+    return static_cast<int>(kBlock.size()) - 1;
+  });
+}
+
+// The first line a program printed (rezoz-sim's terminal path), without its end.
+std::string firstLine(std::FILE* f) {
+  char line[256] = {};
+  if (std::fgets(line, sizeof line, f) == nullptr) return "";
+  std::string s(line);
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return s;
+}
+
 uint32_t checksum(const Bytes& b) {
   uint32_t s = 0;
   for (uint8_t x : b) s = s * 31 + x;
   return s;
 }
 
-struct PtyLink : ::testing::Test {
+// The program's link at 115200 baud on the terminal device at `path`.
+struct LinkOnPath {
+  LinkOnPath() {
+    settings.link_speed_code = 11;
+    use27C256Block(link);
+  }
+  std::string path;
+  Settings settings;
+  SteadyTicks clock;
+  DevicePortOpener opener{nullptr, [this](const char* name) -> const char* {
+                            return std::strcmp(name, "REZOZ_COM1") == 0 ? path.c_str() : nullptr;
+                          }};
+  RecordingUi ui;
+  DeviceState device;
+  Link link{settings, clock, opener, ui, kLinkTextsEn, device};
+};
+
+struct PtyLink : ::testing::Test, LinkOnPath {
   void SetUp() override {
     std::string reason;
     pty = PtyMaster::open(reason);
     ASSERT_NE(pty, nullptr) << reason;
     path = pty->slavePath();
-    settings.link_speed_code = 11;
-    link.setParameterBlockBuilder([](uint8_t* out) {
-      std::copy(kBlock.begin(), kBlock.end(), out);
-      return static_cast<int>(kBlock.size()) - 1;
-    });
   }
   void serve() {
     server = std::thread([this] { pty->serve(sim, stop); });
@@ -124,18 +152,9 @@ struct PtyLink : ::testing::Test {
   }
 
   std::unique_ptr<PtyMaster> pty;
-  std::string path;
   ProgrammerSim sim{resolverOver(std::vector<ChipModel>{eprom27C256()}), 2024};
   std::atomic<bool> stop{false};
   std::thread server;
-  Settings settings;
-  SteadyTicks clock;
-  DevicePortOpener opener{nullptr, [this](const char* name) -> const char* {
-                            return std::strcmp(name, "REZOZ_COM1") == 0 ? path.c_str() : nullptr;
-                          }};
-  RecordingUi ui;
-  DeviceState device;
-  Link link{settings, clock, opener, ui, kLinkTextsEn, device};
 };
 
 TEST_F(PtyLink, IdentifiesWritesAndReads32KBThroughTermios) {
@@ -253,10 +272,7 @@ TEST_F(PtyLink, APeerThatHangsUpMidReadEndsTheReadWithItsReportAndTheIdleWaitSle
   WakeupDescriptors wakeups;
   TerminalClock realClock(-1, &wakeups);
   Link hung{settings, realClock, opener, ui, kLinkTextsEn, device};
-  hung.setParameterBlockBuilder([](uint8_t* out) {
-    std::copy(kBlock.begin(), kBlock.end(), out);
-    return static_cast<int>(kBlock.size()) - 1;
-  });
+  use27C256Block(hung);
   // Answers to the parameter load, the set-address and the read, then 100
   // bytes into the data frame the line goes dead.
   HangUpAfter peer(sim, 2 + 2 + 2 + 100, stop);
@@ -381,38 +397,29 @@ TEST(DevicePorts, SimAttachesTheInProcessSimulator) {
   EXPECT_EQ(link.ident().firmwareText(), "REZOZ sim 1.0");
 }
 
+// The program's link on the terminal that rezoz-sim printed.
+struct ToolLink : LinkOnPath {
+  explicit ToolLink(std::string ptsPath) {
+    path = std::move(ptsPath);
+    link.driver().link_port_init();
+  }
+};
+
 TEST(RezozSimTool, ServesAPseudoTerminalThatTheDriverDetects) {
   std::string cmd = std::string(REZOZ_BINARY_DIR) + "/tools/rezoz-sim --idle-exit 3";
   std::FILE* tool = ::popen(cmd.c_str(), "r");
   ASSERT_NE(tool, nullptr);
-  char line[256] = {};
-  ASSERT_NE(std::fgets(line, sizeof line, tool), nullptr);
-  std::string path(line);
-  while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+  std::string path = firstLine(tool);
   ASSERT_EQ(path.rfind("/dev/", 0), 0u) << path;
-
-  Settings settings;
-  settings.link_speed_code = 11;
-  SteadyTicks clock;
-  DevicePortOpener opener(nullptr, [&](const char* name) -> const char* {
-    return std::strcmp(name, "REZOZ_COM1") == 0 ? path.c_str() : nullptr;
-  });
-  RecordingUi ui;
-  DeviceState device;
   {
-    Link link{settings, clock, opener, ui, kLinkTextsEn, device};
-    link.setParameterBlockBuilder([](uint8_t* out) {
-      std::copy(kBlock.begin(), kBlock.end(), out);
-      return static_cast<int>(kBlock.size()) - 1;
-    });
-    link.driver().link_port_init();
-    ASSERT_FALSE(link.takePortError().has_value());
+    ToolLink t(path);
+    ASSERT_FALSE(t.link.takePortError().has_value());
     CellScreen screen;
-    link.detect_programmer(screen);
-    EXPECT_TRUE(link.ident().detected);
-    EXPECT_EQ(link.ident().firmwareText(), "REZOZ sim 1.0");
+    t.link.detect_programmer(screen);
+    EXPECT_TRUE(t.link.ident().detected);
+    EXPECT_EQ(t.link.ident().firmwareText(), "REZOZ sim 1.0");
     // The tool knows the program's devices: 27C256 goes by its key.
-    EXPECT_EQ(link.link_load_parameters(), 0);
+    EXPECT_EQ(t.link.link_load_parameters(), 0);
   }
   EXPECT_EQ(::pclose(tool), 0);
 }
@@ -436,33 +443,17 @@ TEST(RezozSimTool, DumpsTheChipItHoldsWhenTerminated) {
   ::close(out[1]);
   std::FILE* lines = ::fdopen(out[0], "r");
   ASSERT_NE(lines, nullptr);
-  char line[256] = {};
-  ASSERT_NE(std::fgets(line, sizeof line, lines), nullptr);
+  std::string path = firstLine(lines);
   std::fclose(lines);
-  std::string path(line);
-  while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
 
   Bytes image(32768, 0xFF);
   for (size_t a = 0x100; a < 0x300; ++a) image[a] = static_cast<uint8_t>(a * 3);
   {
-    Settings settings;
-    settings.link_speed_code = 11;
-    SteadyTicks clock;
-    DevicePortOpener opener(nullptr, [&](const char* name) -> const char* {
-      return std::strcmp(name, "REZOZ_COM1") == 0 ? path.c_str() : nullptr;
-    });
-    RecordingUi ui;
-    DeviceState device;
-    Link link{settings, clock, opener, ui, kLinkTextsEn, device};
-    link.setParameterBlockBuilder([](uint8_t* out) {
-      std::copy(kBlock.begin(), kBlock.end(), out);
-      return static_cast<int>(kBlock.size()) - 1;
-    });
-    link.driver().link_port_init();
-    ASSERT_EQ(link.link_load_parameters(), 0);
-    ASSERT_EQ(link.link_set_address(0x100), 0);
-    ASSERT_EQ(link.link_write_block(&image[0x100], 256), 0);
-    ASSERT_EQ(link.link_write_block(&image[0x200], 256), 0);
+    ToolLink t(path);
+    ASSERT_EQ(t.link.link_load_parameters(), 0);
+    ASSERT_EQ(t.link.link_set_address(0x100), 0);
+    ASSERT_EQ(t.link.link_write_block(&image[0x100], 256), 0);
+    ASSERT_EQ(t.link.link_write_block(&image[0x200], 256), 0);
   }
   ASSERT_EQ(::kill(pid, SIGTERM), 0);
   int status = 0;
