@@ -131,9 +131,6 @@ int16_t SerialDriver::biosSend(uint8_t byte) {
 }
 
 bool SerialDriver::waitOver(uint16_t t0, int timeout) {
-  // Nothing more will come from a port that failed: waiting out the time-out
-  // would only keep the user from the report.
-  if (portFailed()) return true;
   int waited = static_cast<uint16_t>(now() - t0);
   if (waited > timeout) return true;
   if (waited > kCancelAfterTicks && cancelCheck_ && cancelCheck_()) cancelled_ = true;
@@ -144,7 +141,10 @@ int16_t SerialDriver::directReceive(int timeout) {
   if (cancelled_) return -1;
   uint16_t t0 = now();
   while (rx_count() == 0) {
-    if (!portFailed()) clock_.idle();
+    // Nothing more comes from a port that failed: waiting out the time-out
+    // would only keep the user from the report.
+    if (portFailed()) return -1;
+    clock_.idle();
     if (waitOver(t0, timeout)) return -1;
   }
   return ring_.take();
@@ -156,7 +156,7 @@ int16_t SerialDriver::biosReceive(int timeout) {
   for (;;) {
     uint8_t b;
     if (port_ && port_->drain(&b, 1) == 1) return b;
-    if (waitOver(t0, timeout)) return -1;
+    if (portFailed() || waitOver(t0, timeout)) return -1;
     clock_.idle();
   }
 }

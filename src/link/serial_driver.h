@@ -106,8 +106,8 @@ class SerialDriver {
   void unhook() { hooked_port_ = -1; }
   void feedRing();
   uint16_t now() { return static_cast<uint16_t>(clock_.ticks()); }
-  // Whether a receive wait begun at t0 is over without a byte: a time-out,
-  // a failed port, or a cancel.
+  // Whether a receive wait begun at t0 is over without a byte: a time-out
+  // or a cancel.
   bool waitOver(uint16_t t0, int timeout);
   bool portFailed() const { return port_ && port_->failed(); }
 
