@@ -1,18 +1,21 @@
 // rezoz-sim: the simulated REZOZ programmer on a pseudo-terminal. It prints
-// the terminal's path and serves it until stopped (Ctrl-C), so that
+// the terminal's path and serves it until stopped (Ctrl-C, SIGTERM), so that
 //   REZOZ_COM1=/dev/pts/N rezoz-en
 // drives it through the real serial path.
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
 #include <string>
+#include <vector>
 
 #include "platform/pty.h"
 #include "sim/chip_model.h"
+#include "sim/paced_line.h"
 #include "sim/programmer_sim.h"
+#include "sim/sim_port.h"
 
 namespace {
 
@@ -20,61 +23,57 @@ using Clock = std::chrono::steady_clock;
 
 const char kUsage[] =
     "usage: rezoz-sim [options]\n"
-    "  --pace             send answers at the line rate the program has set (11 bits a byte)\n"
+    "  --pace             pace both directions at the line rate the program has set (11 bits a byte)\n"
     "  --baud N           ... or at N baud\n"
     "  --idle-exit S      end after S seconds without traffic\n"
+    "  --dump FILE        at the end (SIGINT, SIGTERM, idle exit) write the chip's contents to FILE\n"
     "  --seed N           seed of the fault generator\n"
     "  --corrupt RATE     flip one bit of a byte, each way, at this rate (0.01 = 1 %)\n"
     "  --drop RATE        lose bytes, each way, at this rate\n"
     "  --noise N          N noise bytes before every answer\n"
     "  --silent | --wrong-chip | --unsupported | --write-failure | --not-blank | --overload\n"
+    "  --ack-only         acknowledge commands, then send nothing more (try Esc in the long waits)\n"
     "  --serial N         serial number of the programmer\n"
     "  --firmware TEXT    firmware text of the programmer\n";
 
-// Paces the simulator's answers and watches for idleness.
+// Watches for idleness in front of the simulator, paced or not.
 class ToolServer : public rz::ByteServer {
  public:
-  ToolServer(rz::ProgrammerSim& sim, rz::PtyMaster& pty, int fixedBaud, bool pace, double idleExit,
-             std::atomic<bool>& stop)
-      : sim_(sim), pty_(pty), fixedBaud_(fixedBaud), pace_(pace), idleExit_(idleExit), stop_(stop) {}
+  ToolServer(rz::ByteServer& inner, double idleExit, std::atomic<bool>& stop)
+      : inner_(inner), idleExit_(idleExit), stop_(stop) {}
 
   void onBytes(const uint8_t* data, size_t count) override {
     last_ = Clock::now();
-    sim_.onBytes(data, count);
+    inner_.onBytes(data, count);
   }
-
   size_t takeOutput(uint8_t* out, size_t max) override {
-    if (idleExit_ > 0 && std::chrono::duration<double>(Clock::now() - last_).count() > idleExit_) stop_ = true;
-    if (!pace_) return sim_.takeOutput(out, max);
-    // One byte at a time, each when its 11 bit times have passed.
-    if (max == 0) return 0;
+    size_t n = inner_.takeOutput(out, max);
     auto now = Clock::now();
-    if (now < next_) return 0;
-    if (sim_.takeOutput(out, 1) == 0) return 0;
-    last_ = now;
-    int baud = fixedBaud_ > 0 ? fixedBaud_ : pty_.slaveBaud();
-    if (baud <= 0) baud = 9600;
-    auto byteTime = std::chrono::nanoseconds(11'000'000'000LL / baud);
-    next_ = (next_ + byteTime > now ? next_ : now) + byteTime;
-    return 1;
+    if (n > 0) last_ = now;
+    if (idleExit_ > 0 && std::chrono::duration<double>(now - last_).count() > idleExit_) stop_ = true;
+    return n;
   }
-
-  int64_t nextOutputInNs() override {
-    if (!pace_ || !sim_.hasOutput()) return -1;
-    auto left = next_ - Clock::now();
-    return left.count() > 0 ? std::chrono::duration_cast<std::chrono::nanoseconds>(left).count() : 0;
-  }
+  int64_t nextEventInNs() override { return inner_.nextEventInNs(); }
+  size_t inputRoom() override { return inner_.inputRoom(); }
 
  private:
-  rz::ProgrammerSim& sim_;
-  rz::PtyMaster& pty_;
-  int fixedBaud_;
-  bool pace_;
+  rz::ByteServer& inner_;
   double idleExit_;
   std::atomic<bool>& stop_;
   Clock::time_point last_ = Clock::now();
-  Clock::time_point next_ = Clock::now();
 };
+
+// The chip's contents into `path`; false (with the reason on stderr) when the
+// file cannot be written.
+bool writeDump(rz::ProgrammerSim& sim, const std::string& path) {
+  std::vector<uint8_t> image = sim.chipImage();
+  if (image.empty()) std::fprintf(stderr, "rezoz-sim: no chip in the socket, %s is left empty\n", path.c_str());
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  bool ok = f != nullptr && std::fwrite(image.data(), 1, image.size(), f) == image.size();
+  if (f != nullptr && std::fclose(f) != 0) ok = false;
+  if (!ok) std::fprintf(stderr, "rezoz-sim: can't write %s: %s\n", path.c_str(), std::strerror(errno));
+  return ok;
+}
 
 bool takeNumber(int& i, int argc, char** argv, double& value) {
   if (i + 1 >= argc) return false;
@@ -93,6 +92,7 @@ int main(int argc, char** argv) {
   double idleExit = 0;
   double serial = 1;
   std::string firmware = "REZOZ sim 1.0";
+  std::string dumpPath;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     double v = 0;
@@ -103,6 +103,9 @@ int main(int argc, char** argv) {
       ok = takeNumber(i, argc, argv, v) && v > 0;
       baud = static_cast<int>(v);
       pace = true;
+    } else if (a == "--dump") {
+      ok = i + 1 < argc && argv[i + 1][0] != '\0';
+      if (ok) dumpPath = argv[++i];
     } else if (a == "--idle-exit") {
       ok = takeNumber(i, argc, argv, idleExit) && idleExit > 0;
     } else if (a == "--seed") {
@@ -129,6 +132,8 @@ int main(int argc, char** argv) {
       f.notBlank = true;
     } else if (a == "--overload") {
       f.overload = true;
+    } else if (a == "--ack-only") {
+      f.ackOnly = true;
     } else if (a == "--serial") {
       ok = takeNumber(i, argc, argv, serial) && serial >= 0 && serial <= 65535;
     } else if (a == "--firmware") {
@@ -156,7 +161,11 @@ int main(int argc, char** argv) {
   std::printf("%s\n", pty->slavePath().c_str());
   std::fflush(stdout);
   std::atomic<bool> stop{false};
-  ToolServer server(sim, *pty, baud, pace, idleExit, stop);
+  rz::stopOnTermination(stop);
+  rz::PtyMaster& line = *pty;
+  rz::PacedLineServer paced(sim, rz::steadyPaceClock(), [&line, baud] { return baud > 0 ? baud : line.slaveBaud(); });
+  ToolServer server(pace ? static_cast<rz::ByteServer&>(paced) : sim, idleExit, stop);
   pty->serve(server, stop);
+  if (!dumpPath.empty() && !writeDump(sim, dumpPath)) return 1;
   return 0;
 }

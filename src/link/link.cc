@@ -29,6 +29,8 @@ int16_t Link::sendData(uint8_t byte, uint16_t& sum) {
 }
 
 int16_t Link::link_send_frame(uint8_t command, const uint8_t* data, int count, const LinkPrefix* prefix) {
+  // The user cancelled the operation: its retries end here, as unanswered.
+  if (driver_.cancelled()) return -1;
   if (driver_.link_send_byte(LINK_ESCAPE) != 0) return -2;
   if (driver_.link_send_byte(command) != 0) return -2;
   uint16_t sum = static_cast<uint16_t>(LINK_ESCAPE + command);
@@ -274,6 +276,7 @@ void Link::fatal_exit(const char* text) {
 void Link::detect_programmer(CellScreen& screen) {
   constexpr int kColumn = 57;
   constexpr int kWidth = 22;
+  clearCancel();  // an Esc that ended the last operation does not stop this one
   ident_.bytes.fill(0);
   ident_.detected = link_identify(ident_.bytes.data(), 40) == 0;
   ident_.bytes[38] = 0;

@@ -8,6 +8,7 @@
 //   Link link(settings, clock, ports, ui, kLinkTextsEn, deviceState);
 //   link.setParameterBlockBuilder([&](uint8_t* out) { return params.build_parameter_block(out); });
 //   link.setBeforeExit([&] { terminal.restore(); });
+//   link.setCancelCheck([&] { return tui.escTyped(); });
 //   link.driver().link_port_init();
 //   if (auto text = link.takePortError()) ui.showMessage(MessageKind::Error, *text);
 // The real clock's idle() should wait on link.driver().waitDescriptor() (when
@@ -123,6 +124,12 @@ class Link : public FileErrorReporter {
     fatalOut_ = out;
     exitFn_ = exitFn;
   }
+
+  // Asked during long receive waits whether the user pressed Esc; a yes
+  // fails the rest of the operation's link traffic at once, until the next
+  // operation clears it (SerialDriver::setCancelCheck).
+  void setCancelCheck(std::function<bool()> check) { driver_.setCancelCheck(std::move(check)); }
+  void clearCancel() { driver_.clearCancel(); }
 
   // The serial port's failure to open, as the text of an error box; once.
   std::optional<std::string> takePortError();

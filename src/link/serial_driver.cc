@@ -17,7 +17,8 @@ SerialDriver::SerialDriver(const Settings& settings, TickClock& clock, PortOpene
 SerialDriver::~SerialDriver() { link_port_release(); }
 
 void SerialDriver::openPort(int port) {
-  if (port_ && openPortNumber_ == port) return;
+  // A port that failed (hung up, unplugged) is opened afresh.
+  if (port_ && openPortNumber_ == port && !port_->failed()) return;
   port_.reset();
   openPortNumber_ = -1;
   PortOpener::Failure failure;
@@ -43,6 +44,7 @@ std::optional<PortOpener::Failure> SerialDriver::takePortError() {
 }
 
 void SerialDriver::link_port_init() {
+  cancelled_ = false;
   int port = settings_.link_port & 3;
   int code = settings_.link_speed_code;
 
@@ -128,21 +130,33 @@ int16_t SerialDriver::biosSend(uint8_t byte) {
   return 0;
 }
 
+bool SerialDriver::waitOver(uint16_t t0, int timeout) {
+  int waited = static_cast<uint16_t>(now() - t0);
+  if (waited > timeout) return true;
+  if (waited > kCancelAfterTicks && cancelCheck_ && cancelCheck_()) cancelled_ = true;
+  return cancelled_;
+}
+
 int16_t SerialDriver::directReceive(int timeout) {
+  if (cancelled_) return -1;
   uint16_t t0 = now();
   while (rx_count() == 0) {
+    // Nothing more comes from a port that failed: waiting out the time-out
+    // would only keep the user from the report.
+    if (portFailed()) return -1;
     clock_.idle();
-    if (static_cast<int>(static_cast<uint16_t>(now() - t0)) > timeout) return -1;
+    if (waitOver(t0, timeout)) return -1;
   }
   return ring_.take();
 }
 
 int16_t SerialDriver::biosReceive(int timeout) {
+  if (cancelled_) return -1;
   uint16_t t0 = now();
   for (;;) {
     uint8_t b;
     if (port_ && port_->drain(&b, 1) == 1) return b;
-    if (static_cast<int>(static_cast<uint16_t>(now() - t0)) > timeout) return -1;
+    if (portFailed() || waitOver(t0, timeout)) return -1;
     clock_.idle();
   }
 }

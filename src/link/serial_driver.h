@@ -9,6 +9,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,6 +79,15 @@ class SerialDriver {
   // For the idle wait of a real clock: readable when bytes arrive; -1 if none.
   int waitDescriptor() const { return port_ ? port_->waitDescriptor() : -1; }
 
+  // A receive wait that has lasted more than kCancelAfterTicks asks `check`
+  // on every turn whether the user wants to stop (Esc). A yes ends that wait
+  // as a time-out would and is latched: every later receive fails at once,
+  // so retries start no new long waits, until clearCancel().
+  static constexpr int kCancelAfterTicks = 18;
+  void setCancelCheck(std::function<bool()> check) { cancelCheck_ = std::move(check); }
+  bool cancelled() const { return cancelled_; }
+  void clearCancel() { cancelled_ = false; }
+
   // Driver state, as the hardware model keeps it.
   uint16_t uart_base() const { return uart_base_; }
   bool hook_installed() const { return hook_installed_; }
@@ -96,6 +106,10 @@ class SerialDriver {
   void unhook() { hooked_port_ = -1; }
   void feedRing();
   uint16_t now() { return static_cast<uint16_t>(clock_.ticks()); }
+  // Whether a receive wait begun at t0 is over without a byte: a time-out
+  // or a cancel.
+  bool waitOver(uint16_t t0, int timeout);
+  bool portFailed() const { return port_ && port_->failed(); }
 
   const Settings& settings_;
   TickClock& clock_;
@@ -113,6 +127,8 @@ class SerialDriver {
   bool hook_installed_ = false;
   int hooked_port_ = -1;
   RxRing ring_;
+  std::function<bool()> cancelCheck_;
+  bool cancelled_ = false;
 };
 
 }  // namespace rz

@@ -63,6 +63,7 @@ Operations::BufferUse::~BufferUse() { ops.buffer_.buf_read(ops.buffer_.window_ba
 // ---------------------------------------------------------------- progress
 
 void Operations::progress_open(const char* title) {
+  link_.clearCancel();
   const Tui::WindowRecord& w = tui_.openDialog(title, -37, 4, tui_.colour(progressColour), 256);
   const int left = w.left, right = w.right, bottom = w.bottom;
   progressLeft_ = left;

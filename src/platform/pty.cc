@@ -3,10 +3,13 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace rz {
@@ -59,27 +62,39 @@ int PtyMaster::slaveBaud() const {
 }
 
 void PtyMaster::serve(ByteServer& server, const std::atomic<bool>& stop) {
+  constexpr int64_t kLookNs = 50'000'000;
   uint8_t in[4096];
   uint8_t out[4096];
   size_t outLen = 0, outPos = 0;
+  // The default 50 us of timer slack is half a byte at 115200 baud: wake on
+  // time, and leave the thread as it was.
+  struct Slack {
+    int previous = ::prctl(PR_GET_TIMERSLACK);
+    Slack() { ::prctl(PR_SET_TIMERSLACK, 1UL); }
+    ~Slack() {
+      if (previous > 0) ::prctl(PR_SET_TIMERSLACK, static_cast<unsigned long>(previous));
+    }
+  } slack;
   while (!stop.load(std::memory_order_relaxed)) {
     if (outPos == outLen) {
       outLen = server.takeOutput(out, sizeof out);
       outPos = 0;
     }
-    int timeoutMs = 50;
+    int64_t waitNs = kLookNs;
     if (outPos == outLen) {
-      int64_t next = server.nextOutputInNs();
-      if (next >= 0) timeoutMs = next < 1000000 ? (next > 0 ? 1 : 0) : static_cast<int>(next / 1000000);
+      int64_t next = server.nextEventInNs();
+      if (next >= 0 && next < waitNs) waitNs = next;
     }
-    pollfd p{master_, static_cast<short>(POLLIN | (outPos < outLen ? POLLOUT : 0)), 0};
-    int r = ::poll(&p, 1, timeoutMs);
+    const size_t room = std::min(server.inputRoom(), sizeof in);
+    pollfd p{master_, static_cast<short>((room > 0 ? POLLIN : 0) | (outPos < outLen ? POLLOUT : 0)), 0};
+    timespec ts{static_cast<time_t>(waitNs / 1'000'000'000), static_cast<long>(waitNs % 1'000'000'000)};
+    int r = ::ppoll(&p, 1, &ts, nullptr);
     if (r < 0) {
       if (errno == EINTR) continue;
       return;
     }
     if (p.revents & POLLIN) {
-      ssize_t n = ::read(master_, in, sizeof in);
+      ssize_t n = ::read(master_, in, room);
       if (n > 0) server.onBytes(in, static_cast<size_t>(n));
     }
     if ((p.revents & POLLOUT) && outPos < outLen) {
@@ -88,6 +103,29 @@ void PtyMaster::serve(ByteServer& server, const std::atomic<bool>& stop) {
     }
     if (p.revents & (POLLERR | POLLNVAL)) return;
   }
+}
+
+namespace {
+
+// The one process-wide slot a signal handler can reach (a handler has no
+// other way to its program's state).
+std::atomic<std::atomic<bool>*> stopFlag{nullptr};
+static_assert(std::atomic<std::atomic<bool>*>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+void onStopSignal(int) {
+  if (std::atomic<bool>* flag = stopFlag.load()) flag->store(true);
+}
+
+}  // namespace
+
+void stopOnTermination(std::atomic<bool>& stop) {
+  stopFlag.store(&stop);
+  struct sigaction sa {};
+  sa.sa_handler = onStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = 0;  // no restart: the serve loop's wait returns and sees the flag
+  ::sigaction(SIGINT, &sa, nullptr);
+  ::sigaction(SIGTERM, &sa, nullptr);
 }
 
 }  // namespace rz

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -18,9 +19,12 @@ class ByteServer {
   virtual void onBytes(const uint8_t* data, size_t count) = 0;
   // Moves up to `max` bytes of the peer's answer into `out`; returns how many.
   virtual size_t takeOutput(uint8_t* out, size_t max) = 0;
-  // Nanoseconds until the peer has more to say while nothing comes in (paced
-  // output), or -1 when it waits for input.
-  virtual int64_t nextOutputInNs() { return -1; }
+  // Nanoseconds until takeOutput() should be asked again while nothing comes
+  // in (a paced peer: its next byte is due), or -1 when it waits for input.
+  virtual int64_t nextEventInNs() { return -1; }
+  // How many more bytes it takes now; what the slave side writes beyond that
+  // waits in the pseudo-terminal.
+  virtual size_t inputRoom() { return SIZE_MAX; }
 };
 
 class PtyMaster {
@@ -38,7 +42,9 @@ class PtyMaster {
 
   // Runs the peer until `stop` is set (checked at least every 50 ms) or the
   // pseudo-terminal fails. The slave side is kept open here as well, so the
-  // line stays up between programs that open and close it.
+  // line stays up between programs that open and close it. Output is written
+  // as soon as the peer has it and the wait for its next due byte is kept to
+  // the nanosecond, so a paced peer keeps the line's rate.
   void serve(ByteServer& server, const std::atomic<bool>& stop);
 
  private:
@@ -48,5 +54,9 @@ class PtyMaster {
   int slave_;
   std::string slavePath_;
 };
+
+// Sets `stop` on SIGINT and SIGTERM, and does nothing else there, so a serve
+// loop ends and its owner can finish its work. One flag for the process.
+void stopOnTermination(std::atomic<bool>& stop);
 
 }  // namespace rz

@@ -25,8 +25,13 @@ class SerialPort {
   // many were moved.
   virtual size_t drain(uint8_t* out, size_t max) = 0;
   // Descriptor that becomes readable when bytes arrive, for an idle wait; -1
-  // when the port has none (the in-process simulator answers at once).
+  // when the port has none (the in-process simulator answers at once) or has
+  // failed.
   virtual int waitDescriptor() const { return -1; }
+  // The line hung up or the device went away (an unplugged adapter, a peer
+  // that closed its end): nothing will come in or go out until the device is
+  // opened again.
+  virtual bool failed() const { return false; }
 };
 
 // Opens COM port n (0-3) for the link driver.

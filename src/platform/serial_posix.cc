@@ -4,11 +4,13 @@
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/monotonic.h"
 #include "platform/serial.h"
 
 namespace rz {
@@ -35,6 +37,8 @@ class TermiosPort : public SerialPort {
   }
 
   void setSpeed(int baud) override {
+    if (baud != 19200 && baud != 57600 && baud != 115200) baud = 9600;
+    byteNs_ = 11'000'000'000 / baud;
     termios t{};
     if (::tcgetattr(fd_, &t) != 0) return;
     rawLine(t);
@@ -58,35 +62,51 @@ class TermiosPort : public SerialPort {
   }
 
   bool writeByte(uint8_t byte) override {
+    if (failed_) return false;
+    keepPace();
     for (int waits = 0; waits < 2; ++waits) {
       ssize_t n = ::write(fd_, &byte, 1);
-      if (n == 1) return true;
+      if (n == 1) {
+        const int64_t now = static_cast<int64_t>(monotonicNs());
+        sentBy_ = (sentBy_ > now ? sentBy_ : now) + byteNs_;
+        return true;
+      }
       if (n < 0 && errno == EINTR) {
         --waits;
         continue;
       }
-      if (n < 0 && errno != EAGAIN) return false;
+      if (n < 0 && errno != EAGAIN) return fail();
       pollfd p{fd_, POLLOUT, 0};
       if (::poll(&p, 1, 1000) <= 0) return false;
+      if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) return fail();
     }
     return false;
   }
 
   size_t drain(uint8_t* out, size_t max) override {
     size_t got = 0;
-    while (got < max) {
+    while (!failed_ && got < max) {
       ssize_t n = ::read(fd_, out + got, max - got);
       if (n > 0) {
         got += static_cast<size_t>(n);
         continue;
       }
       if (n < 0 && errno == EINTR) continue;
-      break;  // nothing waiting, or the device went away
+      if (n < 0 && errno != EAGAIN) {
+        fail();
+      } else if (hungUp()) {
+        // A raw line reads 0 bytes both when nothing is waiting and after a
+        // hang-up; only poll() tells them apart.
+        fail();
+      }
+      break;
     }
     return got;
   }
 
-  int waitDescriptor() const override { return fd_; }
+  int waitDescriptor() const override { return failed() ? -1 : fd_; }
+  // Asked afresh: a line can hang up while nothing is sent or read.
+  bool failed() const override { return failed_ || hungUp(); }
 
   static void rawLine(termios& t) {
     ::cfmakeraw(&t);
@@ -99,6 +119,7 @@ class TermiosPort : public SerialPort {
 
  private:
   void waitSent() {
+    sleepUntil(sentBy_);
     // tcdrain can block for ever on a line held by flow control; bound it.
     for (int i = 0; i < 100; ++i) {
       int pending = 0;
@@ -107,8 +128,38 @@ class TermiosPort : public SerialPort {
     }
   }
 
+  // The UART took a byte only when its transmitter had room, so the answer
+  // time-out after a frame began with the frame all but sent. A tty takes
+  // kilobytes at once (and a pseudo-terminal does not even say how many wait),
+  // which at 9600 baud would start that time-out 0.3 s before a write block
+  // has left. So the line rate is kept here: at most kAheadNs of line time is
+  // handed over ahead of the wire.
+  static constexpr int64_t kAheadNs = 4'000'000;
+  void keepPace() {
+    const int64_t now = static_cast<int64_t>(monotonicNs());
+    if (sentBy_ - now > kAheadNs) sleepUntil(sentBy_ - kAheadNs / 2);
+  }
+  static void sleepUntil(int64_t ns) {
+    if (ns <= static_cast<int64_t>(monotonicNs())) return;
+    timespec at{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+    }
+  }
+
+  bool hungUp() const {
+    pollfd p{fd_, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+  }
+  bool fail() {
+    failed_ = true;
+    return false;
+  }
+
   int fd_;
   termios saved_;
+  bool failed_ = false;
+  int64_t byteNs_ = 11'000'000'000 / 9600;
+  int64_t sentBy_ = 0;  // when the bytes handed over so far will have left
 };
 
 }  // namespace

@@ -44,20 +44,31 @@ int64_t TerminalClock::takeWaitNs() {
 void TerminalClock::idle() {
   if (beforeWait_) beforeWait_();
   const int64_t waitNs = takeWaitNs();
-  const timespec wait{static_cast<time_t>(waitNs / 1000000000), static_cast<long>(waitNs % 1000000000)};
   pollfd fds[16];
   nfds_t n = 0;
   if (inputFd_ >= 0) fds[n++] = pollfd{inputFd_, POLLIN, 0};
   if (extra_)
     for (int fd : extra_->fds())
       if (n < 16) fds[n++] = pollfd{fd, POLLIN, 0};
-  int r = ppoll(fds, n, &wait, nullptr);
-  if (r > 0) {
+  // A descriptor that hung up or failed (a serial line whose peer closed)
+  // reports POLLIN with POLLHUP on every call, yet has nothing to read. It is
+  // left out for the rest of the turn, so the wait sleeps on the others
+  // instead of returning at once for ever.
+  const uint64_t deadline = monotonicNs() + static_cast<uint64_t>(waitNs);
+  for (int64_t left = waitNs; left > 0;) {
+    const timespec wait{static_cast<time_t>(left / 1000000000), static_cast<long>(left % 1000000000)};
+    if (ppoll(fds, n, &wait, nullptr) <= 0) break;
     bool readable = false;
-    for (nfds_t i = 0; i < n; ++i) readable = readable || (fds[i].revents & POLLIN);
-    // Only hang-ups or errors: poll() would return at once every time, so
-    // sleep out the turn instead of spinning until someone handles them.
-    if (!readable) poll(nullptr, 0, kIdleMs);
+    for (nfds_t i = 0; i < n; ++i) {
+      if (fds[i].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+        fds[i].fd = -1;
+      } else if (fds[i].revents & POLLIN) {
+        readable = true;
+      }
+    }
+    if (readable) break;
+    const uint64_t now = monotonicNs();
+    left = now >= deadline ? 0 : static_cast<int64_t>(deadline - now);
   }
   if (afterWake_) afterWake_();
 }

@@ -41,6 +41,7 @@ App::App(Platform& platform, const Edition& edition, std::string programPath)
       romEditor_(tui_, buffer_, files_, dev, settings, redrawFlags, *this, *edition.romed) {
   tui_.setHost(this);
   link_.setParameterBlockBuilder([this](uint8_t* out) { return buildParameterBlock(out); });
+  link_.setCancelCheck([this] { return tui_.escTyped(); });
   // The blank-check time-out counts the device's cells, whatever view of the
   // buffer the editor shows.
   link_.setCellCount([this] {

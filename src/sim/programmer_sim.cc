@@ -77,6 +77,10 @@ void ProgrammerSim::emit(uint8_t byte) {
 
 void ProgrammerSim::status(uint8_t code, bool first) {
   if (!first && faults_.ackOnly) return;
+  if (!first && command_ == 0x07 && faults_.lostCompletions > 0) {
+    --faults_.lostCompletions;
+    return;
+  }
   if (first) {
     for (int i = 0; i < faults_.noiseBytes; ++i) {
       uint8_t b = static_cast<uint8_t>(rng_());
@@ -300,6 +304,16 @@ void ProgrammerSim::eraseChip() {
   st->ccb = {0xFF, 0xFF};
   st->lockBits = 0;
   st->protectedSectors = 0;
+}
+
+std::vector<uint8_t> ProgrammerSim::chipImage() {
+  std::vector<uint8_t> image;
+  if (!chip_) return image;
+  image.resize(chip_->size);
+  const bool pic = chip_->kind == 9;
+  for (uint32_t a = 0; a < chip_->size; ++a)
+    image[a] = readByte(pic && a >= chip_->arrayTop ? chip_->idAddress + (a - chip_->arrayTop) : a);
+  return image;
 }
 
 uint32_t ProgrammerSim::sectorOf(uint32_t address) const {

@@ -34,6 +34,7 @@ struct SimFaults {
   bool overloadInFrame = false;   // 0F 4F in the middle of a read's data frame
   int corruptNextDataFrames = 0;  // so many data frames go out with a bad checksum
   bool ackOnly = false;           // commands are acknowledged, then nothing follows
+  int lostCompletions = 0;        // so many write completions (0F 4C ...) are lost on the way
 };
 
 // One chip in the socket: its cells and special areas.
@@ -74,6 +75,9 @@ class ProgrammerSim : public ByteServer {
   void insert(const ChipModel& chip);
   // The UV lamp, or a new chip: every cell back to blank, locks off.
   void eraseChip();
+  // The chip's contents as a Read of the whole device returns them (a PIC's
+  // ID locations in its last 16 bytes); empty when no chip is in the socket.
+  std::vector<uint8_t> chipImage();
   bool parametersLoaded() const { return loaded_; }
   uint32_t address() const { return address_; }
   const std::vector<uint8_t>& lastParameterBlock() const { return lastBlock_; }

@@ -177,6 +177,9 @@ class Tui : public UiPort {
   uint16_t readKey();
   uint16_t readKeyUpper();
   int escPressed();
+  // Takes a waiting key, if any, and tells whether it was Esc; no window is
+  // touched (the link asks this while it waits for the programmer).
+  bool escTyped();
   uint16_t foldCase(uint16_t key) const;
   bool sameLetter(uint16_t a, uint16_t b) const;
   void beep();

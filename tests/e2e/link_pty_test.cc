@@ -1,18 +1,27 @@
 // The link driver through termios against the simulator on a pseudo-terminal:
 // the same path as REZOZ_COM1=/dev/pts/N with rezoz-sim on the other end.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 
 #include "link/link.h"
 #include "platform/pty.h"
 #include "platform/serial.h"
+#include "platform/terminal_clock.h"
+#include "platform/wakeup_fds.h"
+#include "sim/paced_line.h"
 #include "sim/programmer_sim.h"
 #include "sim/sim_port.h"
 
@@ -47,23 +56,51 @@ ChipModel eprom27C256() {
 const Bytes kBlock{0x17, '2', '7', '2', '5', '6', ' ', ' ', ' ', ' ', ' ', 0x02, 0x84, 0x46, 0x3A, 0x35,
                    0x00, 0x02, 0x0A, 0x02, 0x4A, 0x00, 0x19, 0x00};
 
+void use27C256Block(Link& link) {
+  link.setParameterBlockBuilder([](uint8_t* out) {
+    std::copy(kBlock.begin(), kBlock.end(), out);
+    return static_cast<int>(kBlock.size()) - 1;
+  });
+}
+
+// The first line a program printed (rezoz-sim's terminal path), without its end.
+std::string firstLine(std::FILE* f) {
+  char line[256] = {};
+  if (std::fgets(line, sizeof line, f) == nullptr) return "";
+  std::string s(line);
+  while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+  return s;
+}
+
 uint32_t checksum(const Bytes& b) {
   uint32_t s = 0;
   for (uint8_t x : b) s = s * 31 + x;
   return s;
 }
 
-struct PtyLink : ::testing::Test {
+// The program's link at 115200 baud on the terminal device at `path`.
+struct LinkOnPath {
+  LinkOnPath() {
+    settings.link_speed_code = 11;
+    use27C256Block(link);
+  }
+  std::string path;
+  Settings settings;
+  SteadyTicks clock;
+  DevicePortOpener opener{nullptr, [this](const char* name) -> const char* {
+                            return std::strcmp(name, "REZOZ_COM1") == 0 ? path.c_str() : nullptr;
+                          }};
+  RecordingUi ui;
+  DeviceState device;
+  Link link{settings, clock, opener, ui, kLinkTextsEn, device};
+};
+
+struct PtyLink : ::testing::Test, LinkOnPath {
   void SetUp() override {
     std::string reason;
     pty = PtyMaster::open(reason);
     ASSERT_NE(pty, nullptr) << reason;
     path = pty->slavePath();
-    settings.link_speed_code = 11;
-    link.setParameterBlockBuilder([](uint8_t* out) {
-      std::copy(kBlock.begin(), kBlock.end(), out);
-      return static_cast<int>(kBlock.size()) - 1;
-    });
   }
   void serve() {
     server = std::thread([this] { pty->serve(sim, stop); });
@@ -116,18 +153,9 @@ struct PtyLink : ::testing::Test {
   }
 
   std::unique_ptr<PtyMaster> pty;
-  std::string path;
   ProgrammerSim sim{resolverOver(std::vector<ChipModel>{eprom27C256()}), 2024};
   std::atomic<bool> stop{false};
   std::thread server;
-  Settings settings;
-  SteadyTicks clock;
-  DevicePortOpener opener{nullptr, [this](const char* name) -> const char* {
-                            return std::strcmp(name, "REZOZ_COM1") == 0 ? path.c_str() : nullptr;
-                          }};
-  RecordingUi ui;
-  DeviceState device;
-  Link link{settings, clock, opener, ui, kLinkTextsEn, device};
 };
 
 TEST_F(PtyLink, IdentifiesWritesAndReads32KBThroughTermios) {
@@ -212,6 +240,106 @@ TEST_F(PtyLink, OnePercentCorruptedBytesTowardsTheProgrammerAreRetriedThroughOnW
   RecordProperty("blocks_changed_unseen", invisible);
 }
 
+// The simulator until it has sent `limit` bytes; then the pseudo-terminal is
+// closed, as when rezoz-sim ends or a USB adapter is pulled mid-transfer.
+class HangUpAfter : public ByteServer {
+ public:
+  HangUpAfter(ProgrammerSim& sim, size_t limit, std::atomic<bool>& stop) : sim_(sim), limit_(limit), stop_(stop) {}
+  void onBytes(const uint8_t* data, size_t count) override { sim_.onBytes(data, count); }
+  size_t takeOutput(uint8_t* out, size_t max) override {
+    size_t n = sim_.takeOutput(out, std::min(max, limit_ - sent_));
+    sent_ += n;
+    if (sent_ == limit_) stop_ = true;
+    return n;
+  }
+
+ private:
+  ProgrammerSim& sim_;
+  size_t limit_;
+  size_t sent_ = 0;
+  std::atomic<bool>& stop_;
+};
+
+double threadCpuSeconds() {
+  rusage r{};
+  getrusage(RUSAGE_THREAD, &r);
+  return static_cast<double>(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+         static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+}
+
+TEST_F(PtyLink, APeerThatHangsUpMidReadEndsTheReadWithItsReportAndTheIdleWaitSleeps) {
+  // The program's own clock, whose idle wait sleeps on the port as the main
+  // loop's does.
+  WakeupDescriptors wakeups;
+  TerminalClock realClock(-1, &wakeups);
+  Link hung{settings, realClock, opener, ui, kLinkTextsEn, device};
+  use27C256Block(hung);
+  // Answers to the parameter load, the set-address and the read, then 100
+  // bytes into the data frame the line goes dead.
+  HangUpAfter peer(sim, 2 + 2 + 2 + 100, stop);
+  server = std::thread([&] {
+    pty->serve(peer, stop);
+    pty.reset();
+  });
+  hung.driver().link_port_init();
+  ASSERT_FALSE(hung.takePortError().has_value());
+  wakeups.add(hung.driver().waitDescriptor());
+  ASSERT_EQ(hung.link_load_parameters(), 0);
+
+  const double cpu0 = threadCpuSeconds();
+  Bytes back(256);
+  EXPECT_EQ(hung.link_read_at(0, back.data(), 256), -1);
+  ASSERT_EQ(ui.messages.size(), 1u);
+  EXPECT_EQ(ui.messages[0].text, "Communication error");
+  server.join();
+  // The next operation hears no answer at once, without waiting out its
+  // time-outs on a line that is gone.
+  EXPECT_EQ(hung.link_load_parameters(), -1);
+
+  // The main loop idles on: a second of it must be a second of sleep.
+  auto t0 = std::chrono::steady_clock::now();
+  int turns = 0;
+  while (std::chrono::steady_clock::now() - t0 < std::chrono::seconds(1)) {
+    realClock.idle();
+    ++turns;
+  }
+  const double cpu = threadCpuSeconds() - cpu0;
+  RecordProperty("idle_turns_in_a_second", turns);
+  RecordProperty("cpu_ms_from_the_hang_up", static_cast<int>(cpu * 1000));
+  EXPECT_LE(turns, 3 * 1000 / TerminalClock::kIdleMs);
+  EXPECT_LT(cpu, 0.5);
+}
+
+// The line rate of rezoz-sim --baud: nothing crosses faster than 11 bit
+// times a byte, in either direction (the benchmark shows how close to that
+// rate a transfer runs).
+TEST_F(PtyLink, PacedSimulatorTakesTheWireTimeOfEveryByteEachWay) {
+  int baud = 9600;
+  PacedLineServer paced(sim, steadyPaceClock(), [&] { return baud; });
+  server = std::thread([&] { pty->serve(paced, stop); });
+  settings.link_speed_code = 7;
+  link.driver().link_port_init();
+  ASSERT_EQ(link.link_load_parameters(), 0);
+  ASSERT_EQ(link.link_set_address(0), 0);
+  const double byteSeconds = 11.0 / baud;
+  struct Case {
+    const char* what;
+    bool write;
+  } cases[] = {{"a write block: 260 bytes out, 4 back", true}, {"a read block: 4 bytes out, 261 back", false}};
+  Bytes block = imageWithoutEscapes();
+  for (const Case& c : cases) {
+    uint64_t in0 = paced.line().bytesToPeer(), out0 = paced.line().bytesFromPeer();
+    auto t0 = std::chrono::steady_clock::now();
+    int16_t r = c.write ? link.link_write_block(block.data(), 256) : link.link_read_block(block.data(), 256);
+    double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ASSERT_EQ(r, 0) << c.what;
+    uint64_t toSim = paced.line().bytesToPeer() - in0, fromSim = paced.line().bytesFromPeer() - out0;
+    EXPECT_GE(toSim, c.write ? 260u : 4u) << c.what;
+    EXPECT_GE(fromSim, c.write ? 4u : 261u) << c.what;
+    EXPECT_GE(wall, static_cast<double>(toSim + fromSim) * byteSeconds * 0.99) << c.what;
+  }
+}
+
 TEST_F(PtyLink, SecondOpenIsRefusedAsBusy) {
   std::string reason;
   auto first = openTermiosPort(path, reason);
@@ -273,40 +401,73 @@ TEST(DevicePorts, SimAttachesTheInProcessSimulator) {
   EXPECT_EQ(link.ident().firmwareText(), "REZOZ sim 1.0");
 }
 
+// The program's link on the terminal that rezoz-sim printed.
+struct ToolLink : LinkOnPath {
+  explicit ToolLink(std::string ptsPath) {
+    path = std::move(ptsPath);
+    link.driver().link_port_init();
+  }
+};
+
 TEST(RezozSimTool, ServesAPseudoTerminalThatTheDriverDetects) {
   std::string cmd = std::string(REZOZ_BINARY_DIR) + "/tools/rezoz-sim --idle-exit 3";
   std::FILE* tool = ::popen(cmd.c_str(), "r");
   ASSERT_NE(tool, nullptr);
-  char line[256] = {};
-  ASSERT_NE(std::fgets(line, sizeof line, tool), nullptr);
-  std::string path(line);
-  while (!path.empty() && (path.back() == '\n' || path.back() == '\r')) path.pop_back();
+  std::string path = firstLine(tool);
   ASSERT_EQ(path.rfind("/dev/", 0), 0u) << path;
-
-  Settings settings;
-  settings.link_speed_code = 11;
-  SteadyTicks clock;
-  DevicePortOpener opener(nullptr, [&](const char* name) -> const char* {
-    return std::strcmp(name, "REZOZ_COM1") == 0 ? path.c_str() : nullptr;
-  });
-  RecordingUi ui;
-  DeviceState device;
   {
-    Link link{settings, clock, opener, ui, kLinkTextsEn, device};
-    link.setParameterBlockBuilder([](uint8_t* out) {
-      std::copy(kBlock.begin(), kBlock.end(), out);
-      return static_cast<int>(kBlock.size()) - 1;
-    });
-    link.driver().link_port_init();
-    ASSERT_FALSE(link.takePortError().has_value());
+    ToolLink t(path);
+    ASSERT_FALSE(t.link.takePortError().has_value());
     CellScreen screen;
-    link.detect_programmer(screen);
-    EXPECT_TRUE(link.ident().detected);
-    EXPECT_EQ(link.ident().firmwareText(), "REZOZ sim 1.0");
+    t.link.detect_programmer(screen);
+    EXPECT_TRUE(t.link.ident().detected);
+    EXPECT_EQ(t.link.ident().firmwareText(), "REZOZ sim 1.0");
     // The tool knows the program's devices: 27C256 goes by its key.
-    EXPECT_EQ(link.link_load_parameters(), 0);
+    EXPECT_EQ(t.link.link_load_parameters(), 0);
   }
   EXPECT_EQ(::pclose(tool), 0);
+}
+
+// rezoz-sim --dump: a chip programmed through the pseudo-terminal is written
+// to the file when the simulator is told to end.
+TEST(RezozSimTool, DumpsTheChipItHoldsWhenTerminated) {
+  std::string dump = std::string(REZOZ_BINARY_DIR) + "/rezoz-sim-dump.bin";
+  std::remove(dump.c_str());
+  int out[2];
+  ASSERT_EQ(::pipe(out), 0);
+  pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::close(out[0]);
+    std::string tool = std::string(REZOZ_BINARY_DIR) + "/tools/rezoz-sim";
+    ::execl(tool.c_str(), tool.c_str(), "--dump", dump.c_str(), "--idle-exit", "60", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  std::FILE* lines = ::fdopen(out[0], "r");
+  ASSERT_NE(lines, nullptr);
+  std::string path = firstLine(lines);
+  std::fclose(lines);
+
+  Bytes image(32768, 0xFF);
+  for (size_t a = 0x100; a < 0x300; ++a) image[a] = static_cast<uint8_t>(a * 3);
+  {
+    ToolLink t(path);
+    ASSERT_EQ(t.link.link_load_parameters(), 0);
+    ASSERT_EQ(t.link.link_set_address(0x100), 0);
+    ASSERT_EQ(t.link.link_write_block(&image[0x100], 256), 0);
+    ASSERT_EQ(t.link.link_write_block(&image[0x200], 256), 0);
+  }
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::ifstream f(dump, std::ios::binary);
+  Bytes got((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(got.size(), image.size());
+  EXPECT_TRUE(got == image);
+  std::remove(dump.c_str());
 }
 
 }  // namespace

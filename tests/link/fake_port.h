@@ -31,13 +31,14 @@ class FakePort : public SerialPort {
     ++modemWrites;
   }
   bool writeByte(uint8_t byte) override {
-    if (refuseWrites) return false;
+    if (refuseWrites || hungUp) return false;
     written.push_back(byte);
     if (inner_) inner_->writeByte(byte);
     if (afterWrite) afterWrite(*this);
     return true;
   }
   size_t drain(uint8_t* out, size_t max) override {
+    if (hungUp) return 0;
     size_t n = 0;
     while (n < max && !incoming.empty()) {
       out[n++] = incoming.front();
@@ -46,6 +47,8 @@ class FakePort : public SerialPort {
     if (inner_ && n < max) n += inner_->drain(out + n, max - n);
     return n;
   }
+
+  bool failed() const override { return hungUp; }
 
   void feed(std::initializer_list<uint8_t> bytes) { incoming.insert(incoming.end(), bytes); }
 
@@ -60,6 +63,7 @@ class FakePort : public SerialPort {
   std::deque<uint8_t> incoming;
   std::function<void(FakePort&)> afterWrite;
   bool refuseWrites = false;
+  bool hungUp = false;  // the line went away: nothing in or out
   bool dtr = false, rts = true;
   int modemWrites = 0;
 

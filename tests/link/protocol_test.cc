@@ -289,6 +289,31 @@ TEST_F(ProtocolTest, WriteCompletionStatusesAndTheirTimeOut) {
   EXPECT_EQ(frameCommands(wire()), (Bytes{CMD_WRITE_BLOCK, CMD_SET_ADDRESS}));
 }
 
+TEST_F(ProtocolTest, EscDuringALostWriteCompletionEndsTheWriteWithoutRetries) {
+  Bytes data{1};
+  bool esc = false;
+  link.setCancelCheck([&] { return esc; });
+  // Without Esc the lost completion costs its 2160 ticks, then the retry
+  // writes the block again.
+  sim.faults().lostCompletions = 1;
+  uint32_t t0 = clock.ticks();
+  EXPECT_EQ(link.link_write_block(data.data(), 1), 0);
+  EXPECT_GT(clock.ticks() - t0, 2160u);
+  // With it, the wait ends at once and so does every attempt after it:
+  // nothing more goes out until the next operation clears the cancel.
+  esc = true;
+  sim.faults().lostCompletions = 4;
+  port().written.clear();
+  t0 = clock.ticks();
+  EXPECT_EQ(link.link_write_block(data.data(), 1), -1);
+  EXPECT_LT(clock.ticks() - t0, 20u);
+  EXPECT_EQ(frameCommands(wire()), (Bytes{CMD_WRITE_BLOCK}));
+  EXPECT_EQ(link.link_set_address(0), -1);
+  EXPECT_EQ(frameCommands(wire()), (Bytes{CMD_WRITE_BLOCK}));
+  link.clearCancel();
+  EXPECT_EQ(link.link_set_address(0), 0);
+}
+
 TEST_F(ProtocolTest, BlankCheck) {
   EXPECT_EQ(link.link_blank_check(), 0);
   Bytes data{0x00};

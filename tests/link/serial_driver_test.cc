@@ -225,5 +225,75 @@ TEST_F(DriverFixture, OutOfRangeSettingsFromAFileDoNotBreakTheDriver) {
   EXPECT_EQ(driver.line_baud(), 115200);
 }
 
+TEST_F(DriverFixture, AHungUpPortEndsEveryReceiveAtOnceUntilItIsOpenedAgain) {
+  for (int bios = 0; bios < 2; ++bios) {
+    settings.link_bios_mode = static_cast<uint16_t>(bios);
+    settings.link_speed_code = bios ? 7 : 11;
+    driver.link_port_init();
+    FakePort* first = opener.last;
+    first->hungUp = true;
+    uint64_t idles = clock.idleCalls();
+    EXPECT_EQ(driver.link_receive_byte(2160), -1) << bios;
+    EXPECT_LE(clock.idleCalls() - idles, 1u) << "waited out the time-out on a dead line";
+    EXPECT_EQ(driver.link_send_byte(0x0F), bios ? static_cast<int16_t>(0x8000) : 0);
+    // The next initialisation (the Option menu, a new configuration) opens
+    // the device afresh; a live port is kept.
+    size_t opens = opener.opens.size();
+    driver.link_port_init();
+    EXPECT_EQ(opener.opens.size(), opens + 1);
+    EXPECT_FALSE(opener.last->hungUp);
+    driver.link_port_init();
+    EXPECT_EQ(opener.opens.size(), opens + 1);
+  }
+}
+
+struct CancelFixture : DriverFixture {
+  CancelFixture() {
+    driver.setCancelCheck([this] {
+      ++asked;
+      return escAt >= 0 && clock.ticks() >= static_cast<uint32_t>(escAt);
+    });
+    driver.link_port_init();
+  }
+  int asked = 0;
+  int escAt = -1;  // the tick from which the user has pressed Esc
+};
+
+TEST_F(CancelFixture, WaitsOfUpToEighteenTicksNeverLookAtTheKeyboard) {
+  escAt = 0;
+  uint32_t t0 = clock.ticks();
+  EXPECT_EQ(driver.link_receive_byte(18), -1);
+  EXPECT_EQ(clock.ticks() - t0, 19u);
+  EXPECT_EQ(asked, 0);
+  EXPECT_FALSE(driver.cancelled());
+}
+
+TEST_F(CancelFixture, EscInALongWaitEndsItAndEveryLaterWaitUntilCleared) {
+  escAt = static_cast<int>(clock.ticks()) + 100;
+  uint32_t t0 = clock.ticks();
+  EXPECT_EQ(driver.link_receive_byte(2160), -1);
+  EXPECT_EQ(clock.ticks() - t0, 100u);
+  EXPECT_GT(asked, 0);
+  EXPECT_TRUE(driver.cancelled());
+  // Retries that follow get no new wait, even with an answer waiting.
+  opener.last->feed({0x0F, 0x40});
+  uint64_t idles = clock.idleCalls();
+  EXPECT_EQ(driver.link_receive_byte(2160), -1);
+  EXPECT_EQ(driver.link_receive_byte(1), -1);
+  EXPECT_EQ(clock.idleCalls(), idles);
+  driver.clearCancel();
+  EXPECT_EQ(driver.link_receive_byte(1), 0x0F);
+  EXPECT_EQ(driver.link_receive_byte(1), 0x40);
+  // A new initialisation of the port forgets it as well.
+  escAt = 0;
+  EXPECT_EQ(driver.link_receive_byte(2160), -1);
+  EXPECT_TRUE(driver.cancelled());
+  escAt = -1;
+  driver.link_port_init();
+  EXPECT_FALSE(driver.cancelled());
+  opener.last->feed({0x4C});
+  EXPECT_EQ(driver.link_receive_byte(1), 0x4C);
+}
+
 }  // namespace
 }  // namespace rz
