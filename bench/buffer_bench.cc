@@ -18,6 +18,7 @@
 
 #include "buffer/buffer_store.h"
 #include "buffer/image_files.h"
+#include "testing/recording_ui.h"
 #include "texts/buffer_texts.h"
 
 namespace rz {

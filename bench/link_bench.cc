@@ -13,6 +13,8 @@
 #include "link/link.h"
 #include "sim/programmer_sim.h"
 #include "sim/sim_port.h"
+#include "testing/fake_clock.h"
+#include "testing/recording_ui.h"
 
 namespace rz {
 namespace {

@@ -18,14 +18,14 @@
 #include <string>
 #include <thread>
 
-#include "platform/fake_host.h"
-#include "platform/recording_speaker.h"
-#include "platform/scripted_input.h"
+#include "core/device_table.h"
 #include "shell/app.h"
-#include "shell/device_table.h"
 #include "sim/chip_model.h"
 #include "sim/programmer_sim.h"
 #include "sim/sim_port.h"
+#include "testing/fake_host.h"
+#include "testing/recording_speaker.h"
+#include "testing/scripted_input.h"
 #include "texts/edition.h"
 
 namespace rz {

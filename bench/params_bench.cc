@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "ops/parameters.h"
+#include "testing/recording_ui.h"
 #include "texts/params_texts.h"
 #include "tui/ui_port.h"
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/platform_texts.h"
 #include "platform/renderer.h"
-#include "texts/platform_texts.h"
 
 namespace rz {
 namespace {

@@ -23,6 +23,8 @@
 #include "buffer/rom_editor.h"
 #include "platform/renderer.h"
 #include "shell/app.h"
+#include "testing/fake_clock.h"
+#include "testing/recording_ui.h"
 #include "texts/buffer_texts.h"
 #include "texts/edition.h"
 #include "texts/romed_texts.h"

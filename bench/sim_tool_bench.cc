@@ -24,7 +24,7 @@
 #include "platform/serial.h"
 #include "platform/terminal_clock.h"
 #include "platform/wakeup_fds.h"
-#include "tui/ui_port.h"
+#include "testing/recording_ui.h"
 
 extern char** environ;
 

@@ -11,14 +11,15 @@
 #include <string>
 
 #include "buffer/file_stream.h"
+#include "core/device_table.h"
 #include "fuzz_support.h"
-#include "platform/fake_host.h"
 #include "platform/platform.h"
-#include "platform/recording_speaker.h"
-#include "platform/scripted_input.h"
 #include "shell/app.h"
 #include "shell/configuration.h"
-#include "shell/device_table.h"
+#include "testing/fake_clock.h"
+#include "testing/fake_host.h"
+#include "testing/recording_speaker.h"
+#include "testing/scripted_input.h"
 #include "texts/edition.h"
 
 namespace {

@@ -16,11 +16,12 @@
 #include <vector>
 
 #include "buffer/file_stream.h"
+#include "core/settings.h"
 #include "image_rig.h"
 #include "link/link.h"
 #include "ops/parameters.h"
 #include "shell/configuration.h"
-#include "shell/settings.h"
+#include "testing/recording_ui.h"
 #include "texts/params_texts.h"
 
 namespace {

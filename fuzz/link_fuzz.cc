@@ -17,13 +17,15 @@
 #include <memory>
 #include <vector>
 
+#include "core/device_state.h"
+#include "core/settings.h"
 #include "fuzz_support.h"
 #include "link/link.h"
-#include "ops/device_state.h"
 #include "platform/clock.h"
 #include "platform/screen.h"
 #include "platform/serial.h"
-#include "shell/settings.h"
+#include "testing/fake_clock.h"
+#include "testing/recording_ui.h"
 #include "texts/link_texts.h"
 #include "tui/ui_port.h"
 

@@ -11,6 +11,7 @@
 #include "fuzz_support.h"
 #include "ops/param_sets.h"
 #include "ops/parameters.h"
+#include "testing/recording_ui.h"
 #include "texts/params_texts.h"
 #include "tui/ui_port.h"
 

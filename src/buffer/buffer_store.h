@@ -24,8 +24,8 @@
 #include <memory>
 #include <string>
 
-#include "ops/device_state.h"
-#include "shell/settings.h"
+#include "core/device_state.h"
+#include "core/settings.h"
 #include "tui/ui_port.h"
 
 namespace rz {

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/device_table.h"
 #include "platform/fs_posix.h"
-#include "shell/device_table.h"
 
 namespace rz {
 namespace {

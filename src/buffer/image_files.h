@@ -23,8 +23,8 @@
 #include "buffer/buffer_store.h"
 #include "buffer/file_stream.h"
 #include "buffer/logic_files.h"
-#include "ops/device_state.h"
-#include "shell/settings.h"
+#include "core/device_state.h"
+#include "core/settings.h"
 #include "texts/buffer_texts.h"
 #include "tui/ui_port.h"
 

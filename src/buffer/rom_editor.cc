@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "buffer/rom_editor_modes.h"
-#include "shell/app.h"
+#include "core/redraw.h"
 
 namespace rz {
 namespace {

@@ -18,8 +18,8 @@
 
 #include "buffer/buffer_store.h"
 #include "buffer/image_files.h"
-#include "ops/device_state.h"
-#include "shell/settings.h"
+#include "core/device_state.h"
+#include "core/settings.h"
 #include "texts/romed_texts.h"
 #include "tui/tui.h"
 

@@ -6,7 +6,7 @@
 
 #include "buffer/rom_editor.h"
 #include "buffer/rom_editor_modes.h"
-#include "shell/app.h"
+#include "core/redraw.h"
 #include "tui/file_chooser.h"
 
 namespace rz {

@@ -21,12 +21,12 @@
 #include <optional>
 #include <string>
 
+#include "core/device_state.h"
+#include "core/settings.h"
 #include "link/serial_driver.h"
-#include "ops/device_state.h"
 #include "platform/clock.h"
 #include "platform/screen.h"
 #include "platform/serial.h"
-#include "shell/settings.h"
 #include "texts/link_texts.h"
 #include "tui/ui_port.h"
 

@@ -14,9 +14,9 @@
 #include <optional>
 #include <string>
 
+#include "core/settings.h"
 #include "platform/clock.h"
 #include "platform/serial.h"
-#include "shell/settings.h"
 
 namespace rz {
 

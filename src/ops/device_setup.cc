@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "buffer/buffer_store.h"
-#include "ops/device_state.h"
+#include "core/device_state.h"
+#include "core/device_table.h"
+#include "core/settings.h"
 #include "ops/param_sets.h"
-#include "shell/device_table.h"
-#include "shell/settings.h"
 #include "texts/ops_texts.h"
 #include "tui/ui_port.h"
 

@@ -3,10 +3,10 @@
 #include <array>
 #include <cstring>
 
+#include "core/device_state.h"
+#include "core/device_table.h"
 #include "link/link.h"
-#include "ops/device_state.h"
 #include "ops/operations.h"
-#include "shell/device_table.h"
 #include "texts/ops_texts.h"
 #include "tui/tui.h"
 

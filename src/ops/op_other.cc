@@ -2,11 +2,11 @@
 #include <algorithm>
 
 #include "buffer/buffer_store.h"
+#include "core/device_state.h"
+#include "core/device_table.h"
+#include "core/settings.h"
 #include "link/link.h"
-#include "ops/device_state.h"
 #include "ops/operations.h"
-#include "shell/device_table.h"
-#include "shell/settings.h"
 #include "texts/ops_texts.h"
 #include "tui/tui.h"
 

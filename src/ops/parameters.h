@@ -23,7 +23,7 @@
 #include <string_view>
 #include <vector>
 
-#include "ops/device_state.h"
+#include "core/device_state.h"
 #include "ops/param_sets.h"
 
 namespace rz {

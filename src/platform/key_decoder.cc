@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "core/keys.h"
 #include "platform/codepage.h"
 #include "platform/screen.h"
-#include "tui/keys.h"
 
 namespace rz {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "texts/platform_texts.h"
+#include "platform/platform_texts.h"
 
 namespace rz {
 namespace {

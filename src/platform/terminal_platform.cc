@@ -5,7 +5,7 @@
 
 #include "platform/codepage.h"
 #include "platform/monotonic.h"
-#include "texts/platform_texts.h"
+#include "platform/platform_texts.h"
 
 namespace rz {
 

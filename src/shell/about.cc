@@ -1,8 +1,8 @@
 // The About box.
 #include <algorithm>
 
+#include "core/device_table.h"
 #include "shell/app.h"
-#include "shell/device_table.h"
 #include "texts/shell_texts.h"
 
 namespace rz {

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <istream>
 
+#include "core/device_table.h"
 #include "ops/device_setup.h"
 #include "platform/wakeup_fds.h"
-#include "shell/device_table.h"
 #include "texts/edition.h"
 #include "texts/shell_texts.h"
 

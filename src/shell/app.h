@@ -9,12 +9,13 @@
 #include "buffer/buffer_store.h"
 #include "buffer/image_files.h"
 #include "buffer/rom_editor.h"
+#include "core/device_state.h"
+#include "core/redraw.h"
+#include "core/settings.h"
 #include "link/link.h"
-#include "ops/device_state.h"
 #include "ops/operations.h"
 #include "ops/parameters.h"
 #include "platform/platform.h"
-#include "shell/settings.h"
 #include "tui/tui.h"
 
 namespace rz {
@@ -27,13 +28,6 @@ class WakeupDescriptors;
 struct ProgramExit {
   int status;
 };
-
-// Refresh requests.
-inline constexpr uint16_t editorShown = 0x01;
-inline constexpr uint16_t dataChanged = 0x02;
-inline constexpr uint16_t editorLayoutChanged = 0x04;
-inline constexpr uint16_t fileNameChanged = 0x08;
-inline constexpr uint16_t deviceChanged = 0x10;
 
 // Menu-bar positions.
 enum MenuIndex { kFileMenu = 0, kEditMenu = 1, kDeviceMenu = 2, kCommandsMenu = 3, kOptionMenu = 4 };

@@ -2,8 +2,8 @@
 #include <istream>
 #include <sstream>
 
+#include "core/device_table.h"
 #include "shell/app.h"
-#include "shell/device_table.h"
 #include "texts/shell_texts.h"
 #include "tui/file_chooser.h"
 

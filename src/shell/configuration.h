@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/settings.h"
+#include "core/settings.h"
 
 namespace rz {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/device_table.h"
 #include "shell/app.h"
-#include "shell/device_table.h"
 
 namespace rz {
 namespace {

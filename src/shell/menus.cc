@@ -1,6 +1,6 @@
 // The menu bar and the File, Device, Commands and Option pull-downs, and the
 // rules that enable their items for the current device.
-#include "shell/device_table.h"
+#include "core/device_table.h"
 #include "shell/app.h"
 #include "texts/shell_texts.h"
 

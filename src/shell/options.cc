@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/device_table.h"
+#include "ops/param_editor.h"
 #include "shell/app.h"
 #include "shell/configuration.h"
 #include "texts/edition.h"
-#include "shell/device_table.h"
 #include "texts/shell_texts.h"
-#include "ops/param_editor.h"
 #include "tui/file_chooser.h"
 
 namespace rz {

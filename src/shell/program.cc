@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 
+#include "core/keys.h"
 #include "platform/codepage.h"
 #include "platform/serial.h"
 #include "platform/terminal.h"
@@ -16,7 +17,6 @@
 #include "texts/edition.h"
 #include "texts/link_texts.h"
 #include "texts/shell_texts.h"
-#include "tui/keys.h"
 
 namespace rz {
 namespace {

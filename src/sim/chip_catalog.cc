@@ -2,7 +2,7 @@
 #include <cstring>
 #include <vector>
 
-#include "shell/device_table.h"
+#include "core/device_table.h"
 #include "sim/chip_model.h"
 
 namespace rz {

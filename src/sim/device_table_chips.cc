@@ -1,5 +1,5 @@
 // The one place where the simulator looks into the program's device table.
-#include "shell/device_table.h"
+#include "core/device_table.h"
 #include "sim/chip_model.h"
 
 namespace rz {

@@ -1,4 +1,4 @@
-#include "shell/device_table.h"
+#include "core/device_table.h"
 #include "sim/chip_model.h"
 
 namespace rz {

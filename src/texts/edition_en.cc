@@ -1,11 +1,11 @@
 #include <cctype>
 
-#include "texts/edition.h"
+#include "platform/platform_texts.h"
 #include "texts/buffer_texts.h"
+#include "texts/edition.h"
 #include "texts/link_texts.h"
 #include "texts/ops_texts.h"
 #include "texts/params_texts.h"
-#include "texts/platform_texts.h"
 #include "texts/romed_texts.h"
 #include "texts/shell_texts.h"
 #include "texts/tui_texts.h"

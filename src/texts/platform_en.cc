@@ -1,4 +1,4 @@
-#include "texts/platform_texts.h"
+#include "platform/platform_texts.h"
 
 namespace rz {
 

@@ -1,5 +1,5 @@
+#include "platform/platform_texts.h"
 #include "texts/cp866.h"
-#include "texts/platform_texts.h"
 
 namespace rz {
 

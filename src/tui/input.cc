@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "texts/edition.h"
 #include "texts/tui_texts.h"
 #include "tui/tui.h"

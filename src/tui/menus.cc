@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "texts/edition.h"
 #include "texts/tui_texts.h"
 #include "tui/tui.h"

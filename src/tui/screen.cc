@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "texts/edition.h"
 #include "tui/tui.h"
 

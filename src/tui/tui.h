@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/keys.h"
 #include "platform/platform.h"
-#include "tui/keys.h"
 #include "tui/ui_port.h"
 
 namespace rz {

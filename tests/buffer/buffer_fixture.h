@@ -20,8 +20,9 @@
 #include <vector>
 
 #include "buffer/buffer_store.h"
-#include "ops/device_state.h"
-#include "shell/settings.h"
+#include "core/device_state.h"
+#include "core/settings.h"
+#include "testing/recording_ui.h"
 #include "tui/ui_port.h"
 
 namespace rz::testing {

@@ -11,6 +11,7 @@
 
 #include "buffer_fixture.h"
 #include "platform/fs_posix.h"
+#include "testing/recording_ui.h"
 
 namespace rz {
 namespace {

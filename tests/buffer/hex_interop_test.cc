@@ -6,6 +6,7 @@
 
 #include "buffer/image_files.h"
 #include "buffer_fixture.h"
+#include "testing/recording_ui.h"
 #include "texts/buffer_texts.h"
 
 namespace rz {

@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "buffer_fixture.h"
+#include "testing/recording_ui.h"
 #include "texts/buffer_texts.h"
 
 namespace rz {

@@ -10,6 +10,8 @@
 #include "buffer_fixture.h"
 #include "headless/harness.h"
 #include "shell/app.h"
+#include "testing/fake_clock.h"
+#include "testing/recording_ui.h"
 #include "texts/buffer_texts.h"
 #include "texts/edition.h"
 #include "texts/romed_texts.h"

@@ -24,6 +24,8 @@
 #include "sim/paced_line.h"
 #include "sim/programmer_sim.h"
 #include "sim/sim_port.h"
+#include "testing/fake_clock.h"
+#include "testing/recording_ui.h"
 
 namespace rz {
 namespace {

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <thread>
 
-#include "shell/device_table.h"
+#include "core/device_table.h"
 #include "tmux_session.h"
 
 namespace rz::test {

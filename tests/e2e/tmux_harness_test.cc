@@ -13,9 +13,9 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/platform_texts.h"
 #include "platform/terminal_platform.h"
 #include "texts/cp866.h"
-#include "texts/platform_texts.h"
 #include "tmux_session.h"
 
 namespace rz::test {

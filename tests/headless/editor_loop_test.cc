@@ -2,8 +2,8 @@
 
 #include <fstream>
 
+#include "core/device_table.h"
 #include "headless/harness.h"
-#include "shell/device_table.h"
 
 namespace rz::test {
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "buffer/buffer_fixture.h"
+#include "core/device_table.h"
 #include "headless/harness.h"
 #include "shell/configuration.h"
-#include "shell/device_table.h"
 #include "texts/edition.h"
 #include "texts/shell_texts.h"
 

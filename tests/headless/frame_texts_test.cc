@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
+#include "core/device_table.h"
 #include "headless/harness.h"
-#include "shell/device_table.h"
 #include "tui/file_chooser.h"
 
 namespace rz::test {

@@ -8,14 +8,15 @@
 #include <random>
 #include <string>
 
-#include "platform/fake_host.h"
 #include "platform/platform.h"
-#include "platform/recording_speaker.h"
-#include "platform/scripted_input.h"
 #include "shell/app.h"
 #include "sim/chip_model.h"
 #include "sim/programmer_sim.h"
 #include "sim/sim_port.h"
+#include "testing/fake_clock.h"
+#include "testing/fake_host.h"
+#include "testing/recording_speaker.h"
+#include "testing/scripted_input.h"
 #include "texts/edition.h"
 
 namespace rz::test {

@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/device_table.h"
 #include "headless/harness.h"
 #include "link/link.h"
-#include "shell/device_table.h"
 
 namespace rz::test {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/device_table.h"
 #include "headless/harness.h"
-#include "shell/device_table.h"
 
 namespace rz::test {
 namespace {

@@ -10,6 +10,8 @@
 #include "link/link.h"
 #include "sim/programmer_sim.h"
 #include "sim/sim_port.h"
+#include "testing/fake_clock.h"
+#include "testing/recording_ui.h"
 #include "texts/link_texts.h"
 
 namespace rz::test {

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "link_fixture.h"
+#include "testing/fake_clock.h"
+#include "testing/recording_ui.h"
 #include "texts/cp866.h"
 
 namespace rz {

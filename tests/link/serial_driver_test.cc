@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fake_port.h"
+#include "testing/fake_clock.h"
 
 namespace rz {
 namespace {

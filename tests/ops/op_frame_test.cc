@@ -2,9 +2,9 @@
 // the range check and the fuse-memory check.
 #include <gtest/gtest.h>
 
+#include "core/device_table.h"
 #include "headless/harness.h"
 #include "ops/operations.h"
-#include "shell/device_table.h"
 
 namespace rz::test {
 namespace {

@@ -2,11 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "buffer/buffer_store.h"
+#include "core/device_state.h"
+#include "core/device_table.h"
+#include "core/settings.h"
 #include "headless/harness.h"
 #include "ops/device_setup.h"
-#include "ops/device_state.h"
-#include "shell/device_table.h"
-#include "shell/settings.h"
+#include "testing/recording_ui.h"
 #include "texts/ops_texts.h"
 
 namespace rz::test {

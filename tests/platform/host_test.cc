@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/fake_host.h"
 #include "platform/terminal.h"
+#include "testing/fake_host.h"
 
 namespace rz {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tui/keys.h"
+#include "core/keys.h"
 
 namespace rz {
 namespace {

@@ -6,7 +6,7 @@
 #include <random>
 
 #include "platform/codepage.h"
-#include "texts/platform_texts.h"
+#include "platform/platform_texts.h"
 #include "vt_model.h"
 
 namespace rz {

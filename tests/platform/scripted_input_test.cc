@@ -1,9 +1,9 @@
-#include "platform/scripted_input.h"
+#include "testing/scripted_input.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/headless_platform.h"
-#include "tui/keys.h"
+#include "core/keys.h"
+#include "testing/headless_platform.h"
 
 namespace rz {
 namespace {

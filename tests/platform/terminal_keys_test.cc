@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "tui/keys.h"
+#include "core/keys.h"
 
 namespace rz {
 namespace {

@@ -10,9 +10,9 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "core/keys.h"
+#include "platform/platform_texts.h"
 #include "pty_fixture.h"
-#include "texts/platform_texts.h"
-#include "tui/keys.h"
 #include "vt_model.h"
 
 namespace rz {

@@ -1,6 +1,6 @@
 // Self-check of the device database: rules that every row must obey, counted
 // over the whole table, so that a wrong row shows up as a failed rule.
-#include "shell/device_table.h"
+#include "core/device_table.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/device_table_bits.h"
+#include "core/device_table_bits.h"
 
 namespace rz {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/device_table.h"
+#include "core/device_table.h"
 #include "sim/programmer_sim.h"
 
 namespace rz {

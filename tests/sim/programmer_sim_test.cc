@@ -4,8 +4,8 @@
 
 #include <numeric>
 
+#include "core/device_table.h"
 #include "link/link_fixture.h"
-#include "shell/device_table.h"
 #include "sim/sim_port.h"
 
 namespace rz {

@@ -1,3 +1,4 @@
+#include "testing/fake_clock.h"
 #include "tui/tui_fixture.h"
 
 namespace rz::test {

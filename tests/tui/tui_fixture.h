@@ -1,8 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "core/settings.h"
 #include "headless/harness.h"
-#include "shell/settings.h"
+#include "testing/fake_clock.h"
 #include "texts/edition.h"
 #include "tui/tui.h"
 

@@ -4,8 +4,8 @@
 // name, size, file extension, programming algorithm and maker.
 #include <iterator>
 
-#include "shell/device_table.h"
-#include "shell/device_table_bits.h"
+#include "core/device_table.h"
+#include "core/device_table_bits.h"
 
 namespace rz {
 namespace {

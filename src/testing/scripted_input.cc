@@ -1,4 +1,4 @@
-#include "platform/scripted_input.h"
+#include "testing/scripted_input.h"
 
 namespace rz {
 

@@ -1,7 +1,7 @@
 // Look-ups over the device table and the PIC configuration table.
-#include "shell/device_table.h"
+#include "core/device_table.h"
 
-#include "shell/device_table_bits.h"
+#include "core/device_table_bits.h"
 
 namespace rz {
 namespace {

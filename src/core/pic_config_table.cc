@@ -1,8 +1,8 @@
 // The PIC configuration table, in search order, and its end entry.
 #include <iterator>
 
-#include "shell/device_table.h"
-#include "shell/device_table_bits.h"
+#include "core/device_table.h"
+#include "core/device_table_bits.h"
 
 namespace rz {
 namespace {

@@ -6,10 +6,11 @@
 //   h.input.key(rz::key::F10).text("x");
 //   rz::Platform p = h.platform();
 #pragma once
-#include "platform/fake_host.h"
 #include "platform/platform.h"
-#include "platform/recording_speaker.h"
-#include "platform/scripted_input.h"
+#include "testing/fake_clock.h"
+#include "testing/fake_host.h"
+#include "testing/recording_speaker.h"
+#include "testing/scripted_input.h"
 
 namespace rz {
 
