@@ -43,7 +43,7 @@ struct Rig {
     dev.dev_size = k2MB;
     dev.window_size = 4096;
     dev.blank_value = 0xFF;
-    dev.dev_kind = 1;
+    dev.setKind(kEprom);
     store.buf_alloc();
   }
 };

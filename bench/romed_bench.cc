@@ -91,7 +91,7 @@ struct Rig {
     dev.dev_size = size;
     dev.window_size = static_cast<uint16_t>(size < 4096 ? size : 4096);
     dev.blank_value = 0xFF;
-    dev.dev_kind = 1;
+    dev.setKind(kEprom);
     store.buf_alloc();
     std::mt19937 gen(1);
     for (uint32_t a = 0; a < size; a += 4096) {

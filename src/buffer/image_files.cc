@@ -236,7 +236,7 @@ ImageFiles::ImageFiles(BufferStore& store, DeviceState& dev, const Settings& set
                        FileErrorReporter& errors, const BufferTexts& texts, LogicFileHandler* logic)
     : store_(store), dev_(dev), settings_(settings), ui_(ui), errors_(errors), texts_(texts), logic_(logic) {}
 
-bool ImageFiles::is_pic() const { return dev_.dev_kind == kPic; }
+bool ImageFiles::is_pic() const { return dev_.family().picAreas; }
 
 bool ImageFiles::whole_range(int32_t start, int32_t end) const {
   return start == dev_.dev_base && static_cast<int64_t>(end) == static_cast<int64_t>(dev_.dev_size);
@@ -283,7 +283,7 @@ int ImageFiles::file_load_save(int32_t start, int32_t end, const std::string& na
                                bool show_note) {
   const bool loading = mode[0] == 'r';
   last_note_.clear();
-  if (dev_.dev_kind > 10) {
+  if (!dev_.family().imageFiles()) {
     if (logic_ == nullptr) {
       show_error(texts_.fuse_files_unsupported, dev_.dev_name);
       return -1;
@@ -305,7 +305,7 @@ int ImageFiles::file_load_save(int32_t start, int32_t end, const std::string& na
     return 0;
   }
 
-  if (dev_.dev_kind == kConfigEprom && equals_ignoring_case(dev_.dev_extension, "pof") && (loading || !hex)) {
+  if (dev_.family().pofImage && equals_ignoring_case(dev_.dev_extension, "pof") && (loading || !hex)) {
     if (!loading) {
       if (logic_ == nullptr) {
         show_error(texts_.pof_files_unsupported, dev_.dev_name);

@@ -89,7 +89,7 @@ void RomEditor::computeSizes() {
   } else if (dev_.key_blocks != 0) {
     sideKind_ = SideKind::Encrypt;
     sideSize_ = int32_t{dev_.key_blocks} * 16;
-  } else if (dev_.dev_kind == 6 && settings_.mcs196Key) {
+  } else if (dev_.family().securityKey && settings_.mcs196Key) {
     sideKind_ = SideKind::Key;
     sideSize_ = 16;
   }
@@ -373,7 +373,7 @@ void RomEditor::drawSeparator() {
   tui_.putCharAttrAt(79, row, kTeeRight, frame);
   const char* title = tx_.eepromTitle;
   int col = tx_.eepromTitleColumn;
-  if (dev_.dev_kind == 6) {
+  if (dev_.family().securityKey) {
     title = tx_.keyTitle;
     col = tx_.keyTitleColumn;
   } else if (dev_.key_blocks != 0) {

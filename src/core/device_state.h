@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "core/device_family.h"
+
 namespace rz {
 
 struct DeviceState {
@@ -18,7 +20,8 @@ struct DeviceState {
   uint16_t dev_ident_bytes = 0;
   uint16_t dev_features = 0;
   uint16_t key_blocks = 0;          // 0, 2, 4 or 8 blocks of 16 bytes
-  uint16_t dev_kind = 0;
+  DeviceKind dev_kind = kBipolarProm;
+  const DeviceFamily* dev_family = &deviceFamily(kBipolarProm);  // of dev_kind, set with it
   int32_t dev_base = 0;             // 8192 for the 87C196 kind
   uint16_t window_size = 4096;      // min(4096, dev_size)
   int16_t config_entry = -1;        // row of the PIC configuration table, -1 when none
@@ -35,9 +38,11 @@ struct DeviceState {
   std::array<uint8_t, 512> aux_image{};
   std::array<uint8_t, 16> config_image{};
 
-  bool isMemoryDevice() const { return dev_kind <= 10; }
-  bool isPlmDevice() const { return dev_kind == 11; }
-  bool isFuseMapDevice() const { return dev_kind >= 12 && dev_kind <= 15; }
+  const DeviceFamily& family() const { return *dev_family; }
+  void setKind(DeviceKind kind) {
+    dev_kind = kind;
+    dev_family = &deviceFamily(kind);
+  }
 };
 
 // Bit of display_mode that marks word mode (16-bit cells).

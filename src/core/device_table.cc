@@ -1,6 +1,7 @@
 // Look-ups over the device table and the PIC configuration table.
 #include "core/device_table.h"
 
+#include "core/device_family.h"
 #include "core/device_table_bits.h"
 
 namespace rz {
@@ -66,7 +67,7 @@ int bytesPerWord(const DeviceRecord& d) {
 }
 
 uint32_t imageStart(const DeviceRecord& d) {
-  return d.kind == kMcu87C196 ? devbits::kMcs196Gap : 0;
+  return deviceFamily(d).imageBase;
 }
 
 uint32_t wordCount(const DeviceRecord& d) {

@@ -7,30 +7,6 @@
 
 namespace rz {
 
-struct DeviceRecord {
-  const char* name;
-  uint32_t imageSize;
-  const char* defaultExtension;
-  uint8_t widthCode;    // bits 0-4 dataWidth, bit 7 readsSignature
-  uint8_t attributes;   // bit 7 blankOnes, 6 jedecOnly, 5 arrayPal, 3-4 configPairs, 0-2 identBytes
-  uint16_t features;    // bits 0-1 lockBitCount, 2-3 keyBlockCode, 4-6 eraseMode, 8-12 option bits
-  const char* parameterKey;
-  uint8_t manufacturer; // 0 Russia ... 17 Zilog
-  uint8_t kind;         // DeviceKind
-  uint8_t category;     // 1 PROM ... 11 FPGA
-
-  int dataWidth() const { return widthCode & 0x1F; }
-  bool readsSignature() const { return (widthCode & 0x80) != 0; }
-  bool blankOnes() const { return (attributes & 0x80) != 0; }
-  bool jedecOnly() const { return (attributes & 0x40) != 0; }
-  bool arrayPal() const { return (attributes & 0x20) != 0; }
-  int configPairs() const { return (attributes >> 3) & 3; }
-  int identBytes() const { return attributes & 7; }
-  int lockBitCount() const { return features & 3; }
-  int keyBlockCode() const { return (features >> 2) & 3; }
-  int eraseMode() const { return features & 0x70; }
-};
-
 enum DeviceKind : uint8_t {
   kBipolarProm = 0,
   kEprom = 1,
@@ -50,9 +26,31 @@ enum DeviceKind : uint8_t {
   kOtherFuseMap = 15,
 };
 
-inline bool isMemoryKind(int kind) { return kind <= 10; }
-inline bool isPlmKind(int kind) { return kind == 11; }
-inline bool isFuseMapKind(int kind) { return kind >= 12 && kind <= 15; }
+struct DeviceRecord {
+  const char* name;
+  uint32_t imageSize;
+  const char* defaultExtension;
+  uint8_t widthCode;    // bits 0-4 dataWidth, bit 7 readsSignature
+  uint8_t attributes;   // bit 7 blankOnes, 6 jedecOnly, 5 arrayPal, 3-4 configPairs, 0-2 identBytes
+  uint16_t features;    // bits 0-1 lockBitCount, 2-3 keyBlockCode, 4-6 eraseMode, 8-12 option bits
+  const char* parameterKey;
+  uint8_t manufacturer; // 0 Russia ... 17 Zilog
+  DeviceKind kind;
+  uint8_t category;     // 1 PROM ... 11 FPGA
+
+  int dataWidth() const { return widthCode & 0x1F; }
+  bool readsSignature() const { return (widthCode & 0x80) != 0; }
+  bool blankOnes() const { return (attributes & 0x80) != 0; }
+  bool jedecOnly() const { return (attributes & 0x40) != 0; }
+  bool arrayPal() const { return (attributes & 0x20) != 0; }
+  int configPairs() const { return (attributes >> 3) & 3; }
+  int identBytes() const { return attributes & 7; }
+  int lockBitCount() const { return features & 3; }
+  int keyBlockCode() const { return (features >> 2) & 3; }
+  int eraseMode() const { return features & 0x70; }
+};
+
+
 
 std::span<const DeviceRecord> deviceTable();  // 466 rows
 

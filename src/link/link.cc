@@ -93,7 +93,7 @@ int16_t Link::link_load_parameters() {
   int length = buildBlock_ ? buildBlock_(block) : -1;
   // The block is a length byte and that many bytes, 100 in all at most.
   if (length < 0 || length > 99) return -3;
-  int attempts = device_.dev_kind == 10 ? 20 : 3;
+  int attempts = device_.family().parameterLoadAttempts;
   for (int a = 0; a < attempts; ++a) {
     int16_t c = link_send_frame(CMD_LOAD_PARAMETERS, block, length + 1, nullptr);
     if (c == ANS_ACK) return 0;

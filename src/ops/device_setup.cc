@@ -42,11 +42,12 @@ int device_setup(const DeviceRecord& row, DeviceState& dev, Settings& settings, 
   dev.dev_name = row.name;
   dev.dev_extension = row.defaultExtension;
   dev.dev_features = row.features;
-  dev.dev_kind = row.kind;
+  dev.setKind(row.kind);
+  const DeviceFamily& family = *dev.dev_family;
   dev.key_blocks = static_cast<uint16_t>(row.keyBlockCode() ? 1 << row.keyBlockCode() : 0);
-  dev.dev_base = row.kind == kMcu87C196 ? 8192 : 0;
+  dev.dev_base = static_cast<int32_t>(family.imageBase);
 
-  if (row.kind == kPic) {
+  if (family.picAreas) {
     std::fill(dev.config_image.begin(), dev.config_image.begin() + 14, 0xFF);
     const int entry = findPicConfig(row.name);
     const auto table = picConfigTable();
@@ -62,15 +63,15 @@ int device_setup(const DeviceRecord& row, DeviceState& dev, Settings& settings, 
       dev.config_size = 14;
     }
   }
-  if (dev.key_blocks != 0 || dev.aux_size != 0 || row.kind == kMcu87C196) dev.aux_image.fill(0xFF);
+  if (dev.key_blocks != 0 || dev.aux_size != 0 || family.securityKey) dev.aux_image.fill(0xFF);
   dev.window_size = static_cast<uint16_t>(std::min<uint32_t>(4096, dev.dev_size));
 
-  if (isMemoryKind(row.kind)) {
+  if (family.memoryImage()) {
     buffer.buf_alloc();
   } else {
     buffer.buf_release();
   }
-  if (isFuseMapKind(row.kind)) settings.display_mode &= 3;
+  if (family.fuseMap()) settings.display_mode &= 3;
   return dev.pld_ident_capable;
 }
 

@@ -43,7 +43,7 @@ void Operations::showText(int line, int column, const std::string& text) {
   tui_.putText(text);
 }
 
-bool Operations::isPic() const { return dev_.dev_kind == kPic; }
+bool Operations::isPic() const { return dev_.family().picAreas; }
 
 bool Operations::wholeDevice(int32_t start, int32_t end) const {
   return start == dev_.dev_base && static_cast<int64_t>(end) == static_cast<int64_t>(dev_.dev_size);
@@ -138,7 +138,7 @@ int16_t Operations::check_range(int32_t start, int32_t end) {
 }
 
 int16_t Operations::fuse_memory_check(bool close_window) {
-  if (!dev_.isFuseMapDevice() || (fuseStoreHeld_ && fuseStoreHeld_())) return 0;
+  if (!dev_.family().fuseMap() || (fuseStoreHeld_ && fuseStoreHeld_())) return 0;
   tui_.showMessage(MessageKind::Error, format(tx_.noFuseMemory, 2L * static_cast<long>(dev_.dev_size)));
   if (close_window) tui_.closeWindow();
   return -1;
@@ -163,7 +163,7 @@ int16_t Operations::operation_prologue(uint32_t start_address) {
     r = link_.link_set_address(kAreaSignature);
     if (r == 0) r = link_.link_write_block(dev_.aux_image.data(), dev_.key_blocks * 16);
   }
-  if (r == 0 && settings_.mcs196Key != 0 && dev_.dev_kind == kMcu87C196) {
+  if (r == 0 && settings_.mcs196Key != 0 && dev_.family().securityKey) {
     r = link_.link_set_address(kAreaSignature);
     if (r == 0) r = link_.link_write_block(dev_.aux_image.data(), 16);
     if (r == 0 && (start_address & 0x800000) == 0 && !askWarning(tx_.keyWarning)) {

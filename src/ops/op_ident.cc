@@ -21,16 +21,6 @@ constexpr int kPulseMs[32] = {2,  4,  6,  8,  10, 12, 14, 16, 18, 20, 22,  24,  
                               36, 38, 40, 44, 48, 52, 56, 60, 66, 72, 80, 90, 100, 130, 160, 200};
 constexpr int kVoltageCentivolts[8] = {1125, 1150, 1175, 1200, 1225, 1250, 1275, 1300};
 
-bool startsWith(const char* name, const char* prefix) {
-  for (; *prefix; ++name, ++prefix) {
-    char a = *name, b = *prefix;
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a + 32);
-    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b + 32);
-    if (a != b) return false;
-  }
-  return true;
-}
-
 // At most `max` bytes from `from`, up to the first zero.
 std::string textAt(const std::array<uint8_t, 20>& r, size_t from, size_t max) {
   std::string s;
@@ -42,16 +32,17 @@ std::string textAt(const std::array<uint8_t, 20>& r, size_t from, size_t max) {
 
 int16_t Operations::op_ident() {
   const DeviceRecord& row = row_();
+  const DeviceFamily& family = dev_.family();
   const char* name = dev_.dev_name;
   Layout layout = Layout::Kind;
   int lines = dev_.dev_ident_bytes > 1 ? 2 : 1;
-  if (dev_.dev_kind == kMcu87C196) lines = 3;
-  if (row.configPairs() != 0) lines = startsWith(name, "AT") ? 4 : 2 * row.configPairs() + 3;
-  if (dev_.dev_kind == kPld) {
-    if (startsWith(name, "AT")) {
+  if (family.ident == IdentLayout::Mcs196) lines = 3;
+  if (row.configPairs() != 0) lines = hasNameTrait(name, NameTrait::Atmel) ? 4 : 2 * row.configPairs() + 3;
+  if (family.ident == IdentLayout::Pld) {
+    if (hasNameTrait(name, NameTrait::Atmel)) {
       layout = Layout::Atf;
       lines = 6;
-    } else if (startsWith(name, "palce")) {
+    } else if (hasNameTrait(name, NameTrait::Palce)) {
       layout = Layout::Palce;
       lines = 4;
     }
@@ -60,12 +51,12 @@ int16_t Operations::op_ident() {
     layout = Layout::PldSignature;
     lines = 4;
   }
-  if (startsWith(name, "ep6") || startsWith(name, "ep9")) {
+  if (hasNameTrait(name, NameTrait::Ep600) || hasNameTrait(name, NameTrait::Ep900)) {
     layout = Layout::PldSignature;
     lines = 3;
   }
   // The plain fuse-map record comes from the logic subsystem's fuse transfer.
-  if (dev_.isFuseMapDevice() && layout == Layout::Kind) return logicUnavailable();
+  if (family.fuseMap() && layout == Layout::Kind) return logicUnavailable();
 
   progress_open(tx_.readingIdent);
   if (operation_prologue(kAreaSignature) != 0) return -1;
@@ -80,8 +71,8 @@ int16_t Operations::op_ident() {
     if (text.size() > 30) text.resize(30);
     showText(line, 0, text);
   };
-  const int kind = layout == Layout::Kind ? dev_.dev_kind : -1;
-  if (kind == kMcu8751) {
+  const IdentLayout kind = layout == Layout::Kind ? family.ident : IdentLayout::FuseMap;
+  if (kind == IdentLayout::Mcu8751) {
     put(0, format(tx_.manufacturerCode, r[0]));
     std::string code = format(tx_.deviceCode, r[1]);
     for (int i = 2; i < dev_.dev_ident_bytes && i < 20; ++i) code += format(tx_.moreCode, r[static_cast<size_t>(i)]);
@@ -101,7 +92,7 @@ int16_t Operations::op_ident() {
       }
       std::copy_n(r.begin() + (h - 4), 4, dev_.config_image.begin());
     }
-  } else if (kind == kMcu87C196) {
+  } else if (kind == IdentLayout::Mcs196) {
     put(0, format(tx_.signatureWord, r[0] + 256 * r[1]));
     put(1, format(tx_.programVcc, r[2]));
     put(2, format(tx_.programVpp, r[3]));

@@ -21,7 +21,7 @@ constexpr uint32_t kSpecialAddress[kSpecialEntries] = {kAreaA,      kAreaSignatu
 }  // namespace
 
 int16_t Operations::op_blank_check() {
-  if (dev_.isFuseMapDevice()) return logicUnavailable();
+  if (dev_.family().fuseMap()) return logicUnavailable();
   progress_open(tx_.checking);
   if (operation_prologue(kAreaBlankCheck) != 0) return -1;
   const int16_t r = link_.link_blank_check();
@@ -71,7 +71,7 @@ int16_t Operations::test_write_possible(int32_t start, int32_t end) {
 }
 
 int16_t Operations::op_test_on_write(int32_t start, int32_t end) {
-  if (!dev_.isMemoryDevice()) return logicUnavailable();
+  if (!dev_.family().memoryImage()) return logicUnavailable();
   BufferUse use(*this);
   progress_open(tx_.testing);
   if (operation_prologue(static_cast<uint32_t>(start)) != 0) return -1;
@@ -102,7 +102,7 @@ int16_t Operations::op_special(uint16_t entry, uint16_t argument) {
   const int last = (argument >> 8) & 0xFF;  // one past the last item
   const bool perItem = (row_().features & 0x100) != 0;
   // Fuse-map devices write their secret bits through the logic subsystem.
-  if (dev_.isFuseMapDevice() && !range && entry != 1) return logicUnavailable();
+  if (dev_.family().fuseMap() && !range && entry != 1) return logicUnavailable();
   // An empty range with one command per item would send nothing at all.
   if (range && perItem && first >= last) return -1;
 
@@ -145,7 +145,7 @@ int16_t Operations::op_special(uint16_t entry, uint16_t argument) {
   const uint32_t address = kSpecialAddress[entry];
   if (!range) {
     if (operation_prologue(address) != 0) return -1;
-    if (dev_.isFuseMapDevice()) {
+    if (dev_.family().fuseMap()) {
       const uint8_t erase[2] = {0, 0};
       if (link_.link_write_block_or_report(erase, 2) != 0) return -1;
     } else if (link_.link_write_block_or_report(data.data(), count) != 0) {

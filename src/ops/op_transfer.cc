@@ -71,7 +71,7 @@ int Operations::fitBlock(int32_t cur, int32_t end, int& n, bool& resync, int roo
 }
 
 int16_t Operations::op_read(int32_t start, int32_t end) {
-  if (!dev_.isMemoryDevice()) return logicUnavailable();
+  if (!dev_.family().memoryImage()) return logicUnavailable();
   BufferUse use(*this);
   progress_open(tx_.reading);
   if (operation_prologue(static_cast<uint32_t>(start)) != 0) return -1;
@@ -119,15 +119,15 @@ int16_t Operations::op_read(int32_t start, int32_t end) {
 // ---------------------------------------------------------------- program
 
 int16_t Operations::op_program(int32_t start, int32_t end) {
-  if (!dev_.isMemoryDevice()) return logicUnavailable();
+  if (!dev_.family().memoryImage()) return logicUnavailable();
   if (!tui_.confirm(tx_.programQuestion, false)) return -1;
   BufferUse use(*this);
   progress_open(tx_.programming);
   if (operation_prologue(static_cast<uint32_t>(start)) != 0) return -1;
-  const bool writeAll = dev_.dev_kind == kRam;
+  const bool writeAll = dev_.family().writesEveryBlock;
   if (check_range(start, end) != 0) return -1;
 
-  const bool mcs196 = dev_.dev_kind == kMcu87C196;
+  const bool mcs196 = dev_.family().securityKey;
   if (mcs196 && settings_.mcs196Key != 0 && start < kSecurityKeyAddress + 16 && end > kSecurityKeyAddress) {
     if (buffer_.buf_read(kSecurityKeyAddress, 16) != 0) {
       closeProgress();
@@ -264,7 +264,7 @@ int16_t Operations::compareEeprom(DeviceBlock& device) {
 }
 
 int16_t Operations::op_compare(int32_t start, int32_t end) {
-  if (!dev_.isMemoryDevice()) return logicUnavailable();
+  if (!dev_.family().memoryImage()) return logicUnavailable();
   BufferUse use(*this);
   progress_open(tx_.comparing);
   if (operation_prologue(static_cast<uint32_t>(start)) != 0) return -1;

@@ -150,7 +150,7 @@ void App::reinitialiseLink() {
 uint16_t App::runEditor() {
   // The logic-device editors are not part of the program yet: their devices
   // have no editor to enter.
-  if (!dev.isMemoryDevice()) return 0;
+  if (!dev.family().memoryImage()) return 0;
   helpPushContext("romed");
   uint16_t k = romEditor_.rom_editor();
   helpPopContext();
@@ -207,7 +207,7 @@ void App::mainLoop() {
 
 void App::refreshScreen() {
   if ((redrawFlags & editorShown) && (redrawFlags & (dataChanged | editorLayoutChanged))) {
-    if (dev.isMemoryDevice()) {
+    if (dev.family().memoryImage()) {
       if (redrawFlags & editorLayoutChanged) {
         romEditor_.fullRedraw();
       } else {

@@ -11,9 +11,9 @@ namespace rz {
 
 void App::saveFileCommand() {
   uint16_t format = 0;
-  if (dev.isMemoryDevice()) {
+  if (dev.family().imageFiles()) {
     format = static_cast<uint16_t>(kShowFormat | (settings.defaultFormat & 1));
-    if (dev.dev_kind == kPic) format |= kHexFormat;
+    if (dev.family().startsWithHex) format |= kHexFormat;
   }
   if (fileDialog(tui_, shellTexts_.saveFileTitle, saveFileName, dev.dev_extension, format) != 0) return;
   files_.file_load_save(dev.dev_base, static_cast<int32_t>(dev.dev_size), saveFileName, "wb", format & kHexFormat);
@@ -22,9 +22,9 @@ void App::saveFileCommand() {
 
 void App::loadFileCommand() {
   uint16_t format = 0;
-  if (dev.isMemoryDevice()) {
+  if (dev.family().imageFiles()) {
     format = static_cast<uint16_t>(kShowFormat | (settings.defaultFormat & 1));
-    if (dev.dev_kind == kPic) format |= kHexFormat;
+    if (dev.family().startsWithHex) format |= kHexFormat;
   }
   std::string name = lastFileName;
   if (fileDialog(tui_, shellTexts_.loadFileTitle, name, dev.dev_extension, format) != 0) return;

@@ -1,6 +1,8 @@
 // The menu bar and the File, Device, Commands and Option pull-downs, and the
 // rules that enable their items for the current device.
+#include "core/device_family.h"
 #include "core/device_table.h"
+#include "core/device_table_bits.h"
 #include "shell/app.h"
 #include "texts/shell_texts.h"
 
@@ -84,9 +86,10 @@ void App::enableMenuItems() {
     m.itemFlags = static_cast<uint8_t>(enabled ? (m.itemFlags & ~kItemDisabled) : (m.itemFlags | kItemDisabled));
   };
   const bool keyBlocks = row.keyBlockCode() != 0;
-  const bool mcs196 = dev.dev_kind == kMcu87C196;
-  const bool printable = dev.dev_kind != kPld && !row.jedecOnly() && !(dev.dev_kind == kPal20 && !row.arrayPal()) &&
-                         dev.dev_kind != kPal24;
+  const DeviceFamily& family = dev.family();
+  const bool mcs196 = family.securityKey;
+  const bool printable = !row.jedecOnly() && (family.printing == Printing::Image ||
+                                              (family.printing == Printing::ArrayPalOnly && row.arrayPal()));
   auto& f = fileMenu.items;
   rule(f[0], true);
   rule(f[1], true);
@@ -103,9 +106,9 @@ void App::enableMenuItems() {
   rule(c[5], row.lockBitCount() != 0);
   rule(c[6], keyBlocks);
   rule(c[7], row.eraseMode() != 0);
-  rule(c[8], dev.dev_kind == kFlash && (row.features & 0x200) != 0);
-  rule(c[9], dev.config_entry >= 0 || row.configPairs() != 0 || (dev.dev_kind == kMcuZ86 && (row.features & 0xF00)));
-  rule(c[10], dev.dev_kind == kRam && row.eraseMode() == 0);
+  rule(c[8], family.sectorProtection && (row.features & devbits::kProtect) != 0);
+  rule(c[9], dev.config_entry >= 0 || row.configPairs() != 0 || (family.z86Options && (row.features & 0xF00)));
+  rule(c[10], family.powerOff && row.eraseMode() == 0);
   rule(c[11], false);  // no test vectors are loaded
   rule(c[12], false);  // no command file is open
   rule(c[13], row.identBytes() != 0);

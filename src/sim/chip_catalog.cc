@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/device_family.h"
 #include "core/device_table.h"
 #include "sim/chip_model.h"
 
@@ -49,16 +50,6 @@ uint8_t nameHash(const char* name, int salt) {
   return static_cast<uint8_t>(h >> 8);
 }
 
-bool startsWithNoCase(const char* s, const char* prefix) {
-  for (; *prefix; ++s, ++prefix) {
-    char a = *s, b = *prefix;
-    if (a >= 'A' && a <= 'Z') a = static_cast<char>(a + 32);
-    if (b >= 'A' && b <= 'Z') b = static_cast<char>(b + 32);
-    if (a != b) return false;
-  }
-  return true;
-}
-
 void putText(std::array<uint8_t, 20>& sig, const char* text, size_t max) {
   for (size_t i = 0; i < max && text[i]; ++i) sig[i] = static_cast<uint8_t>(text[i]);
 }
@@ -78,16 +69,19 @@ ChipModel chipModelFor(const DeviceRecord& d, const PicConfigEntry* pic) {
   } else if (w > 8) {
     m.oddMask = static_cast<uint8_t>((1u << (w - 8)) - 1);
   }
-  m.rule = (d.kind == kEeprom || d.kind == kRam) ? CellRule::Rewritable : CellRule::OneWay;
+  const DeviceFamily& family = deviceFamily(d);
+  m.rule = family.rewritable ? CellRule::Rewritable : CellRule::OneWay;
   m.erasable = d.eraseMode() != 0;
   m.sectorErase = d.eraseMode() == 0x40;
   m.itemPerCommand = (d.features & 0x100) != 0;
-  m.fuseMap = isFuseMapKind(d.kind);
+  m.fuseMap = family.fuseMap();
+  m.securityKey = family.securityKey;
+  m.powerOff = family.powerOff;
   m.lockBitCount = d.lockBitCount();
   if (d.keyBlockCode() != 0) m.keyBytes = 16 << d.keyBlockCode();
-  if (d.kind == kMcu87C196) m.keyBytes = 16;
+  if (family.securityKey) m.keyBytes = 16;
   m.configBytes = 2 * d.configPairs();
-  if (d.kind == kPlm) m.size = std::max<uint32_t>(m.size, 1025);  // words, OR bytes, level byte at 1024
+  if (family.plm()) m.size = std::max<uint32_t>(m.size, 1025);  // words, OR bytes, level byte at 1024
 
   uint8_t maker = d.manufacturer < 18 ? kMakerCode[d.manufacturer] : 0;
   uint8_t codes[3] = {nameHash(d.name, 1), nameHash(d.name, 2), nameHash(d.name, 3)};
@@ -96,29 +90,30 @@ ChipModel chipModelFor(const DeviceRecord& d, const PicConfigEntry* pic) {
   }
   auto& s = m.signature;
   s.fill(0xFF);
-  if (d.kind == kMcu87C196) {
+  const bool ep600 = hasNameTrait(d.name, NameTrait::Ep600), ep900 = hasNameTrait(d.name, NameTrait::Ep900);
+  const bool epm = hasNameTrait(d.name, NameTrait::Epm7064);
+  if (family.ident == IdentLayout::Mcs196) {
     // Signature word 8796H, programming Vcc and Vpp codes.
     s[0] = 0x96, s[1] = 0x87, s[2] = 0x0C, s[3] = 0x05;
-  } else if (d.kind == kPld && (startsWithNoCase(d.name, "ep6") || startsWithNoCase(d.name, "ep9") ||
-                                startsWithNoCase(d.name, "epm7064"))) {
+  } else if (family.ident == IdentLayout::Pld && (ep600 || ep900 || epm)) {
     // PLD signature: an 8-character text, its zero, RevID and the programming
     // designators (erase time, pulse and voltage codes for the EPM7064).
     s.fill(0);
-    bool epm = startsWithNoCase(d.name, "epm7064");
-    putText(s, epm ? "EPM7064 " : (startsWithNoCase(d.name, "ep9") ? "EP910 87" : "EP610 95"), 8);
+    putText(s, epm ? "EPM7064 " : (ep900 ? "EP910 87" : "EP610 95"), 8);
     s[9] = 0x02;
-    s[10] = epm ? 0x05 : (startsWithNoCase(d.name, "ep9") ? 0xF7 : 0xF3);
-    s[11] = epm ? 0x0A : (startsWithNoCase(d.name, "ep9") ? 0xEF : 0xCF);
+    s[10] = epm ? 0x05 : (ep900 ? 0xF7 : 0xF3);
+    s[11] = epm ? 0x0A : (ep900 ? 0xEF : 0xCF);
     s[12] = 0x03;
-  } else if (d.kind == kPld && (startsWithNoCase(d.name, "AT") || startsWithNoCase(d.name, "palce"))) {
+  } else if (family.ident == IdentLayout::Pld &&
+             (hasNameTrait(d.name, NameTrait::Atmel) || hasNameTrait(d.name, NameTrait::Palce))) {
     // Manufacturer ID row, then the user row.
-    putText(s, startsWithNoCase(d.name, "AT") ? "ATMEL   " : "AMD     ", 8);
+    putText(s, hasNameTrait(d.name, NameTrait::Atmel) ? "ATMEL   " : "AMD     ", 8);
     std::copy_n(reinterpret_cast<const uint8_t*>("REZOZSIM"), 8, s.begin() + 8);
   } else {
     s[0] = maker;
     int n = std::max(2, d.identBytes());
     for (int i = 1; i < n && i < 4; ++i) s[i] = codes[i - 1];
-    if (d.kind == kMcu8751) {
+    if (family.ident == IdentLayout::Mcu8751) {
       int h = d.identBytes() >= 4 ? 8 : 7;
       m.lockByteIndex = h;
       m.configByteIndex = h - 4;
@@ -126,7 +121,7 @@ ChipModel chipModelFor(const DeviceRecord& d, const PicConfigEntry* pic) {
     }
   }
 
-  if (d.kind == kPic) {
+  if (family.picAreas) {
     m.arrayTop = d.imageSize & ~0xFu;
     uint8_t idByte = pic ? pic->idArea : 0x40;
     uint8_t eeprom = pic ? pic->eepromSize : 0;

@@ -11,9 +11,10 @@
 #include <string_view>
 #include <vector>
 
+#include "core/device_table.h"
+
 namespace rz {
 
-struct DeviceRecord;
 struct PicConfigEntry;
 
 enum class CellRule : uint8_t {
@@ -24,7 +25,7 @@ enum class CellRule : uint8_t {
 struct ChipModel {
   std::string name;
   std::string key;         // the parameterKey the parameter block names
-  int kind = 1;            // DeviceKind
+  DeviceKind kind = kEprom;
   uint32_t size = 0;       // device array, one buffer byte per address
   uint8_t blank = 0xFF;
   uint8_t evenMask = 0xFF;  // implemented bits of even and odd bytes
@@ -34,9 +35,11 @@ struct ChipModel {
   bool sectorErase = false; // erase takes sector numbers or a sector mask
   bool itemPerCommand = false;  // features bit 8: one item number per command
   int sectors = 8;          // equal parts of the array for sector erase and protection
-  bool fuseMap = false;     // kinds 12-15: writes carry (state, present) pairs at twice the address
+  bool fuseMap = false;     // writes carry (state, present) pairs at twice the address
+  bool securityKey = false; // the 87C196: security keys, CCB and PCCB lock bytes
+  bool powerOff = false;    // a RAM: the power-off write clears it
   int lockBitCount = 0;
-  int keyBytes = 0;         // encryption array (kind 5) or security keys (kind 6: 16)
+  int keyBytes = 0;         // encryption array, or security keys (16)
   int configBytes = 0;      // configuration bytes written at 0xE00000 (2 x configPairs)
 
   // The 20 bytes answered at 0x800000, before lock bits and configuration

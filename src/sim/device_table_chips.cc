@@ -1,4 +1,5 @@
 // The one place where the simulator looks into the program's device table.
+#include "core/device_family.h"
 #include "core/device_table.h"
 #include "sim/chip_model.h"
 
@@ -16,7 +17,7 @@ ChipResolver deviceTableResolver() {
     }
     if (chosen == nullptr) return std::nullopt;
     const PicConfigEntry* pic = nullptr;
-    if (chosen->kind == kPic) {
+    if (deviceFamily(*chosen).picAreas) {
       int row = findPicConfig(chosen->name);
       auto table = picConfigTable();
       if (!table.empty()) pic = row >= 0 ? &table[static_cast<size_t>(row)] : &table.back();

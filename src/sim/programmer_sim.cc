@@ -438,7 +438,7 @@ uint8_t ProgrammerSim::writeSpecial(uint32_t address, const uint8_t* data, int c
   };
   switch (top) {
     case 0x80:  // encryption array, security keys, erase, configuration
-      if (c.keyBytes > 0 && count == c.keyBytes && (c.kind == 5 || c.kind == 6)) return storeKeys();
+      if (c.keyBytes > 0 && count == c.keyBytes) return storeKeys();
       if (c.fuseMap && count == 2) {
         if (!c.erasable) return 0x4D;
         eraseChip();
@@ -462,11 +462,11 @@ uint8_t ProgrammerSim::writeSpecial(uint32_t address, const uint8_t* data, int c
         st.lockBits = 1;
         return 0x4C;
       }
-      if (c.kind == 10 && count == 1) {
+      if (c.powerOff && count == 1) {
         for (uint32_t a = 0; a < c.size; ++a) st.cells[a] = c.blank & c.maskAt(a);  // contents go with the power
         return 0x4C;
       }
-      if (c.kind == 6 && count == 2) {
+      if (c.securityKey && count == 2) {
         st.ccb[0] &= data[0];
         return 0x4C;
       }
@@ -474,9 +474,9 @@ uint8_t ProgrammerSim::writeSpecial(uint32_t address, const uint8_t* data, int c
       st.lockBits |= static_cast<uint8_t>(data[0] & (c.lockBitCount > 0 ? (1u << c.lockBitCount) - 1 : 0xFF));
       return 0x4C;
     case 0xC0:  // unprotect, configuration fuses, PCCB lock bits, encryption array
-      if (c.kind == 5 && c.keyBytes > 0 && count == c.keyBytes) return storeKeys();
+      if (!c.securityKey && c.keyBytes > 0 && count == c.keyBytes) return storeKeys();
       if (count == 1) {
-        if (c.kind == 6) {
+        if (c.securityKey) {
           st.ccb[1] &= data[0];
         } else {
           st.protectedSectors = 0;

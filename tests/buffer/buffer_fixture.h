@@ -149,9 +149,9 @@ inline std::vector<uint8_t> random_bytes(std::size_t n, uint32_t seed) {
 // The device state as device set-up derives it from size, data width, blank
 // value and kind.
 inline void set_device(DeviceState& dev, Settings& settings, uint32_t size, int width, uint8_t blank = 0xFF,
-                       uint16_t kind = 1, int32_t base = 0) {
+                       DeviceKind kind = kEprom, int32_t base = 0) {
   dev.dev_size = size;
-  dev.dev_kind = kind;
+  dev.setKind(kind);
   dev.dev_base = base;
   dev.blank_value = blank;
   dev.window_size = static_cast<uint16_t>(size < 4096 ? size : 4096);
@@ -177,7 +177,7 @@ struct StoreRig {
   BufferStore store{dev, settings, errors, dir.path().string()};
 
   // Selects a memory device and sizes the store for it.
-  int select(uint32_t size, int width = 8, uint8_t blank = 0xFF, uint16_t kind = 1, int32_t base = 0) {
+  int select(uint32_t size, int width = 8, uint8_t blank = 0xFF, DeviceKind kind = kEprom, int32_t base = 0) {
     set_device(dev, settings, size, width, blank, kind, base);
     return store.buf_alloc();
   }

@@ -210,7 +210,7 @@ TEST(BufferStore, ReverseBytesAndWords) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.size << " w" << c.width);
     StoreRig r;
-    r.select(c.size, c.width, 0xFF, c.base ? 6 : 1, c.base);
+    r.select(c.size, c.width, 0xFF, c.base ? kMcu87C196 : kEprom, c.base);
     const auto data = random_bytes(c.size - static_cast<uint32_t>(c.base), c.size);
     r.put(0, std::vector<uint8_t>(static_cast<std::size_t>(c.base), 0x11));
     r.put(c.base, data);

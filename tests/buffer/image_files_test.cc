@@ -576,7 +576,7 @@ TEST(LoadNotes, EmptyLoadsAndFilesLongerThanTheDevice) {
 
 // PIC16F84: 1024 14-bit words, 8 ID bytes, 64 data-EEPROM bytes, 2 configuration bytes.
 void select_pic16f84(FilesRig& r) {
-  r.select(2056, 14, 0xFF, 9);
+  r.select(2056, 14, 0xFF, kPic);
   r.dev.dev_name = "PIC16F84";
   r.dev.id_address = 0x4000;
   r.dev.config_address = 0x400E;
@@ -689,7 +689,7 @@ class FakeLogicFiles : public LogicFileHandler {
 TEST(LoadSaveDispatch, LogicDevicesWithoutTheirReaders) {
   FilesRig r;
   r.select(0x1000);
-  r.dev.dev_kind = 12;
+  r.dev.setKind(kPal20);
   r.dev.dev_name = "PAL16L8";
   write_text(r.dir.file("f.jed"), "x");
   EXPECT_EQ(r.files.file_load_save(0, 0x1000, r.dir.file("f.jed"), "rb", false), -1);
@@ -705,7 +705,7 @@ TEST(LoadSaveDispatch, LogicDevicesReachTheirReaders) {
   FakeLogicFiles logic;
   r.files.set_logic_handler(&logic);
   r.select(0x1000);
-  r.dev.dev_kind = 14;
+  r.dev.setKind(kPld);
   r.dev.dev_extension = "JED";
   write_text(r.dir.file("f.jed"), "P");
   EXPECT_EQ(r.files.file_load_save(0, 0x1000, r.dir.file("f.jed"), "rb", false), 0);
@@ -722,7 +722,7 @@ TEST(LoadSaveDispatch, LogicDevicesReachTheirReaders) {
 TEST(LoadSaveDispatch, ConfigurationEpromFallsBackToImagesOnlyForNonPofFiles) {
   FilesRig r;
   r.select(0x100);
-  r.dev.dev_kind = 8;
+  r.dev.setKind(kConfigEprom);
   r.dev.dev_name = "EPC1";
   r.dev.dev_extension = "pof";
   write_file(r.dir.file("a.pof"), {'P', 'O', 'F', 0, 0, 0});

@@ -63,7 +63,7 @@ struct EditorRig {
     tui.detectMouse();
   }
 
-  void select(uint32_t size, int width = 8, uint8_t blank = 0xFF, uint16_t kind = 1, int32_t base = 0) {
+  void select(uint32_t size, int width = 8, uint8_t blank = 0xFF, DeviceKind kind = kEprom, int32_t base = 0) {
     ASSERT_EQ(buf.select(size, width, blank, kind, base), 0);
   }
   EditorRig& press(uint16_t k) {
@@ -304,7 +304,7 @@ TEST(RomEditorKeys, ATinyDeviceShowsItsTwoLinesAndDoesNotScroll) {
 
 TEST(RomEditorKeys, APartialLastLineShowsOnlyItsBytes) {
   EditorRig r;
-  r.select(1032, 14, 0xFF, 9);  // a PIC: 512 words and 4 ID words
+  r.select(1032, 14, 0xFF, kPic);  // a PIC: 512 words and 4 ID words
   r.press(key::CtrlPgDn).press(key::End).press(key::Right);
   r.run();
   EXPECT_EQ(r.editor.topAddress(), 0x2E0);
@@ -339,7 +339,7 @@ TEST(RomEditorKeys, GoToAddressIsClampedToTheDevice) {
 
   // An 87C196: its image starts at 0x2000.
   EditorRig m;
-  m.select(16384, 16, 0xFF, 6, 8192);
+  m.select(16384, 16, 0xFF, kMcu87C196, 8192);
   m.goTo("100");
   m.run();
   EXPECT_EQ(m.row(2, 9, 6), "002000");
@@ -659,7 +659,7 @@ TEST(RomEditorBlock, SaveAndLoadTheBlock) {
 
 TEST(RomEditorSide, TheDataEepromOfAPic) {
   EditorRig r;
-  r.select(2056, 14, 0xFF, 9);
+  r.select(2056, 14, 0xFF, kPic);
   r.buf.dev.aux_size = 128;
   for (int i = 0; i < 128; i += 2) r.buf.dev.aux_image[static_cast<size_t>(i)] = 0xFF;
   r.press(key::alt('N'));
@@ -697,7 +697,7 @@ TEST(RomEditorSide, TheDataEepromOfAPic) {
 
 TEST(RomEditorSide, TheEncryptionArrayAndItsCommands) {
   EditorRig r;
-  r.select(4096, 8, 0xFF, 5);
+  r.select(4096, 8, 0xFF, kMcu8751);
   r.buf.dev.key_blocks = 2;
   r.buf.dev.aux_image.fill(0xFF);
   r.press(key::alt('N')).type("12").press(key::AltF4);
@@ -719,7 +719,7 @@ TEST(RomEditorSide, TheEncryptionArrayAndItsCommands) {
 
 TEST(RomEditorSide, TheSecurityKeyOfAn87C196) {
   EditorRig r;
-  r.select(16384, 16, 0xFF, 6, 8192);
+  r.select(16384, 16, 0xFF, kMcu87C196, 8192);
   r.buf.settings.mcs196Key = 1;
   r.run();
   EXPECT_EQ(r.row(21, 35, 21), " Security Key Editor ");

@@ -34,7 +34,7 @@ void fillChip(OpsHarness& t) {
 
 // The array only: a PIC's ID locations are not chip cells.
 bool bufferHoldsChip(OpsHarness& t, int32_t start, int32_t end) {
-  if (t.dev().dev_kind == kPic) end &= ~0xF;
+  if (t.dev().family().picAreas) end &= ~0xF;
   const std::vector<uint8_t> b = t.buffer(start, end - start);
   return std::equal(b.begin(), b.end(), t.chip().cells.begin() + start);
 }

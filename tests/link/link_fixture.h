@@ -25,7 +25,7 @@ inline ChipModel eprom27C256() {
   ChipModel m;
   m.name = "27C256";
   m.key = "27256";
-  m.kind = 1;
+  m.kind = kEprom;
   m.size = 32768;
   m.arrayTop = 32768;
   m.blank = 0xFF;

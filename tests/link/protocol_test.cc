@@ -175,7 +175,7 @@ TEST_F(ProtocolTest, RetrySettingOneTriesOnceButParametersStillThreeOrTwentyTime
   EXPECT_EQ(link.link_load_parameters(), -1);
   EXPECT_EQ(countFrames(wire(), CMD_LOAD_PARAMETERS), 3);
 
-  device.dev_kind = 10;
+  device.setKind(kRam);
   port().written.clear();
   EXPECT_EQ(link.link_load_parameters(), -1);
   EXPECT_EQ(countFrames(wire(), CMD_LOAD_PARAMETERS), 20);

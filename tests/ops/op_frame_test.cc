@@ -109,7 +109,7 @@ TEST_F(FrameTest, OddAddressesOfWordDevicesAreRefused) {
 
 TEST_F(FrameTest, FuseMemoryCheck) {
   EXPECT_EQ(ops.fuse_memory_check(true), 0);  // a memory device
-  h.app->dev.dev_kind = kPal20;
+  h.app->dev.setKind(kPal20);
   h.app->dev.dev_size = 2048;
   ops.setFuseStoreHeld([] { return true; });
   EXPECT_EQ(ops.fuse_memory_check(true), 0);

@@ -110,7 +110,7 @@ TEST_F(DeviceSetupTest, LogicDevicesReleaseTheBufferAndKeepTwoDisplayBits) {
   setUp("PAL16L8");
   EXPECT_FALSE(buffer.page_table_present());
   EXPECT_EQ(settings.display_mode, 0x03);
-  EXPECT_TRUE(dev.isFuseMapDevice());
+  EXPECT_TRUE(dev.family().fuseMap());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Self-check of the device database: rules that every row must obey, counted
 // over the whole table, so that a wrong row shows up as a failed rule.
+#include "core/device_family.h"
 #include "core/device_table.h"
 
 #include <gtest/gtest.h>
@@ -121,7 +122,7 @@ TEST(DeviceTable, FieldsInRangeAndRowsGroupedByMaker) {
     EXPECT_GE(std::strlen(d.parameterKey), 1u);
     EXPECT_LE(std::strlen(d.parameterKey), 10u);
     const int w = d.dataWidth();
-    if (isMemoryKind(d.kind)) {
+    if (deviceFamily(d).memoryImage()) {
       EXPECT_TRUE(w == 4 || w == 8 || w == 12 || w == 14 || w == 16) << w;
     } else {
       EXPECT_EQ(w, 0);
@@ -373,7 +374,7 @@ TEST(DeviceTable, LogicDevicesAgreeWithTheirFuseMapFamilies) {
     } else {
       EXPECT_FALSE(d.jedecOnly());
     }
-    if (!isMemoryKind(d.kind)) {
+    if (!deviceFamily(d).memoryImage()) {
       EXPECT_EQ(d.dataWidth(), 0);
       EXPECT_EQ(d.keyBlockCode(), 0);
       // Fuse maps are JEDEC files, except the EPM7064 ones, saved as POF.

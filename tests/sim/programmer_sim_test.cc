@@ -17,7 +17,7 @@ using Bytes = std::vector<uint8_t>;
 // ---------------------------------------------------------------- chips from device rows
 
 DeviceRecord row(const char* name, uint32_t size, uint8_t width, uint8_t attributes, uint16_t features,
-                 const char* key, uint8_t maker, uint8_t kind) {
+                 const char* key, uint8_t maker, DeviceKind kind) {
   return DeviceRecord{name, size, "bin", width, attributes, features, key, maker, kind, 1};
 }
 

@@ -1,0 +1,76 @@
+// What a device kind does differently, in one table: which transfers move
+// its data, which editor shows it, which files it loads and saves, and the
+// peculiarities of its link and operations. Device set-up resolves the entry
+// once; everything else asks it instead of comparing kind numbers.
+#pragma once
+#include <cstdint>
+
+#include "core/device_table.h"
+
+namespace rz {
+
+// How the device's data moves between the programmer and the program.
+enum class Transfer : uint8_t {
+  MemoryImage,  // bytes or words through the buffer store
+  PlmWords,     // the PLM word areas, held in the work area
+  FuseMap,      // the fuse-map store of the logic subsystem
+};
+
+enum class EditorKind : uint8_t { Rom, Plm, Pal, Pld, Jedec };
+
+// Layout of the identification box.
+enum class IdentLayout : uint8_t {
+  Codes,       // maker and device code
+  Mcu8751,     // codes, lock bits and configuration bytes
+  Mcs196,      // signature word, programming voltages
+  FuseMap,     // the logic subsystem's record
+  Pld,         // as FuseMap, or the ATF and PALCE layouts chosen by name
+};
+
+// Which listing "Print buffer" can make.
+enum class Printing : uint8_t { Image, ArrayPalOnly, None };
+
+struct DeviceFamily {
+  DeviceKind kind;
+  Transfer transfer;
+  EditorKind ownEditor;       // used unless the device or the options ask for the JEDEC editor
+  IdentLayout ident;
+  Printing printing;
+  uint8_t parameterLoadAttempts;  // a RAM needs time to power up
+  uint32_t imageBase;             // first buffer address of the image
+  bool startsWithHex;             // the file dialog proposes Intel HEX
+  bool picAreas;                  // ID locations, configuration words, data EEPROM
+  bool securityKey;               // the 87C196's security key and its files
+  bool z86Options;                // configuration options from feature bits 0xF00
+  bool sectorProtection;          // protection with feature bit 0x200
+  bool writesEveryBlock;          // a blank block is written too (RAM)
+  bool powerOff;                  // "Power OFF for RAM"
+  bool rewritable;                // cells can be written again without an erase
+  bool pofImage;                  // POF files carry its memory image (configuration EPROM)
+
+  bool memoryImage() const { return transfer == Transfer::MemoryImage; }
+  bool fuseMap() const { return transfer == Transfer::FuseMap; }
+  bool plm() const { return transfer == Transfer::PlmWords; }
+  // Image files with the binary/HEX choice; the others load JEDEC or POF.
+  bool imageFiles() const { return memoryImage(); }
+};
+
+const DeviceFamily& deviceFamily(DeviceKind kind);
+inline const DeviceFamily& deviceFamily(const DeviceRecord& row) { return deviceFamily(static_cast<DeviceKind>(row.kind)); }
+
+// The editor the main loop runs for a device: the kind's own editor for memory
+// devices, and for logic devices unless the device is JEDEC-only or the option
+// "Use only JeDec editor" is on (`nativeEditors` 0).
+EditorKind chooseEditor(const DeviceFamily& family, bool jedecOnly, uint16_t nativeEditors);
+
+// Behaviour chosen by the start of a device's name (letters without case).
+enum class NameTrait : uint8_t {
+  Atmel,     // "AT": the ATF PLD ident layout; four configuration-pair lines
+  Palce,     // "palce": the PALCE PLD ident layout
+  Ep600,     // "ep6": EPLD signature record of three lines
+  Ep900,     // "ep9"
+  Epm7064,   // "epm7064"
+};
+bool hasNameTrait(const char* name, NameTrait trait);
+
+}  // namespace rz
