@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "core/ascii_case.h"
 #include "core/device_table.h"
 #include "platform/fs_posix.h"
 
@@ -21,19 +22,9 @@ constexpr int64_t kHexGapLimit = 64 * 1024;
 constexpr int64_t kProgressThreshold = 4 * 1024 * 1024;
 constexpr int64_t kProgressStep = 64 * 1024;
 
-// The text with its "%s" replaced by `name`; user text is never a format.
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; };
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
-
 // DOS device names: written to directly, never through a replacement file.
 bool is_device_name(const std::string& name) {
-  return equals_ignoring_case(name, "prn") || equals_ignoring_case(name, "con");
+  return equalsIgnoringCase(name, "prn") || equalsIgnoringCase(name, "con");
 }
 
 constexpr std::array<int8_t, 256> kHexDigit = [] {
@@ -292,7 +283,7 @@ int ImageFiles::file_load_save(int32_t start, int32_t end, const std::string& na
     if (!f) return -1;
     if (loading) return logic_->loadLogicFile(f, LogicFormHint::AnyForm);
     const LogicFileForm form =
-        equals_ignoring_case(dev_.dev_extension, "jed") ? LogicFileForm::Jedec : LogicFileForm::PofFuseMap;
+        equalsIgnoringCase(dev_.dev_extension, "jed") ? LogicFileForm::Jedec : LogicFileForm::PofFuseMap;
     const int r = logic_->saveLogicFile(f, form);
     if (r != 0) {
       f.discard();
@@ -305,7 +296,7 @@ int ImageFiles::file_load_save(int32_t start, int32_t end, const std::string& na
     return 0;
   }
 
-  if (dev_.family().pofImage && equals_ignoring_case(dev_.dev_extension, "pof") && (loading || !hex)) {
+  if (dev_.family().pofImage && equalsIgnoringCase(dev_.dev_extension, "pof") && (loading || !hex)) {
     if (!loading) {
       if (logic_ == nullptr) {
         show_error(texts_.pof_files_unsupported, dev_.dev_name);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/ascii_case.h"
 #include "core/device_table_bits.h"
 
 namespace rz {
@@ -73,8 +74,6 @@ constexpr Fragment kFragments[] = {
     {NameTrait::Ep900, "ep9"},    {NameTrait::Epm7064, "epm7064"},
 };
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
-
 }  // namespace
 
 const DeviceFamily& deviceFamily(DeviceKind kind) {
@@ -91,11 +90,7 @@ EditorKind chooseEditor(const DeviceFamily& family, bool jedecOnly, uint16_t nat
 bool hasNameTrait(const char* name, NameTrait trait) {
   for (const Fragment& f : kFragments) {
     if (f.trait != trait) continue;
-    const char* n = name != nullptr ? name : "";
-    const char* p = f.prefix;
-    for (; *p != '\0'; ++n, ++p)
-      if (lower(*n) != *p) return false;
-    return true;
+    return startsWithIgnoringCase(name != nullptr ? name : "", f.prefix);
   }
   return false;
 }

@@ -1,6 +1,7 @@
 // Look-ups over the device table and the PIC configuration table.
 #include "core/device_table.h"
 
+#include "core/ascii_case.h"
 #include "core/device_family.h"
 #include "core/device_table_bits.h"
 
@@ -21,14 +22,7 @@ constexpr ListEntry kManufacturers[] = {
 };
 static_assert(std::size(kManufacturers) == devbits::kMakerCount + 1);
 
-char foldLatin(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameName(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    if (foldLatin(*a) != foldLatin(*b)) return false;
-  }
-  return *a == *b;
-}
+bool sameName(const char* a, const char* b) { return equalsIgnoringCase(a, b); }
 
 }  // namespace
 

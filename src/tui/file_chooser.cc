@@ -1,8 +1,8 @@
 #include "tui/file_chooser.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "core/ascii_case.h"
 #include "platform/directory.h"
 #include "texts/tui_texts.h"
 #include "tui/tui.h"
@@ -13,8 +13,7 @@ namespace {
 bool globMatch(std::string_view s, std::string_view p) {
   size_t si = 0, pi = 0, star = std::string_view::npos, mark = 0;
   while (si < s.size()) {
-    if (pi < p.size() && (p[pi] == '?' || std::tolower(static_cast<unsigned char>(p[pi])) ==
-                                               std::tolower(static_cast<unsigned char>(s[si])))) {
+    if (pi < p.size() && (p[pi] == '?' || asciiLower(p[pi]) == asciiLower(s[si]))) {
       ++si, ++pi;
     } else if (pi < p.size() && p[pi] == '*') {
       star = pi++;
