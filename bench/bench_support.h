@@ -1,10 +1,7 @@
 // Pieces the benchmark programs share.
 #pragma once
 #include <chrono>
-#include <filesystem>
-#include <random>
 #include <string>
-#include <system_error>
 #include <thread>
 
 #include "platform/clock.h"
@@ -23,27 +20,6 @@ class SteadyTicks : public TickClock {
 
  private:
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
-
-// A fresh directory for a benchmark's files, removed afterwards.
-class WorkDir {
- public:
-  WorkDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("rezoz-bench-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-  }
-  ~WorkDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  WorkDir(const WorkDir&) = delete;
-  WorkDir& operator=(const WorkDir&) = delete;
-  std::string file(const char* name) const { return (path_ / name).string(); }
-  std::string str() const { return path_.string(); }
-
- private:
-  std::filesystem::path path_;
 };
 
 }  // namespace rz::bench

@@ -20,18 +20,18 @@
 #include "buffer/image_files.h"
 #include "testing/recording_ui.h"
 #include "texts/buffer_texts.h"
+#include "testing/scratch_directory.h"
 
 namespace rz {
 namespace {
 
-using bench::WorkDir;
 
 constexpr uint32_t k2MB = 2 * 1024 * 1024;
 
 
 // A 2 MB device with its store in a fresh directory.
 struct Rig {
-  WorkDir dir;
+  ScratchDirectory dir;
   DeviceState dev;
   Settings settings;
   RecordingFileErrors errors;
@@ -50,7 +50,7 @@ struct Rig {
 
 // The HEX file of a random 2 MB image with a few gaps, written by srec_cat.
 struct HexCorpus {
-  WorkDir dir;
+  ScratchDirectory dir;
   std::string hex = dir.file("image.hex");
   bool ok = false;
 

@@ -29,11 +29,11 @@
 #include "texts/edition.h"
 #include "texts/romed_texts.h"
 #include "tui/tui.h"
+#include "testing/scratch_directory.h"
 
 namespace rz {
 namespace {
 
-using bench::WorkDir;
 
 struct Stop {};
 
@@ -117,7 +117,7 @@ struct Rig {
   CountingSink sink;
   ScreenRenderer renderer{sink, 437, ColourMode::Colour, *englishEdition().platform};
   Platform platform;
-  WorkDir dir;
+  ScratchDirectory dir;
   DeviceState dev;
   Settings settings;
   RecordingFileErrors errors;

@@ -16,6 +16,7 @@
 
 #include "bench_support.h"
 #include "shell/configuration.h"
+#include "testing/scratch_directory.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ double timeToText(const std::string& program, const std::string& dir, const std:
 // With a configuration file (the device it names, no About box) and without
 // one (the About box follows the first frame).
 void StartupToFirstFullFrame(benchmark::State& state) {
-  rz::bench::WorkDir dir;
+  rz::ScratchDirectory dir;
   if (state.range(0) != 0) {
     auto cfg = rz::encodeConfiguration(rz::Settings{}, "27C256");
     std::ofstream(dir.file("rezoz.cfg"), std::ios::binary)

@@ -23,32 +23,10 @@
 #include "core/device_state.h"
 #include "core/settings.h"
 #include "testing/recording_ui.h"
+#include "testing/scratch_directory.h"
 #include "tui/ui_port.h"
 
 namespace rz::testing {
-
-class TempDir {
- public:
-  TempDir() {
-    std::random_device rd;
-    auto base = std::filesystem::temp_directory_path();
-    for (;;) {
-      path_ = base / ("rezoz-buffer-" + std::to_string(rd()));
-      if (std::filesystem::create_directory(path_)) break;
-    }
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  std::string file(const std::string& name) const { return (path_ / name).string(); }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Changes the working directory for the life of the object.
 class WorkingDirectory {
@@ -170,7 +148,7 @@ inline void set_device(DeviceState& dev, Settings& settings, uint32_t size, int 
 }
 
 struct StoreRig {
-  TempDir dir;
+  ScratchDirectory dir;
   DeviceState dev;
   Settings settings;
   RecordingFileErrors errors;

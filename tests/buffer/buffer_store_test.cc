@@ -346,7 +346,7 @@ TEST(BufferStore, WorkFilesArePrivateAndLeaveNothingBehind) {
 
 // Two programs started in one directory.
 TEST(BufferStore, StoresSharingADirectoryKeepTheirOwnImages) {
-  testing::TempDir dir;
+  ScratchDirectory dir;
   DeviceState dev_a, dev_b;
   Settings settings;
   RecordingFileErrors errors;
@@ -374,7 +374,7 @@ TEST(BufferStore, StoresSharingADirectoryKeepTheirOwnImages) {
 // Links planted at the names the work files had, or might have.
 TEST(BufferStore, PlantedLinksAreNeverFollowed) {
   StoreRig r;
-  testing::TempDir elsewhere;
+  ScratchDirectory elsewhere;
   const std::string victim = elsewhere.file("victim.txt");
   testing::write_text(victim, "precious");
   for (const char* name : {"zeranbuf.swp", "zeranchc.tmp", "zeranbuf", "zeranchc"}) {
@@ -394,7 +394,7 @@ TEST(BufferStore, PlantedLinksAreNeverFollowed) {
 // Without a directory of its own the store takes the configured one, and
 // when that is no directory, the next one that is.
 TEST(BufferStore, WorkDirectoryFollowsTheSetting) {
-  testing::TempDir configured;
+  ScratchDirectory configured;
   DeviceState dev;
   Settings settings;
   RecordingFileErrors errors;
@@ -407,7 +407,7 @@ TEST(BufferStore, WorkDirectoryFollowsTheSetting) {
   EXPECT_EQ(where.rfind(configured.path().string() + "/", 0), 0u) << where;
   EXPECT_TRUE(empty_dir(configured.path()));
 
-  testing::TempDir tmpdir;
+  ScratchDirectory tmpdir;
   const std::string t = tmpdir.path().string();
   using V = std::vector<std::string>;
   EXPECT_EQ(fs::work_directories(configured.path().string(), t.c_str()), (V{configured.path().string(), t, "/tmp"}));
@@ -417,7 +417,7 @@ TEST(BufferStore, WorkDirectoryFollowsTheSetting) {
 }
 
 TEST(BufferStore, SwapFileThatCannotBeOpened) {
-  testing::TempDir dir;
+  ScratchDirectory dir;
   DeviceState dev;
   Settings settings;
   RecordingFileErrors errors;

@@ -202,7 +202,7 @@ std::string passes_over(int32_t size, int passes) {
 }
 
 TEST(HexLoad, LargeFilesLoadUnderAProgressWindowThatEscStops) {
-  testing::TempDir dir;
+  ScratchDirectory dir;
   testing::WorkingDirectory cwd(dir.path());
   const std::string big = passes_over(0x8000, 110);  // 4.9 MB
   ASSERT_GT(big.size(), 4u << 20);
@@ -347,7 +347,7 @@ TEST(OpenFile, ExistingFileIsConfirmedBeforeOverwriting) {
 }
 
 TEST(SaveFile, FailedSaveKeepsTheOldFile) {
-  testing::TempDir dir;
+  ScratchDirectory dir;
   DeviceState dev;
   Settings settings;
   RecordingFileErrors errors;
@@ -764,7 +764,7 @@ TEST(AuxFiles, ExactLengthOrNothing) {
 }
 
 TEST(OpenInProgramDir, CurrentDirectoryFirstThenBesideTheProgram) {
-  testing::TempDir cwd_dir, prog_dir;
+  ScratchDirectory cwd_dir, prog_dir;
   write_text(prog_dir.file("rezoz.par"), "beside");
   write_text(prog_dir.file("rezoz.hlp"), "beside");
   write_text(cwd_dir.file("rezoz.hlp"), "here");

@@ -12,24 +12,13 @@
 
 #include "core/device_table.h"
 #include "tmux_session.h"
+#include "testing/scratch_directory.h"
 
 namespace rz::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct WorkDir {
-  WorkDir() {
-    char t[] = "/tmp/rezoz-e2e-program-XXXXXX";
-    path = mkdtemp(t);
-  }
-  ~WorkDir() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  void write(const std::string& name, const std::string& text) const { std::ofstream(path + "/" + name) << text; }
-  std::string path;
-};
 
 // One Intel HEX data record of 16 bytes at address 0, then the end record.
 std::string hexImage(const uint8_t (&bytes)[16]) {
@@ -66,7 +55,7 @@ int positionInEproms(const char* name) {
 }
 
 TEST(ProgramEndToEnd, ProgramCompareThenAConflictingImage) {
-  WorkDir dir;
+  ScratchDirectory dir;
   uint8_t first[16], second[16];
   for (int i = 0; i < 16; ++i) {
     first[i] = static_cast<uint8_t>(0xF0 + i);
@@ -77,7 +66,7 @@ TEST(ProgramEndToEnd, ProgramCompareThenAConflictingImage) {
 
   TmuxSession s({.command = {std::string(REZOZ_BINARY_DIR) + "/rezoz-en"},
                  .env = {{"REZOZ_COM1", "sim:fast"}},
-                 .workdir = dir.path});
+                 .workdir = dir.str()});
   ASSERT_TRUE(s.waitForAnyText("Universal programmer")) << s.screenDump();
   s.sendKeys({"Escape"});
 

@@ -10,6 +10,7 @@
 
 #include "e2e/tmux_session.h"
 #include "shell/configuration.h"
+#include "testing/scratch_directory.h"
 
 namespace rz::test {
 namespace {
@@ -17,9 +18,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(RomEditorInTerminal, EditsALoadedFileAndSavesTheEdit) {
-  std::random_device r;
-  const fs::path dir = fs::temp_directory_path() / ("rezoz-e2e-romed-" + std::to_string(r()));
-  fs::create_directories(dir);
+  const ScratchDirectory scratch("rezoz-e2e-romed");
+  const fs::path& dir = scratch.path();
   // A configuration that selects the 27C256 (so no About box), and a HEX file.
   Settings settings;
   auto cfg = encodeConfiguration(settings, "27C256");
@@ -70,7 +70,6 @@ TEST(RomEditorInTerminal, EditsALoadedFileAndSavesTheEdit) {
   auto exit = s.waitForExit();
   ASSERT_TRUE(exit.has_value());
   EXPECT_EQ(exit->status, 0);
-  fs::remove_all(dir);
 }
 
 }  // namespace

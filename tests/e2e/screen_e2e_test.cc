@@ -16,6 +16,7 @@
 
 #include "e2e/tmux_session.h"
 #include "shell/configuration.h"
+#include "testing/scratch_directory.h"
 
 namespace rz::test {
 namespace {
@@ -23,28 +24,18 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
-struct WorkDir {
-  WorkDir() {
-    std::random_device r;
-    path = fs::temp_directory_path() / ("rezoz-e2e-screen-" + std::to_string(r()) + std::to_string(r()));
-    fs::create_directories(path);
-  }
-  ~WorkDir() { fs::remove_all(path); }
-  // A configuration that selects `device` at `speedCode` (no About box).
-  void configure(const char* device, uint16_t speedCode = 11) const {
-    Settings settings;
-    settings.link_speed_code = speedCode;
-    auto cfg = encodeConfiguration(settings, device);
-    std::ofstream(path / "rezoz.cfg", std::ios::binary)
-        .write(reinterpret_cast<const char*>(cfg.data()), static_cast<std::streamsize>(cfg.size()));
-  }
-  fs::path path;
-};
+// A configuration that selects `device` at `speedCode` (no About box).
+void configure(const ScratchDirectory& dir, const char* device, uint16_t speedCode = 11) {
+  Settings settings;
+  settings.link_speed_code = speedCode;
+  auto cfg = encodeConfiguration(settings, device);
+  dir.write("rezoz.cfg", std::string_view(reinterpret_cast<const char*>(cfg.data()), cfg.size()));
+}
 
-TmuxOptions rezozIn(const WorkDir& dir, const char* port) {
+TmuxOptions rezozIn(const ScratchDirectory& dir, const char* port) {
   return TmuxOptions{.command = {std::string(REZOZ_BINARY_DIR) + "/rezoz-en"},
                      .env = {{"REZOZ_COM1", port}},
-                     .workdir = dir.path.string()};
+                     .workdir = dir.str()};
 }
 
 bool shown(TmuxSession& s, std::string_view text) {
@@ -99,8 +90,8 @@ int waitForBarBeyond(TmuxSession& s, int than, milliseconds timeout = TmuxSessio
 }
 
 TEST(ScreenWhileWorking, PacedReadShowsItsWindowAndABarThatGrows) {
-  WorkDir dir;
-  dir.configure("27C256");  // 115200 baud: about 3 s on the wire
+  ScratchDirectory dir;
+  configure(dir, "27C256");  // 115200 baud: about 3 s on the wire
   TmuxSession s(rezozIn(dir, "sim"));
   ASSERT_TRUE(s.waitForText(1, 60, " Device 27C256 ")) << s.screenDump();
   s.sendKeys({"F5"});
@@ -117,9 +108,9 @@ TEST(ScreenWhileWorking, PacedReadShowsItsWindowAndABarThatGrows) {
 }
 
 TEST(ScreenWhileWorking, AnsweredQuestionIsGoneBeforeTheFirstBlockAndEscCancelsMidWay) {
-  WorkDir dir;
-  dir.configure("Am27C040");  // 512 KB: close to a minute each way at 115200 baud
-  std::ofstream(dir.path / "image.bin", std::ios::binary) << std::string(512 * 1024, '\0');
+  ScratchDirectory dir;
+  configure(dir, "Am27C040");  // 512 KB: close to a minute each way at 115200 baud
+  std::ofstream(dir.path() / "image.bin", std::ios::binary) << std::string(512 * 1024, '\0');
   TmuxSession s(rezozIn(dir, "sim"));
   ASSERT_TRUE(s.waitForAnyText("REZOZ sim 1.0")) << s.screenDump();
   s.sendKeys({"F3"});
@@ -144,8 +135,8 @@ TEST(ScreenWhileWorking, AnsweredQuestionIsGoneBeforeTheFirstBlockAndEscCancelsM
 }
 
 TEST(ScreenWhileWorking, TooSmallTerminalTakesNoKeysButAltXAndComesBackAsItWas) {
-  WorkDir dir;
-  dir.configure("27C256");
+  ScratchDirectory dir;
+  configure(dir, "27C256");
   TmuxSession s(rezozIn(dir, "sim:fast"));
   ASSERT_TRUE(s.waitForAnyText("REZOZ sim 1.0")) << s.screenDump();
   const std::vector<std::string> before = s.capture();
@@ -172,8 +163,8 @@ TEST(ScreenWhileWorking, TooSmallTerminalTakesNoKeysButAltXAndComesBackAsItWas) 
 }
 
 TEST(ScreenWhileWorking, AltRInTheEditorRepairsATerminalWrittenOver) {
-  WorkDir dir;
-  dir.configure("27C256");
+  ScratchDirectory dir;
+  configure(dir, "27C256");
   TmuxSession s(rezozIn(dir, "sim:fast"));
   ASSERT_TRUE(s.waitForAnyText("REZOZ sim 1.0")) << s.screenDump();
   s.sendKeys({"M-e"});
@@ -195,11 +186,11 @@ TEST(ScreenWhileWorking, AltRInTheEditorRepairsATerminalWrittenOver) {
 
 // Ctrl-Z under an interactive shell with job control, then fg.
 TEST(ScreenWhileWorking, CtrlZGivesTheShellItsScreenAndFgGivesTheProgramBack) {
-  WorkDir dir;
-  dir.configure("27C256");
+  ScratchDirectory dir;
+  configure(dir, "27C256");
   TmuxSession s(TmuxOptions{.command = {"bash", "--norc", "--noprofile", "-i"},
                             .env = {{"REZOZ_COM1", "sim:fast"}, {"PS1", "prompt$ "}},
-                            .workdir = dir.path.string()});
+                            .workdir = dir.str()});
   ASSERT_TRUE(s.waitForAnyText("prompt$")) << s.screenDump();
   s.sendText("stty -g > before; " + std::string(REZOZ_BINARY_DIR) + "/rezoz-en\n");
   ASSERT_TRUE(s.waitForText(1, 60, " Device 27C256 ")) << s.screenDump();

@@ -8,35 +8,27 @@
 #include <string>
 
 #include "e2e/tmux_session.h"
+#include "testing/scratch_directory.h"
 
 namespace rz::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct WorkDir {
-  WorkDir() {
-    std::random_device r;
-    path = fs::temp_directory_path() / ("rezoz-e2e-" + std::to_string(r()) + std::to_string(r()));
-    fs::create_directories(path);
-  }
-  ~WorkDir() { fs::remove_all(path); }
-  fs::path path;
-};
 
 // Runs a program under a shell that records the terminal state before and
 // after it, and says so when they are equal.
-TmuxOptions programIn(const WorkDir& dir, const std::string& program) {
+TmuxOptions programIn(const ScratchDirectory& dir, const std::string& program) {
   const std::string script =
       "stty -g > before; \"$1\"; echo \"exit status $?\"; stty -g > after; "
       "cmp -s before after && echo TERMINAL RESTORED; stty -a | head -3; read x";
   return TmuxOptions{.command = {"sh", "-c", script, "sh", std::string(REZOZ_BINARY_DIR) + "/" + program},
                      .env = {{"REZOZ_COM1", "sim:fast"}},
-                     .workdir = dir.path.string()};
+                     .workdir = dir.str()};
 }
 
 TEST(ProgramInTerminal, StartsWithTheAboutBoxMenusWorkAndQuitRestoresTheTerminal) {
-  WorkDir dir;
+  ScratchDirectory dir;
   TmuxSession s(programIn(dir, "rezoz-en"));
   ASSERT_TRUE(s.waitForAnyText("Universal programmer")) << s.screenDump();
   EXPECT_EQ(s.textAt(0, 0, 48), "    File    Edit    Device    Commands    Option");
@@ -69,11 +61,11 @@ TEST(ProgramInTerminal, StartsWithTheAboutBoxMenusWorkAndQuitRestoresTheTerminal
   ASSERT_TRUE(exit.has_value());
   EXPECT_EQ(exit->status, 0);
   // Quit saved the configuration (auto-save is on by default) beside the work.
-  EXPECT_EQ(fs::file_size(dir.path / "rezoz.cfg"), 81u);
+  EXPECT_EQ(fs::file_size(dir.path() / "rezoz.cfg"), 81u);
 }
 
 TEST(ProgramInTerminal, ChoosingADeviceShowsItInTheFrame) {
-  WorkDir dir;
+  ScratchDirectory dir;
   TmuxSession s(programIn(dir, "rezoz-en"));
   ASSERT_TRUE(s.waitForAnyText("Universal programmer")) << s.screenDump();
   s.sendKeys({"Escape"});
@@ -96,7 +88,7 @@ TEST(ProgramInTerminal, ChoosingADeviceShowsItInTheFrame) {
 }
 
 TEST(ProgramInTerminal, RussianEditionShowsItsMenuBar) {
-  WorkDir dir;
+  ScratchDirectory dir;
   TmuxSession s(programIn(dir, "rezoz-ru"));
   ASSERT_TRUE(s.waitForText(0, 4, "Файл   Редактор   Микросхема   Команда   Опции")) << s.screenDump();
   s.sendKeys({"Escape"});
@@ -108,12 +100,12 @@ TEST(ProgramInTerminal, RussianEditionShowsItsMenuBar) {
 }
 
 TEST(ProgramInTerminal, NoTerminalGetsAClearMessage) {
-  WorkDir dir;
+  ScratchDirectory dir;
   TmuxSession s(TmuxOptions{
       .command = {"sh", "-c", "\"$1\" < /dev/null; echo \"exit status $?\"; read x", "sh",
                   std::string(REZOZ_BINARY_DIR) + "/rezoz-en"},
       .env = {},
-      .workdir = dir.path.string()});
+      .workdir = dir.str()});
   EXPECT_TRUE(s.waitForAnyText("exit status 1")) << s.screenDump();
 }
 

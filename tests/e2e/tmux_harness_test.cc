@@ -17,28 +17,13 @@
 #include "platform/terminal_platform.h"
 #include "texts/cp866.h"
 #include "tmux_session.h"
+#include "testing/scratch_directory.h"
 
 namespace rz::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct TempDir {
-  TempDir() {
-    char t[] = "/tmp/rezoz-e2e-XXXXXX";
-    path = mkdtemp(t);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  std::string file(const std::string& name) const { return path + "/" + name; }
-  std::string read(const std::string& name) const {
-    std::ifstream in(file(name));
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  }
-  std::string path;
-};
 
 TEST(TmuxHarness, PaneIsExactly80x25AndShowsText) {
   TmuxSession s({.command = {"sh", "-c", "stty size; printf 'hello\\n  indented\\n'; read x"}});
@@ -58,11 +43,11 @@ TEST(TmuxHarness, TypesTextAndNamedKeys) {
 }
 
 TEST(TmuxHarness, RunsInTheGivenDirectoryWithTheGivenEnvironmentAndKeepsTheStatus) {
-  TempDir dir;
+  ScratchDirectory dir;
   TmuxSession s({.command = {"sh", "-c", "echo \"[$REZOZ_X] $(pwd)\"; read x; exit 3"},
                  .env = {{"REZOZ_X", "a b;c"}},
-                 .workdir = dir.path});
-  EXPECT_TRUE(s.waitForText(0, 0, "[a b;c] " + dir.path)) << s.screenDump();
+                 .workdir = dir.str()});
+  EXPECT_TRUE(s.waitForText(0, 0, "[a b;c] " + dir.str())) << s.screenDump();
   s.sendKeys({"Enter"});
   std::optional<PaneExit> e = s.waitForExit();
   ASSERT_TRUE(e.has_value());
@@ -172,13 +157,13 @@ using EnvList = std::vector<std::pair<std::string, std::string>>;
 struct Probe {
   explicit Probe(EnvList env = {})
       : session([&] {
-          env.emplace_back("REZOZ_PROBE_DIR", dir.path);
+          env.emplace_back("REZOZ_PROBE_DIR", dir.str());
           return TmuxOptions{
               .command = {"sh", "-c",
                           "stty -g > \"$1/before\"; \"$0\" --gtest_filter=TerminalProbe.DISABLED_Run "
                           "--gtest_also_run_disabled_tests; echo \"probe status $?\"; "
                           "stty -g > \"$1/after\"; cmp -s \"$1/before\" \"$1/after\" && echo TERMINAL RESTORED; read x",
-                          fs::read_symlink("/proc/self/exe").string(), dir.path},
+                          fs::read_symlink("/proc/self/exe").string(), dir.str()},
               .env = env};
         }()) {}
   bool ready() { return session.waitForText(2, 2, "PROBE READY"); }
@@ -189,7 +174,7 @@ struct Probe {
     for (int i = 0; i < 400 && dir.read("pid").empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     return std::atoi(dir.read("pid").c_str());
   }
-  TempDir dir;
+  ScratchDirectory dir;
   TmuxSession session;
 };
 
@@ -268,7 +253,7 @@ TEST(TerminalInTmux, SmallTerminalGetsAMessageUntilResized) {
 }
 
 TEST(TerminalInTmux, ShellEscapeGetsTheTerminalAsFoundAndTheScreenComesBack) {
-  TempDir shellDir;
+  ScratchDirectory shellDir;
   std::string script = shellDir.file("comspec");
   std::ofstream(script) << "#!/bin/sh\nstty -g > " << shellDir.file("state") << "\necho IN THE SHELL\nread x\n";
   fs::permissions(script, fs::perms::owner_all);

@@ -16,31 +16,11 @@
 #include "testing/fake_clock.h"
 #include "testing/fake_host.h"
 #include "testing/recording_speaker.h"
+#include "testing/scratch_directory.h"
 #include "testing/scripted_input.h"
 #include "texts/edition.h"
 
 namespace rz::test {
-
-// A fresh working directory for one program run, so that the files a run
-// writes (configuration, parameters, swap file) never meet another test.
-class ScratchDirectory {
- public:
-  ScratchDirectory() : previous_(std::filesystem::current_path()) {
-    std::random_device seed;
-    path_ = std::filesystem::temp_directory_path() / ("rezoz-test-" + std::to_string(seed()) + std::to_string(seed()));
-    std::filesystem::create_directories(path_);
-    std::filesystem::current_path(path_);
-  }
-  ~ScratchDirectory() {
-    std::error_code ec;
-    std::filesystem::current_path(previous_, ec);
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path previous_, path_;
-};
 
 class Headless {
  public:
@@ -84,7 +64,8 @@ class Headless {
     return false;
   }
 
-  ScratchDirectory scratch;
+  // The files a run writes (configuration, parameters) never meet another test.
+  ScratchDirectory scratch{"rezoz-test", ScratchDirectory::Enter::Yes};
   ProgrammerSim sim{deviceTableResolver()};
   SimPortOpener simPorts{sim};
   FakeClock clock;

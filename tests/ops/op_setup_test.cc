@@ -18,7 +18,7 @@ class DeviceSetupTest : public ::testing::Test {
   int setUp(const DeviceRecord& row) { return device_setup(row, dev, settings, buffer, ui, kOpsTextsEn); }
   int setUp(const char* name) { return setUp(deviceTable()[static_cast<size_t>(*findDeviceByName(name))]); }
 
-  ScratchDirectory scratch;
+  ScratchDirectory scratch{"rezoz-test", ScratchDirectory::Enter::Yes};
   DeviceState dev;
   Settings settings;
   RecordingFileErrors errors;

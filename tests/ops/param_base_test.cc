@@ -231,7 +231,7 @@ TEST_F(ParamBaseTest, ReadingStopsAfterTheRecordBound) {
 }
 
 TEST_F(ParamBaseTest, LoadsThroughAFileStream) {
-  testing::TempDir dir;
+  ScratchDirectory dir;
   const std::string path = dir.file("rezoz.par");
   testing::write_text(path, header() + recordFor("DS1230", 10, {63}));
   FileStream f = FileStream::open(path, "rb");

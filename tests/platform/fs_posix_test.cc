@@ -11,12 +11,11 @@
 namespace rz {
 namespace {
 
-using testing::TempDir;
 
 TEST(PrivateFile, UnnamedOrUnlinkedAtOnceWithModeOwnerOnly) {
   for (bool unnamed : {true, false}) {
     SCOPED_TRACE(unnamed);
-    TempDir dir;
+    ScratchDirectory dir;
     std::FILE* f = fs::create_private_file(dir.path().string(), "zeranbuf", unnamed);
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
@@ -38,7 +37,7 @@ TEST(PrivateFile, UnnamedOrUnlinkedAtOnceWithModeOwnerOnly) {
 // What the user names as a file: opening never blocks, and a mode takes only
 // what it can use.
 TEST(OpenStream, SpecialFilesAreRefusedWithoutBlocking) {
-  TempDir dir;
+  ScratchDirectory dir;
   const std::string fifo = dir.file("fifo");
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   testing::write_text(dir.file("plain"), "x");
