@@ -4,6 +4,7 @@
 #include "texts/edition.h"
 #include "texts/buffer_texts.h"
 #include "texts/link_texts.h"
+#include "texts/logic_texts.h"
 #include "texts/ops_texts.h"
 #include "texts/params_texts.h"
 #include "texts/platform_texts.h"
@@ -53,7 +54,7 @@ const Edition& russianEdition() {
       .link = &kLinkTextsRu,
       .ops = &kOpsTextsRu,
       .buffer = &kBufferTextsRu,
-      .logic = nullptr,
+      .logic = &kLogicTextsRu,
       .params = &kParamsTextsRu,
       .platform = &kPlatformTextsRu,
       .romed = &kRomEditorTextsRu,
