@@ -320,7 +320,8 @@ int LogicDevices::writeJedec(FileStream& file) {
   out += hex;
   out += "\r\n";
   file.write(out.data(), out.size());
-  return file.error() ? 1 : 0;
+  // A full disk shows at the flush.
+  return file.flush() ? 0 : 1;
 }
 
 }  // namespace rz

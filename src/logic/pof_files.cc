@@ -283,7 +283,8 @@ int LogicDevices::writePof(FileStream& file, LogicFileForm form) {
   }
   out.packet(kTagTerminator, 2);
   out.u16(out.crc());
-  return file.error() ? 1 : 0;
+  // A full disk shows at the flush.
+  return file.flush() ? 0 : 1;
 }
 
 }  // namespace rz
