@@ -41,6 +41,14 @@ void expectOneToOne(FuseMap& map, uint32_t plane) {
   EXPECT_EQ(bits, count);
 }
 
+// The bytes the ident list reads hold no fuse, so that a chip can keep its
+// identification beside its map.
+void expectIdentClearOfFuses(const FuseMap& map) {
+  for (const IdentRecord* r = map.identList(); r != nullptr && r->address != 0; ++r) {
+    EXPECT_TRUE(r->address >= map.planeSize() || map.presentPlane()[r->address] == 0) << "ident byte " << r->address;
+  }
+}
+
 TEST(FuseMapSelfCheck, EveryLogicDevicePlacesEachFuseOnABitOfItsOwn) {
   int devices = 0;
   std::array<uint8_t, BufferStore::kWorkAreaSize> work{};
@@ -60,6 +68,7 @@ TEST(FuseMapSelfCheck, EveryLogicDevicePlacesEachFuseOnABitOfItsOwn) {
     map.setUpFuseMap(dev);
     EXPECT_EQ(map.planeSize(), d.imageSize);
     expectOneToOne(map, d.imageSize);
+    expectIdentClearOfFuses(map);
     // The EPM7064 transfer form lies inside the plane too.
     if (map.isEpm7064()) {
       map.fillFuses(0);
@@ -193,6 +202,7 @@ TEST(FuseMap, SwitchingTheLayoutKeepsEveryFuse) {
     EXPECT_EQ(map.layoutVariant(map.pldType()), 1);
     EXPECT_EQ(rig.fuses(), fuses);
     expectOneToOne(map, map.planeSize());
+    expectIdentClearOfFuses(map);
     const uint16_t secret1 = map.secretBits()->address;
     EXPECT_EQ(secret1, std::string(name) == "EP610" ? 1069 : 2125);
     map.switchFuseLayout(1);  // already current: nothing moves
