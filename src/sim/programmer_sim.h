@@ -34,6 +34,7 @@ struct SimFaults {
   bool overloadInFrame = false;   // 0F 4F in the middle of a read's data frame
   int corruptNextDataFrames = 0;  // so many data frames go out with a bad checksum
   bool ackOnly = false;           // commands are acknowledged, then nothing follows
+  bool failVectors = false;       // test vectors come back with their last pin changed
 };
 
 // One chip in the socket: its cells and special areas.
