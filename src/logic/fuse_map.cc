@@ -31,6 +31,25 @@ FuseSpot placeInSegment(const SegmentRecord& r, uint32_t n, uint16_t shift, bool
   return {line | ((r.base + diff / span) << shift), kBitMasks[static_cast<size_t>(code & 15)]};
 }
 
+// The fuse of the full PAL array, `columns` wide, that fuse n of a family
+// member with rows of `L` fuses stands for: its rows placed by the record's
+// thresholds over `groups` groups of eight, its last `spread` columns moved
+// apart where the member has fewer inputs. Fuses beyond the thresholds stay.
+uint32_t palArrayFuse(const PalRecord& r, uint32_t L, uint32_t n, uint32_t groups, int32_t columns, int32_t spread) {
+  const auto& T = r.thresholds;
+  const uint32_t q = n / L;
+  for (uint32_t g = 1; g <= groups; ++g) {
+    if (T[g] <= q) continue;
+    const uint32_t prior = g - 1;
+    const int32_t width = static_cast<int32_t>(L);
+    const int32_t d = columns - width;
+    int32_t c = static_cast<int32_t>(n % L);
+    if (d != 0 && c + spread >= width) c += std::min(((c - width) & ~1) + columns / 2, d);
+    return static_cast<uint32_t>(c) + (8 * prior + q - T[prior]) * static_cast<uint32_t>(columns);
+  }
+  return n;
+}
+
 // Index of the last record whose first fuse is at most n, searching from `from`.
 int segmentIndex(const SegmentRecord* table, uint32_t n, int from) {
   int i = from;
@@ -199,18 +218,7 @@ void FuseMap::fillFuses(int value) {
 // ---------------------------------------------------------------- address functions
 
 FuseSpot FuseMap::pal16Address(uint32_t n) {
-  const uint32_t L = geometry_.rowLength;
-  const auto& T = pal_->thresholds;
-  const uint32_t q = n / L;
-  for (size_t g = 1; g <= 8; ++g) {
-    if (T[g] <= q) continue;
-    const uint32_t prior = static_cast<uint32_t>(g - 1);
-    uint32_t c = n % L;
-    const uint32_t d = 32 - L;
-    if (d != 0 && c + 14 >= L) c += std::min((c + d - 16) & ~1u, d);
-    n = c + (8 * prior + q - T[prior]) * 32;
-    break;
-  }
+  n = palArrayFuse(*pal_, geometry_.rowLength, n, 8, 32, 14);
   uint32_t offset = (n % 2 == 0) ? 128 : 0;
   uint32_t k = n / 2;
   k = (k & ~15u) | kPal16Interleave[k % 16];
@@ -219,19 +227,7 @@ FuseSpot FuseMap::pal16Address(uint32_t n) {
 }
 
 FuseSpot FuseMap::pal20Address(uint32_t n) {
-  const uint32_t L = geometry_.rowLength;
-  const auto& T = pal_->thresholds;
-  const uint32_t q = n / L;
-  for (size_t g = 1; g <= 10; ++g) {
-    if (T[g] <= q) continue;
-    const uint32_t prior = static_cast<uint32_t>(g - 1);
-    int32_t c = static_cast<int32_t>(n % L);
-    const int32_t width = static_cast<int32_t>(L);
-    const int32_t d = 40 - width;
-    if (d != 0 && c + 18 >= width) c += std::min(((c - width) & ~1) + 20, d);
-    n = static_cast<uint32_t>(c) + (8 * prior + q - T[prior]) * 40;
-    break;
-  }
+  n = palArrayFuse(*pal_, geometry_.rowLength, n, 10, 40, 18);
   uint32_t offset = (n % 2 == 0) ? 512 : 0;
   if (n > 1599) offset += 256;
   const uint32_t m = n % 1600;

@@ -57,12 +57,17 @@ int32_t LogicDevices::readBlocks(int32_t first, int32_t end, uint32_t area, Visi
   return 0;
 }
 
-int16_t LogicDevices::readFuseMap(int32_t first, int32_t end) {
-  if (ports_.host.fuse_memory_check(true) != 0 || !map_.held()) return -1;
+bool LogicDevices::startTransfer(int32_t& first, int32_t& end) {
+  if (ports_.host.fuse_memory_check(true) != 0 || !map_.held()) return false;
   end = std::min<int32_t>(end, static_cast<int32_t>(map_.planeSize()));
   first = std::clamp<int32_t>(first, 0, end);
+  ports_.link.progress_range(first, end);
+  return true;
+}
+
+int16_t LogicDevices::readFuseMap(int32_t first, int32_t end) {
+  if (!startTransfer(first, end)) return -1;
   LogicLink& link = ports_.link;
-  link.progress_range(first, end);
   TransferForm form(map_);
   std::array<uint8_t, 256> block{};
   const int size = readBlockSize();
@@ -79,11 +84,8 @@ int16_t LogicDevices::readFuseMap(int32_t first, int32_t end) {
 }
 
 int16_t LogicDevices::programFuseMap(int32_t first, int32_t end) {
-  if (ports_.host.fuse_memory_check(true) != 0 || !map_.held()) return -1;
-  end = std::min<int32_t>(end, static_cast<int32_t>(map_.planeSize()));
-  first = std::clamp<int32_t>(first, 0, end);
+  if (!startTransfer(first, end)) return -1;
   LogicLink& link = ports_.link;
-  link.progress_range(first, end);
   TransferForm form(map_);
   std::array<uint8_t, 256> pairs{};
   const uint8_t* state = map_.statePlane();
@@ -104,13 +106,12 @@ int16_t LogicDevices::programFuseMap(int32_t first, int32_t end) {
 }
 
 int16_t LogicDevices::blankCheckFuseMap() {
-  if (ports_.host.fuse_memory_check(true) != 0 || !map_.held()) return -1;
-  const int32_t end = static_cast<int32_t>(map_.planeSize());
-  ports_.link.progress_range(0, end);
+  int32_t first = 0, end = static_cast<int32_t>(map_.planeSize());
+  if (!startTransfer(first, end)) return -1;
   TransferForm form(map_);
   const uint8_t blank = dev_.blank_value;
   const uint8_t* present = map_.presentPlane();
-  return static_cast<int16_t>(readBlocks(0, end, kSecretArea, [&](int32_t a, const uint8_t* device, int n) {
+  return static_cast<int16_t>(readBlocks(first, end, kSecretArea, [&](int32_t a, const uint8_t* device, int n) {
     for (int i = 0; device != nullptr && i < n; ++i) {
       if (((device[i] ^ blank) & present[a + i]) != 0) return 1;
     }
@@ -119,14 +120,13 @@ int16_t LogicDevices::blankCheckFuseMap() {
 }
 
 int16_t LogicDevices::testFuseMapWritable() {
-  if (ports_.host.fuse_memory_check(true) != 0 || !map_.held()) return -1;
-  const int32_t end = static_cast<int32_t>(map_.planeSize());
-  ports_.link.progress_range(0, end);
+  int32_t first = 0, end = static_cast<int32_t>(map_.planeSize());
+  if (!startTransfer(first, end)) return -1;
   TransferForm form(map_);
   const uint8_t blank = dev_.blank_value;
   const uint8_t* state = map_.statePlane();
   const uint8_t* present = map_.presentPlane();
-  return static_cast<int16_t>(readBlocks(0, end, 0, [&](int32_t a, const uint8_t* device, int n) {
+  return static_cast<int16_t>(readBlocks(first, end, 0, [&](int32_t a, const uint8_t* device, int n) {
     for (int i = 0; device != nullptr && i < n; ++i) {
       // Programmed on the chip, blank in the map.
       if (((device[i] ^ blank) & ~(state[a + i] ^ blank) & present[a + i]) != 0) return 1;
@@ -136,11 +136,8 @@ int16_t LogicDevices::testFuseMapWritable() {
 }
 
 int32_t LogicDevices::compareFuseMap(int32_t first, int32_t end) {
-  if (ports_.host.fuse_memory_check(true) != 0 || !map_.held()) return -1;
-  end = std::min<int32_t>(end, static_cast<int32_t>(map_.planeSize()));
-  first = std::clamp<int32_t>(first, 0, end);
+  if (!startTransfer(first, end)) return -1;
   LogicLink& link = ports_.link;
-  link.progress_range(first, end);
   TransferForm form(map_);
   const uint8_t* state = map_.statePlane();
   const uint8_t* present = map_.presentPlane();

@@ -129,6 +129,9 @@ class LogicDevices : public LogicFileHandler {
   template <typename Visit>
   int32_t readBlocks(int32_t first, int32_t end, uint32_t area, Visit visit);
   bool blockHasFuses(int32_t a, int n) const;
+  // The start of every transfer: the store check (closing the progress
+  // window on failure), the range bounded by the plane, the progress count.
+  bool startTransfer(int32_t& first, int32_t& end);
   bool fuseDevice() const;
 
   const DeviceState& dev_;
