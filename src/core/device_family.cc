@@ -13,6 +13,7 @@ constexpr DeviceFamily memory(DeviceKind kind) {
                       .transfer = Transfer::MemoryImage,
                       .ownEditor = EditorKind::Rom,
                       .ident = IdentLayout::Codes,
+                      .fuses = FuseFamily::None,
                       .printing = Printing::Image,
                       .parameterLoadAttempts = 3,
                       .imageBase = 0,
@@ -58,8 +59,11 @@ constexpr std::array<DeviceFamily, 16> kFamilies = [] {
   t[kPlm] = logic(kPlm, Transfer::PlmWords, EditorKind::Plm, Printing::Image);
   t[kPlm].ident = IdentLayout::Codes;
   t[kPal20] = logic(kPal20, Transfer::FuseMap, EditorKind::Pal, Printing::ArrayPalOnly);
+  t[kPal20].fuses = FuseFamily::Pal16;
   t[kPal24] = logic(kPal24, Transfer::FuseMap, EditorKind::Rom, Printing::None);
+  t[kPal24].fuses = FuseFamily::Pal20;
   t[kPld] = logic(kPld, Transfer::FuseMap, EditorKind::Pld, Printing::None);
+  t[kPld].fuses = FuseFamily::Pld;
   t[kPld].ident = IdentLayout::Pld;
   t[kOtherFuseMap] = logic(kOtherFuseMap, Transfer::FuseMap, EditorKind::Rom, Printing::Image);
   return t;

@@ -27,6 +27,9 @@ enum class IdentLayout : uint8_t {
   Pld,         // as FuseMap, or the ATF and PALCE layouts chosen by name
 };
 
+// The table of the logic subsystem that lays out the device's fuses.
+enum class FuseFamily : uint8_t { None, Pal16, Pal20, Pld };
+
 // Which listing "Print buffer" can make.
 enum class Printing : uint8_t { Image, ArrayPalOnly, None };
 
@@ -35,6 +38,7 @@ struct DeviceFamily {
   Transfer transfer;
   EditorKind ownEditor;       // used unless the device or the options ask for the JEDEC editor
   IdentLayout ident;
+  FuseFamily fuses;
   Printing printing;
   uint8_t parameterLoadAttempts;  // a RAM needs time to power up
   uint32_t imageBase;             // first buffer address of the image

@@ -4,6 +4,7 @@
 
 #include "core/device_family.h"
 #include "core/device_table.h"
+#include "logic/family_tables.h"
 #include "sim/chip_model.h"
 
 namespace rz {
@@ -118,6 +119,22 @@ ChipModel chipModelFor(const DeviceRecord& d, const PicConfigEntry* pic) {
       m.lockByteIndex = h;
       m.configByteIndex = h - 4;
       s[h] = 0x00;
+    }
+  }
+
+  if (family.ident == IdentLayout::Pld) {
+    // The ident list of the PLD type answers the device code, then the
+    // manufacturer code; pair-interleaved types give each as low and high
+    // byte, and the 5AC324 has bits 6 and 7 of its first byte crossed.
+    const int type = familyIndex(pldNames(), d.name);
+    const PldRecord& t = pldTable()[static_cast<size_t>(type)];
+    const bool pairs = t.pairInterleave != 0;
+    int k = 0;
+    for (const IdentRecord* r = t.ident; r != nullptr && r->address != 0; ++r, ++k) {
+      uint8_t v = (pairs ? k / 2 : k) == 0 ? codes[0] : maker;
+      if (pairs && k % 2 == 1) v = 0;
+      if (type == kPld5ac324 && k == 0) v = static_cast<uint8_t>((v & 0x3F) | (v & 0x40) << 1 | (v & 0x80) >> 1);
+      m.arrayIdent.emplace_back(r->address, v);
     }
   }
 

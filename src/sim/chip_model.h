@@ -48,6 +48,10 @@ struct ChipModel {
   int lockByteIndex = -1;    // signature byte whose bits 1-3 are LB1-LB3
   int configByteIndex = -1;  // first configuration byte in the signature
 
+  // PLD identification bytes that the array area answers at their
+  // addresses (the ident lists of the fuse transfer); cells beside the fuses.
+  std::vector<std::pair<uint32_t, uint8_t>> arrayIdent;
+
   // PIC microcontrollers.
   uint16_t idAddress = 0;    // ID locations, 16 bytes from here
   uint16_t eepromBytes = 0;  // data EEPROM image at 0x4200

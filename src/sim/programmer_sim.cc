@@ -266,7 +266,12 @@ void ProgrammerSim::execute() {
       int n = lengthOf(b[1]);
       status(0x40);
       if (faults_.overload) return status(0x4F, false);
-      return dataFrame(b.data() + 2, n);
+      std::vector<uint8_t> response(b.begin() + 2, b.begin() + 2 + n);
+      if (faults_.failVectors && n > 0) {
+        uint8_t& last = response[static_cast<size_t>(n - 1)];
+        last = last == 'H' ? 'L' : last == 'L' ? 'H' : last == '1' ? '0' : '1';
+      }
+      return dataFrame(response.data(), n);
     }
     default:
       return;
@@ -344,6 +349,11 @@ uint8_t ProgrammerSim::readByte(uint32_t address) {
     return v;
   }
   if (top == 0xC0 || top == 0xE0) return low < st.config.size() ? st.config[low] : 0xFF;
+  if (top == 0) {
+    for (const auto& [at, byte] : chip_->arrayIdent) {
+      if (at == low) return byte;
+    }
+  }
   // 0x20 and 0xA0 read the array as well (blank checks of fuse maps).
   uint32_t a = address & 0x1FFFFF;
   if (chip_->kind == 9) {

@@ -35,6 +35,7 @@ struct SimFaults {
   int corruptNextDataFrames = 0;  // so many data frames go out with a bad checksum
   bool ackOnly = false;           // commands are acknowledged, then nothing follows
   int lostCompletions = 0;        // so many write completions (0F 4C ...) are lost on the way
+  bool failVectors = false;       // test vectors come back with their last pin changed
 };
 
 // One chip in the socket: its cells and special areas.

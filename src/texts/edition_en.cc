@@ -4,6 +4,7 @@
 #include "texts/buffer_texts.h"
 #include "texts/edition.h"
 #include "texts/link_texts.h"
+#include "texts/logic_texts.h"
 #include "texts/ops_texts.h"
 #include "texts/params_texts.h"
 #include "texts/romed_texts.h"
@@ -36,7 +37,7 @@ const Edition& englishEdition() {
       .link = &kLinkTextsEn,
       .ops = &kOpsTextsEn,
       .buffer = &kBufferTextsEn,
-      .logic = nullptr,
+      .logic = &kLogicTextsEn,
       .params = &kParamsTextsEn,
       .platform = &kPlatformTextsEn,
       .romed = &kRomEditorTextsEn,

@@ -5,6 +5,7 @@
 #include "texts/cp866.h"
 #include "texts/edition.h"
 #include "texts/link_texts.h"
+#include "texts/logic_texts.h"
 #include "texts/ops_texts.h"
 #include "texts/params_texts.h"
 #include "texts/romed_texts.h"
@@ -53,7 +54,7 @@ const Edition& russianEdition() {
       .link = &kLinkTextsRu,
       .ops = &kOpsTextsRu,
       .buffer = &kBufferTextsRu,
-      .logic = nullptr,
+      .logic = &kLogicTextsRu,
       .params = &kParamsTextsRu,
       .platform = &kPlatformTextsRu,
       .romed = &kRomEditorTextsRu,

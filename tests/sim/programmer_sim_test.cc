@@ -248,6 +248,23 @@ TEST_F(SimLink, FuseMapsTakeStatePresencePairsAtTwiceTheAddress) {
   EXPECT_EQ(writeAt(0x800000, {0x00, 0x00}), 0x4D);  // a bipolar PAL does not erase
 }
 
+TEST_F(SimLink, PldIdentBytesAndTestVectors) {
+  use(chipModelFor(row("85C22V10", 2048, 0, 0x02, 0x0001, "85c22v10", 5, kPld), nullptr));
+  const uint8_t device = sim.chip()->arrayIdent.at(0).second;
+  // Device code, then the Intel code, each as a low and a high byte.
+  EXPECT_EQ(readAt(0x5A, 2), (Bytes{device, 0x00}));
+  EXPECT_EQ(readAt(0xDA, 2), (Bytes{0x89, 0x00}));
+  EXPECT_EQ(readAt(0xA0005A, 1), Bytes{0x00}) << "the blank-check area reads the array";
+
+  const Bytes vector = {'0', '1', 'H'};
+  Bytes response(3);
+  EXPECT_EQ(link.link_vector(vector.data(), response.data(), 3, 1), 0);
+  EXPECT_EQ(response, vector);
+  sim.faults().failVectors = true;
+  EXPECT_EQ(link.link_vector(vector.data(), response.data(), 3, 2), 0);
+  EXPECT_EQ(response, (Bytes{'0', '1', 'L'}));
+}
+
 TEST_F(SimLink, ChipsKeepTheirContentsWhileAnotherKeyIsUsed) {
   use(test::eprom27C256());
   EXPECT_EQ(writeAt(5, {0x12}), 0);

@@ -1,0 +1,120 @@
+// Constant tables of the logic-device families: the record each device name
+// selects, the PAL fuse counts and row thresholds, the PLD types with their
+// segment, secret-bit and ident lists, and the constants of the fuse-address
+// functions. The fuse-address functions define the programmer's byte layout
+// of a fuse map, so these tables are wire format.
+#pragma once
+#include <array>
+#include <cstdint>
+#include <span>
+
+namespace rz {
+
+// One run of fuses placed by segmentAddress or smallPldAddress: fuses from
+// `first` up to the next record's first.
+struct SegmentRecord {
+  uint16_t first;
+  uint8_t base;
+  uint8_t lo;
+  uint8_t hi;
+  int8_t code;
+};
+inline constexpr SegmentRecord kSegmentsEnd{65535, 0, 0, 0, 0};
+
+// Bytes written to the secret-bit area; a list ends with address 0.
+struct SecretBitRecord {
+  uint16_t address;
+  uint8_t count;
+  std::array<uint8_t, 4> data;
+};
+
+// One identification byte and the bits of it that count; a list ends with
+// address 0.
+struct IdentRecord {
+  uint16_t address;
+  uint8_t mask;
+};
+
+enum class FuseAddressing : uint8_t { Pal16, Pal20, Segment, SmallPld, Epm7064, Plm };
+
+// A PAL16 (thresholds T0..T8) or PAL20 (T0..T10) record.
+struct PalRecord {
+  uint16_t fuseCount;
+  uint8_t halfRowLength;
+  std::array<uint8_t, 11> thresholds;
+};
+
+struct PldRecord {
+  const char* name;
+  uint16_t fuseCount;
+  uint16_t pinCount;
+  uint8_t halfRowLength;
+  uint8_t macrocells;
+  uint16_t rowShift;
+  const SegmentRecord* segments;  // null for the EPM7064 types
+  const uint8_t* pinData;         // one byte per input row; null without macrocell data
+  uint8_t linesPerMacrocell;
+  uint8_t resourcesPerMacrocell;
+  uint16_t firstResourceFuse;
+  uint8_t turboFuses;
+  uint8_t pairInterleave;
+  FuseAddressing addressing;
+  const SecretBitRecord* secretBits;  // null: the type has no list
+  const IdentRecord* ident;           // null: the type has no list
+};
+
+inline constexpr int kPldTypeCount = 22;
+// PLD types the code treats apart.
+inline constexpr int kPld85c22v10 = 4;
+inline constexpr int kPld5ac324 = 6;
+inline constexpr int kPldEp910 = 11;
+inline constexpr int kPldEpm7064First = 13;
+inline constexpr int kPldEpm7064Last = 15;
+inline constexpr int kPld85c508 = 16;
+inline constexpr int kPld85c960 = 17;
+
+// Device names per family, in record order.
+std::span<const char* const> pal16Names();  // kind 12
+std::span<const char* const> pal20Names();  // kind 13
+std::span<const char* const> pldNames();    // kind 14, index = PLD type
+// Position of `name` in a family list, letters a-z compared without case;
+// 0 when it is not there.
+int familyIndex(std::span<const char* const> names, const char* name);
+
+std::span<const PalRecord> pal16Table();  // 15 records
+std::span<const PalRecord> pal20Table();  // 14 records
+std::span<const PldRecord> pldTable();    // 22 types
+
+// The two layouts of the PLD types whose chip comes in two variants; null for
+// the other types.
+struct LayoutVariants {
+  uint16_t startFuse;  // the first fuse whose place differs
+  std::array<const SegmentRecord*, 2> segments;
+  std::array<const SecretBitRecord*, 2> secretBits;
+};
+const LayoutVariants* layoutVariants(int pldType);
+
+// Every distinct segment table of the normal layouts, and the second-variant
+// tables, for checks over all of them.
+std::span<const SegmentRecord* const> normalSegmentTables();
+std::span<const SegmentRecord* const> variantSegmentTables();
+
+// Records of a segment table up to and including its end record.
+int segmentTableLength(const SegmentRecord* table, uint16_t fuseCount);
+
+// Constants of the address functions.
+inline constexpr std::array<uint8_t, 16> kBitMasks{1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+inline constexpr std::array<uint8_t, 44> kLinePermutation22v10{
+    1,  0,  43, 42, 3,  2,  41, 40, 5,  4,  39, 38, 7,  6,  37, 36, 9,  8,  35, 34, 11, 10,
+    33, 32, 13, 12, 31, 30, 15, 14, 29, 28, 17, 16, 27, 26, 19, 18, 25, 24, 21, 20, 23, 22};
+inline constexpr std::array<uint8_t, 16> kPal16Interleave{0, 8, 1, 9, 2, 10, 3, 11, 4, 12, 5, 13, 6, 14, 7, 15};
+inline constexpr std::array<uint8_t, 20> kPal20Interleave{0, 10, 1, 11, 2, 12, 3, 13, 4, 14,
+                                                          5, 15, 6, 16, 7, 17, 8, 18, 9, 19};
+inline constexpr std::array<uint8_t, 32> kColumns85c960{17, 16, 15, 14, 19, 18, 13, 12, 21, 20, 11, 10, 23, 22, 9, 8,
+                                                        25, 24, 7,  6,  27, 26, 5,  4,  29, 28, 3,  2,  31, 30, 1, 0};
+inline constexpr std::array<uint8_t, 12> kEpm7064E12{98, 91, 88, 89, 90, 96, 93, 92, 95, 99, 94, 97};
+inline constexpr std::array<uint8_t, 9> kEpm7064E9{15, 14, 12, 10, 8, 6, 4, 2, 0};
+// The I/O cells of one logic array block per package: 44, 68 and 84 pins.
+std::span<const uint8_t> epm7064IoCells(int pins);
+
+}  // namespace rz
