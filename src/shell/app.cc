@@ -38,7 +38,8 @@ App::App(Platform& platform, const Edition& edition, std::string programPath)
       params_(*edition.params, tui_),
       ops_(tui_, link_, buffer_, dev, settings, *edition.ops, *edition.link,
            [this]() -> const DeviceRecord& { return deviceTable()[static_cast<size_t>(currentDeviceIndex)]; }),
-      romEditor_(tui_, buffer_, files_, dev, settings, redrawFlags, *this, *edition.romed) {
+      romEditor_(tui_, buffer_, files_, dev, settings, redrawFlags, *this, *edition.romed),
+      help_(tui_, edition) {
   tui_.setHost(this);
   link_.setParameterBlockBuilder([this](uint8_t* out) { return buildParameterBlock(out); });
   // The blank-check time-out counts the device's cells, whatever view of the
@@ -80,9 +81,10 @@ void App::drawDesktop() {
 }
 
 void App::startup() {
-  // The configuration and the parameter base: in the current directory, else
-  // beside the program.
+  // The help database, the configuration and the parameter base: in the
+  // current directory, else beside the program (help also at its end).
   const std::string dir = programDirectory();
+  help_.help_open(dir, platform_.host.programFile());
   if (FileStream cfg = open_in_program_dir("rezoz.cfg", dir)) {
     loadConfiguration(cfg);
     configFound = true;
@@ -95,6 +97,7 @@ void App::startup() {
 
   // Screen set-up and the serial link.
   tui_.adaptColours(platform_.monochrome);
+  help_.setMonochrome(platform_.monochrome);
   updateOptionTexts();
   link_.driver().link_port_init();
   if (wakeups_ != nullptr) {
