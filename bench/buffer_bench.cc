@@ -19,8 +19,8 @@
 #include "buffer/buffer_store.h"
 #include "buffer/image_files.h"
 #include "testing/recording_ui.h"
-#include "texts/buffer_texts.h"
 #include "testing/scratch_directory.h"
+#include "texts/buffer_texts.h"
 
 namespace rz {
 namespace {

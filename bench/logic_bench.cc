@@ -8,11 +8,11 @@
 
 #include "buffer/buffer_store.h"
 #include "buffer/file_stream.h"
-#include "logic/logic_devices.h"
-#include "ops/device_setup.h"
 #include "core/device_state.h"
 #include "core/device_table.h"
 #include "core/settings.h"
+#include "logic/logic_devices.h"
+#include "ops/device_setup.h"
 #include "testing/recording_ui.h"
 #include "testing/scratch_directory.h"
 #include "texts/edition.h"

@@ -25,11 +25,11 @@
 #include "shell/app.h"
 #include "testing/fake_clock.h"
 #include "testing/recording_ui.h"
+#include "testing/scratch_directory.h"
 #include "texts/buffer_texts.h"
 #include "texts/edition.h"
 #include "texts/romed_texts.h"
 #include "tui/tui.h"
-#include "testing/scratch_directory.h"
 
 namespace rz {
 namespace {

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "logic/logic_devices.h"
 #include "core/device_state.h"
+#include "logic/logic_devices.h"
 #include "texts/logic_texts.h"
 
 namespace rz {

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "logic/logic_devices.h"
 #include "core/device_state.h"
+#include "logic/logic_devices.h"
 #include "texts/logic_texts.h"
 
 namespace rz {

@@ -3,8 +3,8 @@
 #include "buffer/buffer_store.h"
 #include "core/device_state.h"
 #include "core/device_table.h"
-#include "texts/logic_texts.h"
 #include "core/keys.h"
+#include "texts/logic_texts.h"
 
 namespace rz {
 namespace {

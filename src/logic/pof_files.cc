@@ -5,10 +5,10 @@
 #include <string>
 
 #include "buffer/buffer_store.h"
-#include "logic/crc16.h"
-#include "logic/logic_devices.h"
 #include "core/device_state.h"
 #include "core/device_table.h"
+#include "logic/crc16.h"
+#include "logic/logic_devices.h"
 #include "texts/logic_texts.h"
 
 namespace rz {

@@ -34,6 +34,7 @@ class TerminalHost : public HostServices {
   // stale input).
   TerminalHost(Terminal& terminal, std::function<void()> afterShell);
   std::string programDirectory() override;
+  std::string programFile() override { return "/proc/self/exe"; }
   void runShell() override;
 
  private:

@@ -18,6 +18,9 @@ class HostServices {
   virtual ~HostServices() = default;
   // Directory part of the running executable, ending in '/'.
   virtual std::string programDirectory() = 0;
+  // The running program's own file, which may carry the help database at its
+  // end; "" when there is none to read.
+  virtual std::string programFile() { return {}; }
   // Runs the command interpreter interactively (COMSPEC, else SHELL, else
   // /bin/sh) with the terminal in its normal mode; returns when it exits.
   virtual void runShell() = 0;

@@ -38,7 +38,8 @@ App::App(Platform& platform, const Edition& edition, std::string programPath)
       params_(*edition.params, tui_),
       ops_(tui_, link_, buffer_, dev, settings, *edition.ops, *edition.link,
            [this]() -> const DeviceRecord& { return deviceTable()[static_cast<size_t>(currentDeviceIndex)]; }),
-      romEditor_(tui_, buffer_, files_, dev, settings, redrawFlags, *this, *edition.romed) {
+      romEditor_(tui_, buffer_, files_, dev, settings, redrawFlags, *this, *edition.romed),
+      help_(tui_, edition) {
   tui_.setHost(this);
   link_.setParameterBlockBuilder([this](uint8_t* out) { return buildParameterBlock(out); });
   link_.setCancelCheck([this] { return tui_.escTyped(); });
@@ -81,9 +82,10 @@ void App::drawDesktop() {
 }
 
 void App::startup() {
-  // The configuration and the parameter base: in the current directory, else
-  // beside the program.
+  // The help database, the configuration and the parameter base: in the
+  // current directory, else beside the program (help also at its end).
   const std::string dir = programDirectory();
+  help_.help_open(dir, platform_.host.programFile());
   if (FileStream cfg = open_in_program_dir("rezoz.cfg", dir)) {
     loadConfiguration(cfg);
     configFound = true;
@@ -97,6 +99,7 @@ void App::startup() {
   // Screen set-up and the serial link. The screen goes out before the link's
   // reset signal, which takes a few ticks.
   tui_.adaptColours(platform_.monochrome);
+  help_.setMonochrome(platform_.monochrome);
   updateOptionTexts();
   tui_.hideCursor();
   drawDesktop();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "buffer/buffer_store.h"
+#include "buffer/help_viewer.h"
 #include "buffer/image_files.h"
 #include "buffer/rom_editor.h"
 #include "core/device_state.h"
@@ -48,6 +49,9 @@ class App : public TuiHost, public RomEditorHost {
   int runCommandKey(uint16_t key) override;
   void refreshScreen() override;
   bool refreshWanted() override;
+  void helpPushContext(const char* name) override { help_.help_push_context(name); }
+  void helpPopContext() override { help_.help_pop_context(); }
+  void helpShow() override { help_.help_show(); }
   void drawFrameTitles() override;
   int readRange(int32_t start, int32_t end) override;
   int programRange(int32_t start, int32_t end) override;
@@ -103,6 +107,7 @@ class App : public TuiHost, public RomEditorHost {
   BufferStore& buffer() { return buffer_; }
   ImageFiles& files() { return files_; }
   RomEditor& romEditor() { return romEditor_; }
+  HelpViewer& help() { return help_; }
   ParamStore& params() { return params_; }
   Operations& ops() { return ops_; }
   const Edition& edition() const { return edition_; }
@@ -155,6 +160,7 @@ class App : public TuiHost, public RomEditorHost {
   ParamStore params_;
   Operations ops_;
   RomEditor romEditor_;
+  HelpViewer help_;
   static constexpr size_t kFileNameRoom = 25;
   int shownFileNameLength_ = 0;
   int deviceTitleColumn_ = -1;

@@ -185,6 +185,7 @@ int browseFiles(Tui& tui, std::string& path, uint8_t listColour, uint8_t markCol
 
 int fileDialog(Tui& tui, std::string_view title, std::string& path, const char* defaultExtension,
                uint16_t& formatChoice) {
+  const HelpContextScope help(tui, title);
   const TuiTexts& tx = tui.texts();
   const bool withFormat = (formatChoice & kShowFormat) != 0;
   const int height = withFormat ? 3 : 2;

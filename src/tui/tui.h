@@ -245,6 +245,14 @@ class Tui : public UiPort {
   // else wrote over.
   void repaintTerminal();
 
+  // The help context of a dialog, for as long as it runs (HelpContextScope).
+  void pushHelpContext(const std::string& name) {
+    if (host_ != nullptr) host_->helpPushContext(name.c_str());
+  }
+  void popHelpContext() {
+    if (host_ != nullptr) host_->helpPopContext();
+  }
+
  private:
   void clampedPut(int pos, uint8_t ch, const uint8_t* attr);
   void refreshUnderMenus();
@@ -297,6 +305,18 @@ class Tui : public UiPort {
     int thirds = 0;  // drawn so far, three to a cell
   };
   ProgressBar progress_;
+};
+
+// Makes a dialog's title its help context while the dialog runs.
+class HelpContextScope {
+ public:
+  HelpContextScope(Tui& tui, std::string_view name) : tui_(tui) { tui_.pushHelpContext(std::string(name)); }
+  ~HelpContextScope() { tui_.popHelpContext(); }
+  HelpContextScope(const HelpContextScope&) = delete;
+  HelpContextScope& operator=(const HelpContextScope&) = delete;
+
+ private:
+  Tui& tui_;
 };
 
 }  // namespace rz

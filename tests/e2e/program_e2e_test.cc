@@ -11,8 +11,8 @@
 #include <thread>
 
 #include "core/device_table.h"
-#include "tmux_session.h"
 #include "testing/scratch_directory.h"
+#include "tmux_session.h"
 
 namespace rz::test {
 namespace {

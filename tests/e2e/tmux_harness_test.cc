@@ -15,9 +15,9 @@
 
 #include "platform/platform_texts.h"
 #include "platform/terminal_platform.h"
+#include "testing/scratch_directory.h"
 #include "texts/cp866.h"
 #include "tmux_session.h"
-#include "testing/scratch_directory.h"
 
 namespace rz::test {
 namespace {

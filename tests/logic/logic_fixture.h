@@ -17,16 +17,16 @@
 
 #include "buffer/buffer_store.h"
 #include "buffer/file_stream.h"
-#include "logic/logic_devices.h"
-#include "ops/device_setup.h"
 #include "core/device_state.h"
 #include "core/device_table.h"
+#include "core/keys.h"
 #include "core/settings.h"
+#include "logic/logic_devices.h"
+#include "ops/device_setup.h"
+#include "testing/recording_ui.h"
 #include "texts/edition.h"
 #include "texts/logic_texts.h"
 #include "texts/ops_texts.h"
-#include "core/keys.h"
-#include "testing/recording_ui.h"
 #include "tui/ui_port.h"
 
 namespace rz::testing {
