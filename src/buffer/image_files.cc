@@ -191,7 +191,7 @@ class ImageFiles::LoadProgress {
     open_ = true;
     const char* device = files.dev_.dev_name != nullptr ? files.dev_.dev_name : "";
     const std::string line = files.loading_name_.empty() ? std::string(device) : files.loading_name_;
-    ui_.progressOpen(files.texts_.loading_title, line, files.texts_.progress_cancel);
+    ui_.progressOpen({.title = files.texts_.loading_title, .line = line, .cancelHint = files.texts_.progress_cancel});
   }
   ~LoadProgress() {
     if (open_) ui_.progressClose();
@@ -205,7 +205,8 @@ class ImageFiles::LoadProgress {
     const int64_t at = file_.position();
     if (at - shown_ < kProgressStep) return true;
     shown_ = at;
-    return ui_.progressUpdate(static_cast<int>(std::min<int64_t>(at, length_) * 100 / length_));
+    ui_.progressBar(static_cast<int>(std::min<int64_t>(at, length_) * 100 / length_));
+    return !ui_.progressCancelled();
   }
 
  private:

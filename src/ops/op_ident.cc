@@ -2,13 +2,15 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/device_state.h"
 #include "core/device_table.h"
 #include "link/link.h"
 #include "ops/operations.h"
+#include "ops/ops_ui.h"
 #include "texts/ops_texts.h"
-#include "tui/tui.h"
 
 namespace rz {
 namespace {
@@ -64,12 +66,9 @@ int16_t Operations::op_ident() {
   if (link_.link_read_block_or_report(r.data(), 20) != 0) return -1;
   progress_bar(100);
 
-  tui_.openDialog(tx_.identTitle, -31, lines, tui_.colour(infoColour), 256);
-  // Lines stay inside the window: 30 characters on `lines` lines.
+  std::vector<std::string> shown(static_cast<size_t>(lines));
   auto put = [&](int line, std::string text) {
-    if (line >= lines) return;
-    if (text.size() > 30) text.resize(30);
-    showText(line, 0, text);
+    if (line < lines) shown[static_cast<size_t>(line)] = std::move(text);
   };
   const IdentLayout kind = layout == Layout::Kind ? family.ident : IdentLayout::FuseMap;
   if (kind == IdentLayout::Mcu8751) {
@@ -149,9 +148,8 @@ int16_t Operations::op_ident() {
     put(1, format(tx_.deviceCodeAligned, r[1]));
   }
 
-  tui_.beep();
-  tui_.readKey();
-  tui_.closeWindow();
+  ui_.beep();  // before the key
+  ui_.showIdentification(tx_.identTitle, shown);
   closeProgress();
   return 0;
 }

@@ -7,8 +7,8 @@
 #include "core/settings.h"
 #include "link/link.h"
 #include "ops/operations.h"
+#include "ops/ops_ui.h"
 #include "texts/ops_texts.h"
-#include "tui/tui.h"
 
 namespace rz {
 namespace {
@@ -27,8 +27,8 @@ int16_t Operations::op_blank_check() {
   const int16_t r = link_.link_blank_check();
   progress_bar(100);
   if (r == 0 || r == 1) {
-    tui_.showMessage(r == 0 ? MessageKind::Info : MessageKind::Warning,
-                     format(r == 0 ? tx_.isClear : tx_.isNotClear, dev_.dev_name));
+    ui_.showMessage(r == 0 ? MessageKind::Info : MessageKind::Warning,
+                    format(r == 0 ? tx_.isClear : tx_.isNotClear, dev_.dev_name));
     closeProgress();
     return 0;
   }
@@ -77,8 +77,8 @@ int16_t Operations::op_test_on_write(int32_t start, int32_t end) {
   if (operation_prologue(static_cast<uint32_t>(start)) != 0) return -1;
   const int16_t c = test_write_possible(start, end);
   if (c != -1) {
-    tui_.showMessage(c != 0 ? MessageKind::Warning : MessageKind::Info,
-                     format(tx_.writingPossible, dev_.dev_name, c != 0 ? tx_.notWord : ""));
+    ui_.showMessage(c != 0 ? MessageKind::Warning : MessageKind::Info,
+                    format(tx_.writingPossible, dev_.dev_name, c != 0 ? tx_.notWord : ""));
     closeProgress();
   }
   return c == 0 ? 0 : -1;
@@ -89,7 +89,7 @@ int16_t Operations::op_read_configuration() {
   if (operation_prologue(kAreaConfig) != 0) return -1;
   if (link_.link_read_block_or_report(dev_.config_image.data(), 14) != 0) return -1;
   progress_bar(100);
-  tui_.showMessage(MessageKind::Info, tx_.ok);
+  ui_.showMessage(MessageKind::Info, tx_.ok);
   closeProgress();
   return 0;
 }
@@ -106,10 +106,8 @@ int16_t Operations::op_special(uint16_t entry, uint16_t argument) {
   // An empty range with one command per item would send nothing at all.
   if (range && perItem && first >= last) return -1;
 
-  if (const char* q = tx_.specialQuestion[entry]; q != nullptr && !tui_.confirm(q, false)) return -1;
-  progress_open(tx_.specialTitle[entry]);
-  tui_.gotoInWindow(0, 2);
-  tui_.repeatChar(' ', 35);
+  if (const char* q = tx_.specialQuestion[entry]; q != nullptr && !ui_.confirm(q, false)) return -1;
+  progress_open(tx_.specialTitle[entry], false);
 
   // The data of the single write.
   std::array<uint8_t, 128> data{};
@@ -164,7 +162,7 @@ int16_t Operations::op_special(uint16_t entry, uint16_t argument) {
     const uint8_t low = static_cast<uint8_t>(mask);
     if (link_.link_write_block_or_report(&low, 1) != 0) return -1;
   }
-  tui_.showMessage(MessageKind::Info, tx_.ok);
+  ui_.showMessage(MessageKind::Info, tx_.ok);
   closeProgress();
   return 0;
 }

@@ -1,6 +1,9 @@
 // Read, program and compare: the device image between the buffer and the chip.
 #include <algorithm>
+#include <array>
 #include <cstring>
+#include <span>
+#include <string>
 
 #include "buffer/buffer_store.h"
 #include "core/device_state.h"
@@ -8,8 +11,8 @@
 #include "core/settings.h"
 #include "link/link.h"
 #include "ops/operations.h"
+#include "ops/ops_ui.h"
 #include "texts/ops_texts.h"
-#include "tui/tui.h"
 
 namespace rz {
 namespace {
@@ -111,7 +114,7 @@ int16_t Operations::op_read(int32_t start, int32_t end) {
     }
   }
   if (verifying() && verifyRead(start, end) != 0) return -1;
-  tui_.beep();
+  ui_.beep();
   closeProgress();
   return 0;
 }
@@ -120,7 +123,7 @@ int16_t Operations::op_read(int32_t start, int32_t end) {
 
 int16_t Operations::op_program(int32_t start, int32_t end) {
   if (!dev_.family().memoryImage()) return logicUnavailable();
-  if (!tui_.confirm(tx_.programQuestion, false)) return -1;
+  if (!ui_.confirm(tx_.programQuestion, false)) return -1;
   BufferUse use(*this);
   progress_open(tx_.programming);
   if (operation_prologue(static_cast<uint32_t>(start)) != 0) return -1;
@@ -182,7 +185,7 @@ int16_t Operations::op_program(int32_t start, int32_t end) {
     if (write_eeprom_image(dev_.aux_image.data()) != 0) return -1;
   }
   if (verifying() && verifyProgrammed(start, end, mcs196 && settings_.mcs196Key == 0) != 0) return -1;
-  tui_.beep();
+  ui_.beep();
   closeProgress();
   return 0;
 }
@@ -196,31 +199,28 @@ int16_t Operations::show_differences(DiffMode mode, uint32_t address, uint16_t b
     pending_[static_cast<size_t>(pendingCount_++)] = {address, bufferValue, deviceValue};
     if (pendingCount_ < static_cast<int>(pending_.size())) return 0;
   }
-  if (static_cast<uint32_t>(pendingCount_) == diffTotal_) tui_.errorTune();
-
   const bool hex = (settings_.display_mode & 1) != 0;
   const bool words = (settings_.display_mode & kWordModeBit) != 0;
   const bool final = mode == DiffMode::Final;
-  const std::string header = format(tx_.differences, static_cast<unsigned long>(diffTotal_));
-  const std::string footer =
+  const std::string heading = final ? std::string() : format(tx_.differences, static_cast<unsigned long>(diffTotal_));
+  const std::string closing =
       final ? format(tx_.totalDifferences, static_cast<unsigned long>(diffTotal_)) : std::string(tx_.moreDifferences);
-  // Wider only when a total of millions would reach the frame.
-  const int width = std::max<int>(38 - (hex ? 4 : 0) + (words ? 4 : 0),
-                                  static_cast<int>(std::max(final ? 0 : header.size(), footer.size())) + 2);
-  const int height = pendingCount_ + 1 + (final ? 0 : 1);
-  tui_.openDialog("", -width, height, tui_.colour(warningColour), 256);
-  int line = 0;
-  if (!final) showText(line++, 0, header);
   const char* entry = tx_.differenceLine[(words ? 2 : 0) + (hex ? 1 : 0)];
+  std::array<std::string, std::tuple_size_v<decltype(pending_)>> lines;
   for (int i = 0; i < pendingCount_; ++i) {
     const Difference& d = pending_[static_cast<size_t>(i)];
-    showText(line++, 1, format(entry, static_cast<unsigned long>(d.address), d.buffer, d.device));
+    lines[static_cast<size_t>(i)] = format(entry, static_cast<unsigned long>(d.address), d.buffer, d.device);
   }
-  showText(line, 0, footer);
-  const uint16_t k = tui_.readKey();
-  tui_.closeWindow();
+  const bool more = ui_.showDifferences({.total = diffTotal_,
+                                         .heading = heading,
+                                         .entries = std::span(lines.data(), static_cast<size_t>(pendingCount_)),
+                                         .closing = closing,
+                                         .first = static_cast<uint32_t>(pendingCount_) == diffTotal_,
+                                         .final = final,
+                                         .hexadecimal = hex,
+                                         .words = words});
   pendingCount_ = 0;
-  if (k != key::Esc) return 0;
+  if (more) return 0;
   if (!final) closeProgress();
   return -1;
 }
@@ -307,7 +307,7 @@ int16_t Operations::op_compare(int32_t start, int32_t end) {
 
   // Esc in the final list only closes the list.
   if (diffTotal_ != 0) show_differences(DiffMode::Final);
-  if (diffTotal_ == 0) tui_.showMessage(MessageKind::Info, tx_.noDifference);
+  if (diffTotal_ == 0) ui_.showMessage(MessageKind::Info, tx_.noDifference);
   closeProgress();
   return diffTotal_ == 0 ? 0 : -1;
 }
@@ -383,7 +383,7 @@ bool Operations::settleBlock(uint32_t address, int length, const uint8_t* expect
 }
 
 int16_t Operations::readVerifyFailed(uint32_t at) {
-  tui_.showMessage(MessageKind::Error, format(tx_.readVerifyError, static_cast<unsigned long>(at)));
+  ui_.showMessage(MessageKind::Error, format(tx_.readVerifyError, static_cast<unsigned long>(at)));
   closeProgress();
   return -1;
 }

@@ -8,7 +8,8 @@
 // failure or cancel (Compare also -1 when it found differences).
 //
 // Wiring (the program object):
-//   Operations ops(tui, link, buffer, dev, settings, *edition.ops, *edition.link,
+//   ScreenOpsUi ui(tui);  // or any other OpsUi: what the operations show and ask
+//   Operations ops(ui, link, buffer, dev, settings, *edition.ops, *edition.link,
 //                  [this]() -> const DeviceRecord& { return deviceTable()[currentDeviceIndex]; });
 //   ops.op_read(dev.dev_base, dev.dev_size);
 //
@@ -30,7 +31,7 @@ struct OpsTexts;
 struct Settings;
 class BufferStore;
 class Link;
-class Tui;
+class OpsUi;
 
 // Programmer address areas.
 inline constexpr uint32_t kAreaBlankCheck = 0x200000;
@@ -47,11 +48,12 @@ class Operations {
  public:
   using CurrentRow = std::function<const DeviceRecord&()>;
 
-  Operations(Tui& tui, Link& link, BufferStore& buffer, DeviceState& dev, Settings& settings, const OpsTexts& texts,
+  Operations(OpsUi& ui, Link& link, BufferStore& buffer, DeviceState& dev, Settings& settings, const OpsTexts& texts,
              const LinkTexts& linkTexts, CurrentRow row);
 
   // ---- The operation frame -------------------------------------------------
-  void progress_open(const char* title);
+  // `bar` false: the window shows no bar (a single short write).
+  void progress_open(const char* title, bool bar = true);
   // The open progress window under a new title, its bar empty again.
   void progress_retitle(const char* title);
   // 0, or -1 after its message; the progress window is then closed.
@@ -96,7 +98,6 @@ class Operations {
   // Told each percentage the progress bar is drawn for (tests, views).
   void setProgressObserver(std::function<void(int)> f) { progressObserver_ = std::move(f); }
   int progressPercent() const { return lastPercent_; }
-  int progressThirds() const { return drawnThirds_; }
   uint32_t differencesTotal() const { return diffTotal_; }
 
  private:
@@ -154,8 +155,7 @@ class Operations {
   void closeProgress();
   // Formats one of the program's own texts.
   std::string format(const char* text, ...) const __attribute__((format(printf, 2, 3)));
-  void showText(int line, int column, const std::string& text);
-  // A " Warning " box with two lines; true when the key read is a Yes.
+  // A " Warning " question with two lines; true for Yes.
   bool askWarning(const char* const lines[2]);
   // Writes the editor's pending change back before an operation moves data
   // through the work area, and puts the window back afterwards, so that the
@@ -168,7 +168,7 @@ class Operations {
     Operations& ops;
   };
 
-  Tui& tui_;
+  OpsUi& ui_;
   Link& link_;
   BufferStore& buffer_;
   DeviceState& dev_;
@@ -180,11 +180,8 @@ class Operations {
   std::function<bool()> fuseStoreHeld_;
   std::function<void(int)> progressObserver_;
 
-  // Progress window and its bar.
-  int progressLeft_ = 0, progressTop_ = 0, progressRight_ = 0;
-  int barColumn_ = 0, barRow_ = 0, barCells_ = 35;
+  // Progress of the running transfer.
   int lastPercent_ = 0;
-  int drawnThirds_ = 0;
   int32_t total_ = 0;
   int32_t done_ = 0;
   uint32_t advanceCalls_ = 0;  // never reset: the Esc check runs every eighth call

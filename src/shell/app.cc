@@ -36,7 +36,8 @@ App::App(Platform& platform, const Edition& edition, std::string programPath)
       buffer_(dev, settings, link_),
       files_(buffer_, dev, settings, tui_, link_, *edition.buffer),
       params_(*edition.params, tui_),
-      ops_(tui_, link_, buffer_, dev, settings, *edition.ops, *edition.link,
+      opsUi_(tui_),
+      ops_(opsUi_, link_, buffer_, dev, settings, *edition.ops, *edition.link,
            [this]() -> const DeviceRecord& { return deviceTable()[static_cast<size_t>(currentDeviceIndex)]; }),
       romEditor_(tui_, buffer_, files_, dev, settings, redrawFlags, *this, *edition.romed),
       help_(tui_, edition) {

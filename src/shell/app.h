@@ -16,6 +16,7 @@
 #include "link/link.h"
 #include "ops/operations.h"
 #include "ops/parameters.h"
+#include "ops/screen_ops_ui.h"
 #include "platform/platform.h"
 #include "tui/tui.h"
 
@@ -158,6 +159,7 @@ class App : public TuiHost, public RomEditorHost {
   BufferStore buffer_;
   ImageFiles files_;
   ParamStore params_;
+  ScreenOpsUi opsUi_;
   Operations ops_;
   RomEditor romEditor_;
   HelpViewer help_;

@@ -229,10 +229,14 @@ class Tui : public UiPort {
   int confirmBox(std::string_view question, bool defaultNo);
   bool confirm(std::string_view question, bool defaultNo) override { return confirmBox(question, defaultNo) == 0; }
 
-  // ---- Progress window of the back end (a large file load) ----------------------
-  void progressOpen(std::string_view title, std::string_view line, std::string_view cancelHint) override;
-  bool progressUpdate(int percent) override;
+  // ---- The progress window (device operations, large file loads) ---------------
+  void progressOpen(const ProgressWindow& window) override;
+  void progressRetitle(std::string_view title) override;
+  void progressBar(int percent) override;
+  bool progressCancelled() override;
   void progressClose() override;
+  // Thirds of a cell the bar shows.
+  int progressThirds() const { return progress_.thirds; }
 
   // Puts the cells on the terminal now. Every wait for a key does, once the
   // keys already typed are handled; the platform also shows them while the
@@ -299,12 +303,17 @@ class Tui : public UiPort {
   std::vector<StatusLevel> statusStack_;
   bool altHeld_ = false;
 
-  struct ProgressBar {
+  // Whether the progress window is still the topmost window (a link failure
+  // report closes it as the topmost one).
+  bool progressShown() const;
+  struct ProgressState {
     bool open = false;
-    int column = 0, row = 0, cells = 0;
-    int thirds = 0;  // drawn so far, three to a cell
+    size_t depth = 0;  // windows open with it, itself included
+    int left = 0, top = 0, right = 0;
+    int column = 0, row = 0, cells = 0;  // the bar
+    int thirds = 0;                      // drawn so far, three to a cell
   };
-  ProgressBar progress_;
+  ProgressState progress_;
 };
 
 // Makes a dialog's title its help context while the dialog runs.

@@ -1,6 +1,7 @@
 // The narrow face of the user interface that the back-end subsystems (link,
-// buffer store, files, parameters) report through. The TUI implements it; unit
-// tests of those subsystems use RecordingUi (testing/recording_ui.h).
+// buffer store, files, parameters) report through; the device operations
+// widen it (ops/ops_ui.h). The TUI implements it; unit tests of those
+// subsystems use RecordingUi (testing/recording_ui.h).
 #pragma once
 #include <string>
 #include <string_view>
@@ -28,6 +29,16 @@ inline std::string textWithName(std::string_view text, std::string_view name) {
   return out;
 }
 
+// A progress window: the title in its frame, one line centred inside (the
+// device's or the file's name; a long one keeps its end), the cancel hint on
+// its bottom frame and a bar, empty at first.
+struct ProgressWindow {
+  std::string_view title;
+  std::string_view line;
+  std::string_view cancelHint;
+  bool bar = true;  // false: a single short write shows no bar
+};
+
 class UiPort {
  public:
   virtual ~UiPort() = default;
@@ -40,13 +51,18 @@ class UiPort {
   // confirmations are switched off.
   virtual bool confirm(std::string_view question, bool defaultNo) = 0;
 
-  // A progress window for long work of the back end (a large file load):
-  // opened with a title, one line of text and the cancel hint; told the
-  // percentage done, it answers false once the user has pressed Esc; closed
-  // when the work ends either way. A port without such a window lets the work
-  // run to its end.
-  virtual void progressOpen(std::string_view /*title*/, std::string_view /*line*/, std::string_view /*cancelHint*/) {}
-  virtual bool progressUpdate(int /*percent*/) { return true; }
+  // The progress of long work (a device operation, a large file load). The
+  // window is closed when the work ends either way, by progressClose or, on
+  // a failure the link reports, by closeWindow. A port without such a window
+  // lets the work run to its end.
+  virtual void progressOpen(const ProgressWindow& /*window*/) {}
+  // The open window under a new title, its bar empty again (a second pass).
+  virtual void progressRetitle(std::string_view /*title*/) {}
+  // Fills the bar up to `percent` (0..100); it never goes back.
+  virtual void progressBar(int /*percent*/) {}
+  // Takes one key the user typed meanwhile, if any; true when it was Esc,
+  // and the progress window is then closed.
+  virtual bool progressCancelled() { return false; }
   virtual void progressClose() {}
 };
 

@@ -48,7 +48,7 @@ TEST_F(FrameTest, BarIsDrawnInThirdsOfACellAndNeverBackwards) {
     ops.progress_bar(s.percent);
     EXPECT_EQ(bar(), cells(s.full, s.partial)) << s.percent;
   }
-  EXPECT_EQ(ops.progressThirds(), 105);
+  EXPECT_EQ(h.app->tui().progressThirds(), 105);
 }
 
 TEST_F(FrameTest, AdvanceReportsPercentagesOfTheTotal) {
@@ -91,6 +91,24 @@ TEST_F(FrameTest, OtherKeysAreTakenAndIgnored) {
   h.press(key::Esc);
   EXPECT_EQ(ops.progress_advance(1), -1);
   EXPECT_EQ(windows(), 0);
+}
+
+TEST_F(FrameTest, TheProgressWindowIsClosedOnceWhateverClosedIt) {
+  Tui& tui = h.app->tui();
+  tui.openWindow(0, 2, 70, 20);  // what the operation was started from
+  ops.progress_open("T");
+  tui.closeWindow();  // as a link failure report closes it: the topmost window
+  tui.progressClose();
+  EXPECT_EQ(windows(), 1);
+  tui.progressBar(50);
+  EXPECT_EQ(bar().find('\xDB'), std::string::npos);
+  // Esc closes it too.
+  ops.progress_open("T");
+  ops.progress_range(0, 100);
+  h.press(key::Esc);
+  EXPECT_EQ(ops.progress_advance(1), -1);
+  tui.progressClose();
+  EXPECT_EQ(windows(), 1);
 }
 
 TEST_F(FrameTest, OddAddressesOfWordDevicesAreRefused) {
