@@ -348,10 +348,9 @@ void Tui::popStatusLine() {
 }
 
 const Tui::StatusList& Tui::statusLineEntries() const {
-  static const StatusList empty;
-  if (statusStack_.empty()) return empty;
+  if (statusStack_.empty()) return noStatus_;
   const StatusList* list = altHeld_ ? statusStack_.back().alt : statusStack_.back().plain;
-  return list != nullptr ? *list : empty;
+  return list != nullptr ? *list : noStatus_;
 }
 
 void Tui::drawStatusLine() {

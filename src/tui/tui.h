@@ -290,6 +290,8 @@ class Tui : public UiPort {
   };
   std::vector<StatusLevel> statusStack_;
   bool altHeld_ = false;
+  const StatusList noStatus_;
+  const StatusList configKeys_;  // the configuration-byte editor's keys
 
   struct ProgressBar {
     bool open = false;
