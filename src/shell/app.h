@@ -9,6 +9,7 @@
 #include "buffer/buffer_store.h"
 #include "buffer/image_files.h"
 #include "buffer/rom_editor.h"
+#include "core/device_family.h"
 #include "core/device_state.h"
 #include "core/redraw.h"
 #include "core/settings.h"
@@ -63,6 +64,11 @@ class App : public TuiHost, public RomEditorHost {
   // then the buffer's swap file and the port are released.
   void closeDown();
   void enableMenuItems();
+  // The editor the main loop runs for the current device (the ROM editor for
+  // memory devices; for logic devices their own or the JEDEC editor as the
+  // device and "Use only JeDec editor" say), or none while the editor of its
+  // kind is not part of the program.
+  Editor* currentEditor();
   void showAbout();
   // Asks the programmer for its identification and shows it on the menu bar.
   void detectProgrammer();
@@ -128,6 +134,7 @@ class App : public TuiHost, public RomEditorHost {
   void buildMenus();
   void buildOptionLists();
   uint16_t runEditor();
+  Editor* editorOf(EditorKind kind);
   void drawDesktop();
   void showPortError();
   std::string programDirectory() const;
