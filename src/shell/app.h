@@ -2,6 +2,7 @@
 // it is given. A test builds one on the headless platform, drives it and
 // throws it away.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "ops/operations.h"
 #include "ops/parameters.h"
 #include "platform/platform.h"
+#include "shell/menu_table.h"
 #include "tui/tui.h"
 
 namespace rz {
@@ -92,11 +94,23 @@ class App : public TuiHost, public RomEditorHost {
   const char* portText() const;
   const char* baudText() const;
 
+  // The item of a menu record.
+  MenuItem& menuItem(MenuId id);
+
   // Commands.
   void saveFileCommand();
   void loadFileCommand();
   void loadKeyDataCommand(bool securityKeys);
   void saveKeyDataCommand(bool securityKeys);
+  void portCommand();
+  void baudCommand();
+  // The "Configuration ..." switches and the "Communication parameters" values.
+  void toggleOption(MenuId id);
+  void communicationValue(MenuId id);
+  void saveConfigurationCommand();
+  void restoreConfigurationCommand();
+  void saveParametersCommand();
+  void restoreParametersCommand();
 
   // Options and the configuration file.
   void updateOptionTexts();
@@ -132,22 +146,13 @@ class App : public TuiHost, public RomEditorHost {
 
  private:
   void buildMenus();
-  void buildOptionLists();
+  void fillValueLists();
   uint16_t runEditor();
   Editor* editorOf(EditorKind kind);
   void drawDesktop();
   void showPortError();
   std::string programDirectory() const;
 
-  void portCommand();
-  void baudCommand();
-  void toggleOption();
-  void communicationParameters();
-  void communicationValue();
-  void saveConfigurationCommand();
-  void restoreConfigurationCommand();
-  void saveParametersCommand();
-  void restoreParametersCommand();
   int buildParameterBlock(uint8_t* out);
 
   Platform& platform_;
@@ -168,6 +173,11 @@ class App : public TuiHost, public RomEditorHost {
   WakeupDescriptors* wakeups_ = nullptr;
   int registeredFd_ = -1;
   Tui::StatusList mainStatusPlain_, mainStatusAlt_;
+  struct ItemPlace {
+    MenuHeader* menu = nullptr;
+    size_t index = 0;
+  };
+  std::array<ItemPlace, kMenuItemCount> itemPlaces_{};  // by MenuId
   // Count texts of the category and manufacturer lists: "(%d)" in 7 bytes.
   char categoryCounts_[12][7] = {};
   char manufacturerCounts_[19][7] = {};
