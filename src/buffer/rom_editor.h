@@ -21,20 +21,15 @@
 #include "core/device_state.h"
 #include "core/settings.h"
 #include "texts/romed_texts.h"
+#include "tui/editor.h"
 #include "tui/tui.h"
 
 namespace rz {
 
-// What the editor needs from the program around it.
-class RomEditorHost {
+// What the ROM editor needs from the program around it besides what every
+// editor needs: the device operations of its block commands.
+class RomEditorHost : public EditorHost {
  public:
-  virtual ~RomEditorHost() = default;
-  // Draws the device title and the file name onto the top frame line after the
-  // editor has drawn its frame.
-  virtual void drawFrameTitles() = 0;
-  // Runs a command key (F2-F9, Alt-X) as the main menu does; 1 asks for a
-  // refresh of the screen (the editor then re-reads the window and redraws).
-  virtual int runCommandKey(uint16_t key) = 0;
   // Device operations on a buffer range [start, end): 0 on success, -1 otherwise;
   // until the operations exist the program answers -1 and does nothing.
   virtual int readRange(int32_t start, int32_t end) = 0;
@@ -44,7 +39,7 @@ class RomEditorHost {
   virtual int printRange(int32_t start, int32_t end) = 0;
 };
 
-class RomEditor {
+class RomEditor : public Editor {
  public:
   // Screen geometry.
   static constexpr int kTitleRow = 1;
@@ -78,10 +73,16 @@ class RomEditor {
   uint16_t rom_editor();
   // Entry and full redraw; clears editorLayoutChanged (and dataChanged, as the
   // window is re-read).
-  void fullRedraw();
+  void fullRedraw() override;
   // The data redraw of both areas; re-reads the window when dataChanged asks
   // for it, and clears it.
-  void dataRedraw();
+  void dataRedraw() override;
+
+  // ---- Editor ----------------------------------------------------------------
+  const char* helpTopic() const override { return "romed"; }
+  uint16_t run() override { return rom_editor(); }
+  // The main area edits the store's work area in place.
+  void flushEdits() override { store_.buf_flush(); }
 
   // ---- State, for the program and for tests --------------------------------
   bool inSideArea() const { return side_; }

@@ -124,7 +124,7 @@ uint16_t RomEditor::rom_editor() {
 }
 
 uint16_t RomEditor::leave(uint16_t key) {
-  store_.buf_flush();
+  flushEdits();
   tui_.popStatusLine();
   return key;
 }
@@ -133,7 +133,7 @@ uint16_t RomEditor::leave(uint16_t key) {
 // window is re-read (the command may have left other data in the work area)
 // and the screen redrawn as the refresh flags ask.
 void RomEditor::runCommandKey(uint16_t key) {
-  store_.buf_flush();
+  flushEdits();
   const int answer = host_.runCommandKey(key);
   if ((redrawFlags_ & editorLayoutChanged) || !(currentGeometry() == geometry_)) {
     fullRedraw();

@@ -151,12 +151,31 @@ void App::reinitialiseLink() {
   detectProgrammer();
 }
 
+// The program's editors by kind. A kind whose editor is not part of the
+// program yet has none, and its devices open no editor.
+Editor* App::editorOf(EditorKind kind) {
+  switch (kind) {
+    case EditorKind::Rom:
+      return &romEditor_;
+    case EditorKind::Plm:
+    case EditorKind::Pal:
+    case EditorKind::Pld:
+    case EditorKind::Jedec:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+Editor* App::currentEditor() {
+  const DeviceRecord& row = deviceTable()[static_cast<size_t>(currentDeviceIndex)];
+  return editorOf(chooseEditor(dev.family(), row.jedecOnly(), settings.nativeEditors));
+}
+
 uint16_t App::runEditor() {
-  // The logic-device editors are not part of the program yet: their devices
-  // have no editor to enter.
-  if (!dev.family().memoryImage()) return 0;
-  helpPushContext("romed");
-  uint16_t k = romEditor_.rom_editor();
+  Editor* editor = currentEditor();
+  if (editor == nullptr) return 0;
+  helpPushContext(editor->helpTopic());
+  uint16_t k = editor->run();
   helpPopContext();
   return k;
 }
@@ -211,11 +230,11 @@ void App::mainLoop() {
 
 void App::refreshScreen() {
   if ((redrawFlags & editorShown) && (redrawFlags & (dataChanged | editorLayoutChanged))) {
-    if (dev.family().memoryImage()) {
+    if (Editor* editor = currentEditor()) {
       if (redrawFlags & editorLayoutChanged) {
-        romEditor_.fullRedraw();
+        editor->fullRedraw();
       } else {
-        romEditor_.dataRedraw();
+        editor->dataRedraw();
       }
     } else {
       redrawFlags &= static_cast<uint16_t>(~(dataChanged | editorLayoutChanged));
@@ -302,6 +321,8 @@ void App::closeDown() {
 
 int App::runCommandKey(uint16_t k) {
   const bool wasVisible = tui_.hideCursor();
+  // The commands read and write the buffer behind the editor.
+  if (Editor* editor = currentEditor()) editor->flushEdits();
   int answer = 0;
   switch (k) {
     case key::F2:

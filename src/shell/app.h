@@ -2,6 +2,7 @@
 // it is given. A test builds one on the headless platform, drives it and
 // throws it away.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,6 +11,7 @@
 #include "buffer/help_viewer.h"
 #include "buffer/image_files.h"
 #include "buffer/rom_editor.h"
+#include "core/device_family.h"
 #include "core/device_state.h"
 #include "core/redraw.h"
 #include "core/settings.h"
@@ -18,6 +20,7 @@
 #include "ops/parameters.h"
 #include "ops/screen_ops_ui.h"
 #include "platform/platform.h"
+#include "shell/menu_table.h"
 #include "tui/tui.h"
 
 namespace rz {
@@ -68,6 +71,11 @@ class App : public TuiHost, public RomEditorHost {
   // then the buffer's swap file and the port are released.
   void closeDown();
   void enableMenuItems();
+  // The editor the main loop runs for the current device (the ROM editor for
+  // memory devices; for logic devices their own or the JEDEC editor as the
+  // device and "Use only JeDec editor" say), or none while the editor of its
+  // kind is not part of the program.
+  Editor* currentEditor();
   void showAbout();
   // Asks the programmer for its identification and shows it on the menu bar.
   void detectProgrammer();
@@ -91,11 +99,23 @@ class App : public TuiHost, public RomEditorHost {
   const char* portText() const;
   const char* baudText() const;
 
+  // The item of a menu record.
+  MenuItem& menuItem(MenuId id);
+
   // Commands.
   void saveFileCommand();
   void loadFileCommand();
   void loadKeyDataCommand(bool securityKeys);
   void saveKeyDataCommand(bool securityKeys);
+  void portCommand();
+  void baudCommand();
+  // The "Configuration ..." switches and the "Communication parameters" values.
+  void toggleOption(MenuId id);
+  void communicationValue(MenuId id);
+  void saveConfigurationCommand();
+  void restoreConfigurationCommand();
+  void saveParametersCommand();
+  void restoreParametersCommand();
 
   // Options and the configuration file.
   void updateOptionTexts();
@@ -132,21 +152,13 @@ class App : public TuiHost, public RomEditorHost {
 
  private:
   void buildMenus();
-  void buildOptionLists();
+  void fillValueLists();
   uint16_t runEditor();
+  Editor* editorOf(EditorKind kind);
   void drawDesktop();
   void showPortError();
   std::string programDirectory() const;
 
-  void portCommand();
-  void baudCommand();
-  void toggleOption();
-  void communicationParameters();
-  void communicationValue();
-  void saveConfigurationCommand();
-  void restoreConfigurationCommand();
-  void saveParametersCommand();
-  void restoreParametersCommand();
   int buildParameterBlock(uint8_t* out);
 
   Platform& platform_;
@@ -169,6 +181,11 @@ class App : public TuiHost, public RomEditorHost {
   WakeupDescriptors* wakeups_ = nullptr;
   int registeredFd_ = -1;
   Tui::StatusList mainStatusPlain_, mainStatusAlt_;
+  struct ItemPlace {
+    MenuHeader* menu = nullptr;
+    size_t index = 0;
+  };
+  std::array<ItemPlace, kMenuItemCount> itemPlaces_{};  // by MenuId
   // Count texts of the category and manufacturer lists: "(%d)" in 7 bytes.
   char categoryCounts_[12][7] = {};
   char manufacturerCounts_[19][7] = {};

@@ -5,10 +5,8 @@
 #include <cstring>
 
 #include "core/device_table.h"
-#include "ops/param_editor.h"
 #include "shell/app.h"
 #include "shell/configuration.h"
-#include "texts/edition.h"
 #include "texts/shell_texts.h"
 #include "tui/file_chooser.h"
 
@@ -17,99 +15,27 @@ namespace {
 
 constexpr uint16_t kSpeedCodes[4] = {7, 8, 10, 11};
 
-MenuItem entry(const char* text, uint8_t hot) {
-  MenuItem m;
-  m.text = text;
-  m.hotIndex = hot;
-  return m;
-}
-
-// Option-list entries in their order.
-enum OptionEntry {
-  kDefaultFormat,
-  kInitBuffer,
-  kOnlyJedec,
-  kJedecChecksum,
-  kMcs196Key,
-  kSound,
-  kConfirmation,
-  kAutoSaveParameters,
-  kAutoSaveConfiguration,
-  kVerify,
-  kCommunication,
-  kTmpDirectory,
-  kOptionEntries
-};
-static_assert(sizeof(ShellTexts::optionEntries) / sizeof(ItemText) == kOptionEntries);
-
 }  // namespace
-
-void App::buildOptionLists() {
-  const ShellTexts& t = shellTexts_;
-  portList = MenuHeader{.column = 60, .row = 3, .width = 13, .rightColumn = 0, .items = {}};
-  for (int i = 0; i < 6; ++i) portList.items.push_back(entry(t.portNames[i], t.portHot[i]));
-  portList.menuFlags = kCloseAfterChoice;
-  baudList = MenuHeader{.column = 60, .row = 4, .width = 8, .rightColumn = 0, .items = {}};
-  for (int i = 0; i < 4; ++i) baudList.items.push_back(entry(t.baudNames[i], t.baudHot[i]));
-  baudList.menuFlags = kCloseAfterChoice;
-
-  // One column left of the others' frame so that the longest entry keeps a
-  // blank before its value and the value one before the frame at column 79.
-  optionList = MenuHeader{.column = 44, .row = 6, .width = t.optionList.width, .rightColumn = t.optionList.rightColumn,
-                          .items = {}};
-  for (int i = 0; i < kOptionEntries; ++i) {
-    optionList.items.push_back(entry(t.optionEntries[i].text, t.optionEntries[i].hot));
-    optionList.items.back().handler = [this] { toggleOption(); };
-  }
-  optionList.items[kCommunication].handler = [this] { communicationParameters(); };
-  optionList.items[kTmpDirectory].handler = nullptr;
-  optionList.items[kTmpDirectory].itemFlags = kItemHidden;
-  // "Auto save Configuration" shares the hot letter of the entry above it.
-  optionList.items[kAutoSaveConfiguration].hotIndex = t.optionEntries[kAutoSaveConfiguration].hot;
-
-  communicationList = MenuHeader{.column = 37, .row = 16, .width = t.communicationList.width,
-                                 .rightColumn = t.communicationList.rightColumn, .items = {}};
-  for (int i = 0; i < 3; ++i) {
-    communicationList.items.push_back(entry(t.communicationEntries[i].text, t.communicationEntries[i].hot));
-    communicationList.items.back().handler = [this] { communicationValue(); };
-  }
-  retryList = MenuHeader{.column = 75, .row = 19, .width = 4, .rightColumn = 0, .items = {}};
-  for (const char* n : t.retryNames) retryList.items.push_back(entry(n, 0));
-  retryList.menuFlags = kCloseAfterChoice;
-  timeoutList = MenuHeader{.column = 71, .row = 19, .width = 8, .rightColumn = 0, .items = {}};
-  for (const char* n : t.timeoutNames) timeoutList.items.push_back(entry(n, 0));
-  timeoutList.menuFlags = kCloseAfterChoice;
-
-  optionMenu.items[0].handler = [this] { portCommand(); };
-  optionMenu.items[1].handler = [this] { baudCommand(); };
-  optionMenu.items[2].handler = [this] { param_editor(tui_, params_, dev, *edition_.params); };
-  optionMenu.items[3].handler = [this] { saveParametersCommand(); };
-  optionMenu.items[4].handler = [this] { restoreParametersCommand(); };
-  optionMenu.items[5].handler = [this] { tui_.runMenu(optionList); };
-  optionMenu.items[6].handler = [this] { saveConfigurationCommand(); };
-  optionMenu.items[7].handler = [this] { restoreConfigurationCommand(); };
-  updateOptionTexts();
-}
 
 void App::updateOptionTexts() {
   const ShellTexts& t = shellTexts_;
-  optionMenu.items[0].rightText = portText();
-  optionMenu.items[1].rightText = baudText();
-  auto flag = [&](bool on) { return on ? t.on : t.off; };
-  optionList.items[kDefaultFormat].rightText = t.formatNames[settings.defaultFormat & 1];
-  optionList.items[kInitBuffer].rightText = flag(settings.noInitBeforeLoad == 0);
-  optionList.items[kOnlyJedec].rightText = flag(settings.nativeEditors == 0);
-  optionList.items[kJedecChecksum].rightText = flag(settings.noJedecChecksum == 0);
-  optionList.items[kMcs196Key].rightText = flag(settings.mcs196Key != 0);
-  optionList.items[kSound].rightText = flag(settings.soundOff == 0);
-  optionList.items[kConfirmation].rightText = flag(settings.noConfirmation == 0);
-  optionList.items[kAutoSaveParameters].rightText = flag((settings.autoSaveFlags & 2) == 0);
-  optionList.items[kAutoSaveConfiguration].rightText = flag((settings.autoSaveFlags & 1) == 0);
-  optionList.items[kVerify].rightText = flag(settings.noVerify == 0);
+  menuItem(MenuId::Port).rightText = portText();
+  menuItem(MenuId::Baud).rightText = baudText();
+  auto flag = [&](MenuId id, bool on) { menuItem(id).rightText = on ? t.on : t.off; };
+  menuItem(MenuId::DefaultFileFormat).rightText = t.formatNames[settings.defaultFormat & 1];
+  flag(MenuId::InitBuffer, settings.noInitBeforeLoad == 0);
+  flag(MenuId::OnlyJedecEditor, settings.nativeEditors == 0);
+  flag(MenuId::JedecChecksum, settings.noJedecChecksum == 0);
+  flag(MenuId::Mcs196Key, settings.mcs196Key != 0);
+  flag(MenuId::Sound, settings.soundOff == 0);
+  flag(MenuId::ProgrammingConfirmation, settings.noConfirmation == 0);
+  flag(MenuId::AutoSaveParameters, (settings.autoSaveFlags & 2) == 0);
+  flag(MenuId::AutoSaveConfiguration, (settings.autoSaveFlags & 1) == 0);
+  flag(MenuId::Verify, settings.noVerify == 0);
   // A file may hold any index; the lists show the nearest entry.
-  communicationList.items[0].rightText = t.retryNames[std::min<int>(settings.retry_index, 4)];
-  communicationList.items[1].rightText = t.timeoutNames[std::min<int>(settings.answer_timeout_index, 4)];
-  communicationList.items[2].rightText = flag(settings.rx_sync_option != 0);
+  menuItem(MenuId::RetryCounter).rightText = t.retryNames[std::min<int>(settings.retry_index, 4)];
+  menuItem(MenuId::AnswerTimeout).rightText = t.timeoutNames[std::min<int>(settings.answer_timeout_index, 4)];
+  flag(MenuId::RxSync, settings.rx_sync_option != 0);
 }
 
 void App::portCommand() {
@@ -141,38 +67,38 @@ void App::baudCommand() {
   reinitialiseLink();
 }
 
-void App::toggleOption() {
-  switch (optionList.current) {
-    case kDefaultFormat:
+void App::toggleOption(MenuId id) {
+  switch (id) {
+    case MenuId::DefaultFileFormat:
       settings.defaultFormat ^= 1;
       break;
-    case kInitBuffer:
+    case MenuId::InitBuffer:
       settings.noInitBeforeLoad ^= 1;
       break;
-    case kOnlyJedec:
+    case MenuId::OnlyJedecEditor:
       settings.nativeEditors ^= 1;
       redrawFlags |= editorLayoutChanged;
       break;
-    case kJedecChecksum:
+    case MenuId::JedecChecksum:
       settings.noJedecChecksum ^= 1;
       break;
-    case kMcs196Key:
+    case MenuId::Mcs196Key:
       settings.mcs196Key ^= 1;
       redrawFlags |= editorLayoutChanged;
       break;
-    case kSound:
+    case MenuId::Sound:
       settings.soundOff ^= 1;
       break;
-    case kConfirmation:
+    case MenuId::ProgrammingConfirmation:
       settings.noConfirmation ^= 1;
       break;
-    case kAutoSaveParameters:
+    case MenuId::AutoSaveParameters:
       settings.autoSaveFlags ^= 2;
       break;
-    case kAutoSaveConfiguration:
+    case MenuId::AutoSaveConfiguration:
       settings.autoSaveFlags ^= 1;
       break;
-    case kVerify:
+    case MenuId::Verify:
       settings.noVerify ^= 1;
       break;
     default:
@@ -181,20 +107,20 @@ void App::toggleOption() {
   updateOptionTexts();
 }
 
-void App::communicationParameters() { tui_.runMenu(communicationList); }
-
-void App::communicationValue() {
-  switch (communicationList.current) {
-    case 0:
+void App::communicationValue(MenuId id) {
+  switch (id) {
+    case MenuId::RetryCounter:
       retryList.current = static_cast<uint8_t>(std::min<int>(settings.retry_index, 4));
       if (tui_.runMenu(retryList) == 0) settings.retry_index = retryList.current;
       break;
-    case 1:
+    case MenuId::AnswerTimeout:
       timeoutList.current = static_cast<uint8_t>(std::min<int>(settings.answer_timeout_index, 4));
       if (tui_.runMenu(timeoutList) == 0) settings.answer_timeout_index = timeoutList.current;
       break;
-    default:
+    case MenuId::RxSync:
       settings.rx_sync_option ^= 1;
+      break;
+    default:
       break;
   }
   updateOptionTexts();

@@ -15,11 +15,28 @@ struct MenuShape {
   uint8_t rightColumn;
 };
 
+// The items of the pull-downs and of the option lists; the shell's menu table
+// names each item's text here.
+struct MenuItemTexts {
+  // File
+  ItemText save, load, loadEncryptArray, saveEncryptArray, loadSecurityKeys, saveSecurityKeys, openCommandFile,
+      printBuffer, about, osShell, quit;
+  // Commands
+  ItemText read, program, compare, check, testOnWrite, programSecretBits, programEncryptArray, erase,
+      programProtection, configuration, powerOff, checkTestVectors, execute, identInformation;
+  // Option
+  ItemText port, baud, programmingParameters, saveParameters, restoreParameters, options, saveConfiguration,
+      restoreConfiguration;
+  // "Configuration ..."
+  ItemText defaultFileFormat, initBuffer, onlyJedecEditor, jedecChecksum, mcs196Key, sound, programmingConfirmation,
+      autoSaveParameters, autoSaveConfiguration, verify, communicationParameters, tmpDirectory;
+  // "Communication parameters"
+  ItemText retryCounter, answerTimeout, rxSync;
+};
+
 struct ShellTexts {
   const char* menuTitles[5];  // File, Edit, Device, Commands, Option (with their spacing)
-  ItemText fileItems[11];
-  ItemText commandItems[14];
-  ItemText optionItems[8];
+  MenuItemTexts items;
   const char* keyF2;
   const char* keyF3;
   const char* keyF5;
@@ -48,11 +65,9 @@ struct ShellTexts {
   const char* baudNames[4];
   uint8_t portHot[6];
   uint8_t baudHot[4];
-  // The "Configuration ..." list (the last entry is never shown) and the
-  // "Communication parameters" list.
-  ItemText optionEntries[12];
-  MenuShape optionList;  // inside width and value column
-  ItemText communicationEntries[3];
+  // Shapes of the "Configuration ..." and "Communication parameters" lists:
+  // inside width and value column.
+  MenuShape optionList;
   MenuShape communicationList;
   const char* retryNames[5];
   const char* timeoutNames[5];

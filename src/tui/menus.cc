@@ -200,7 +200,7 @@ int Tui::runMenu(MenuHeader& h) {
     if (item.handler) {
       h.menuFlags &= static_cast<uint16_t>(~kCloseAfterChoice);
       cascade_[cascadeDepth_] = CascadePos{static_cast<uint8_t>(L), static_cast<uint8_t>(T + visibleLine(h, sel))};
-      if (host_ != nullptr) host_->helpPushContext(item.text);
+      if (host_ != nullptr) host_->helpPushContext(item.helpContext != nullptr ? item.helpContext : item.text);
       item.handler();
       if (host_ != nullptr) host_->helpPopContext();
       if (h.menuFlags & kRedrawAll) {
@@ -348,10 +348,9 @@ void Tui::popStatusLine() {
 }
 
 const Tui::StatusList& Tui::statusLineEntries() const {
-  static const StatusList empty;
-  if (statusStack_.empty()) return empty;
+  if (statusStack_.empty()) return noStatus_;
   const StatusList* list = altHeld_ ? statusStack_.back().alt : statusStack_.back().plain;
-  return list != nullptr ? *list : empty;
+  return list != nullptr ? *list : noStatus_;
 }
 
 void Tui::drawStatusLine() {

@@ -56,6 +56,8 @@ struct MenuItem {
   std::function<void()> handler;
   uint8_t itemFlags = 0;  // kItemDisabled, kItemHidden
   uint8_t hotIndex = 0;
+  // The help context pushed while the handler runs; none: the item's text.
+  const char* helpContext = nullptr;
 };
 inline constexpr uint8_t kItemDisabled = 0x80;
 inline constexpr uint8_t kItemHidden = 0x40;
@@ -302,6 +304,8 @@ class Tui : public UiPort {
   };
   std::vector<StatusLevel> statusStack_;
   bool altHeld_ = false;
+  const StatusList noStatus_;
+  const StatusList configKeys_;  // the configuration-byte editor's keys
 
   // Whether the progress window is still the topmost window (a link failure
   // report closes it as the topmost one).

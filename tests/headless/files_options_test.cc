@@ -11,7 +11,6 @@
 #include "headless/harness.h"
 #include "shell/configuration.h"
 #include "texts/edition.h"
-#include "texts/shell_texts.h"
 
 namespace rz::test {
 namespace {
@@ -123,15 +122,15 @@ TEST_F(OptionsTest, ConfigurationListTogglesAndShowsValues) {
 TEST(ConfigurationList, ValuesStandClearOfTextsAndFrameInBothEditions) {
   for (const Edition* e : {&englishEdition(), &russianEdition()}) {
     SCOPED_TRACE(e->id);
-    const ShellTexts& t = *e->shell;
-    const ItemText& open = t.optionItems[5];
     Headless h(*e);
-    h.press(key::Esc).press(key::AltO).press(static_cast<uint8_t>(open.text[open.hot]));
+    const MenuItem& open = h.app->menuItem(MenuId::Options);
+    h.press(key::Esc).press(key::AltO).press(static_cast<uint8_t>(open.text[open.hotIndex]));
     EXPECT_EQ(h.run(), -1);
-    const int entries = static_cast<int>(std::size(t.optionEntries)) - 1;  // the last is never shown
+    const auto& items = h.app->optionList.items;
+    const int entries = static_cast<int>(items.size()) - 1;  // the last is never shown
     for (int i = 0; i < entries; ++i) {
       const int row = 7 + i;
-      const std::string text = t.optionEntries[i].text;
+      const std::string text = items[static_cast<size_t>(i)].text;
       SCOPED_TRACE(text);
       const uint8_t frame = h.app->tui().cells().at(79, row).ch;
       EXPECT_TRUE(frame == 0xB3 || frame == 0xBA);

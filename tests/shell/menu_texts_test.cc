@@ -6,8 +6,12 @@
 #include <cctype>
 #include <cstring>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "shell/app.h"
+#include "shell/menu_table.h"
 #include "texts/edition.h"
 #include "texts/shell_texts.h"
 
@@ -20,17 +24,22 @@ struct Menu {
   std::set<size_t> sharing;  // items whose letter an earlier item takes first, as the tables give them
 };
 
+// The shown items of a menu, in their order.
+std::vector<ItemText> itemsOf(const ShellTexts& t, MenuHeader App::*menu) {
+  std::vector<ItemText> items;
+  for (const MenuRecord& r : menuRecords())
+    if (r.menu == menu && !(r.itemFlags & kItemHidden)) items.push_back(t.items.*r.text);
+  return items;
+}
+
 std::vector<Menu> menusOf(const ShellTexts& t, bool english) {
   std::vector<Menu> menus;
   // The English tables share a few letters: a/A, t/T and the three P items.
-  menus.push_back({"File", {std::begin(t.fileItems), std::end(t.fileItems)},
-                   english ? std::set<size_t>{8} : std::set<size_t>{}});
-  menus.push_back({"Commands", {std::begin(t.commandItems), std::end(t.commandItems)},
-                   english ? std::set<size_t>{6, 8, 10} : std::set<size_t>{}});
-  menus.push_back({"Option", {std::begin(t.optionItems), std::end(t.optionItems)}, {}});
-  // The option list's eleventh entry is never shown.
-  menus.push_back({"Configuration", {std::begin(t.optionEntries), std::end(t.optionEntries) - 1}, {8}});
-  menus.push_back({"Communication", {std::begin(t.communicationEntries), std::end(t.communicationEntries)}, {}});
+  menus.push_back({"File", itemsOf(t, &App::fileMenu), english ? std::set<size_t>{8} : std::set<size_t>{}});
+  menus.push_back({"Commands", itemsOf(t, &App::commandsMenu), english ? std::set<size_t>{6, 8, 10} : std::set<size_t>{}});
+  menus.push_back({"Option", itemsOf(t, &App::optionMenu), {}});
+  menus.push_back({"Configuration", itemsOf(t, &App::optionList), {8}});
+  menus.push_back({"Communication", itemsOf(t, &App::communicationList), {}});
   std::vector<ItemText> ports, bauds;
   for (int i = 0; i < 6; ++i) ports.push_back({t.portNames[i], t.portHot[i]});
   for (int i = 0; i < 4; ++i) bauds.push_back({t.baudNames[i], t.baudHot[i]});
@@ -65,12 +74,13 @@ TEST(MenuTexts, RussianHotLettersChooseTheirItems) { check(russianEdition()); }
 
 TEST(MenuTexts, EnglishHotLettersAreTheTabulatedOnes) {
   const ShellTexts& t = *englishEdition().shell;
-  const char* file = "SLavcuFPAOQ";
-  for (int i = 0; i < 11; ++i) EXPECT_EQ(t.fileItems[i].text[t.fileItems[i].hot], file[i]) << i;
-  const char* commands = "RPChTmtEPfPVxI";
-  for (int i = 0; i < 14; ++i) EXPECT_EQ(t.commandItems[i].text[t.commandItems[i].hot], commands[i]) << i;
-  const char* option = "oBPSRCft";
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(t.optionItems[i].text[t.optionItems[i].hot], option[i]) << i;
+  const std::pair<MenuHeader App::*, std::string> menus[] = {
+      {&App::fileMenu, "SLavcuFPAOQ"}, {&App::commandsMenu, "RPChTmtEPfPVxI"}, {&App::optionMenu, "oBPSRCft"}};
+  for (const auto& [menu, letters] : menus) {
+    const std::vector<ItemText> items = itemsOf(t, menu);
+    ASSERT_EQ(items.size(), letters.size());
+    for (size_t i = 0; i < items.size(); ++i) EXPECT_EQ(items[i].text[items[i].hot], letters[i]) << letters << " " << i;
+  }
   const char* baud = "9152";
   for (int i = 0; i < 4; ++i) EXPECT_EQ(t.baudNames[i][t.baudHot[i]], baud[i]) << i;
   const char* port = "1234om";

@@ -1,4 +1,8 @@
+#include <string>
+#include <utility>
+
 #include "testing/fake_clock.h"
+#include "texts/cp866.h"
 #include "tui/tui_fixture.h"
 
 namespace rz::test {
@@ -113,6 +117,29 @@ TEST_F(InputTest, FileNamesKeepTheirCaseAndGetTheExtension) {
   EXPECT_EQ(plain, "rom.bin");
   EXPECT_TRUE(Tui::hasWildcards("*.hex"));
   EXPECT_FALSE(Tui::hasWildcards("rom.hex"));
+}
+
+// Programs of both editions in one process: each shows the key texts of its
+// own edition, whichever ran first.
+TEST(ConfigBytesEditor, StatusLineIsThatOfEachProgramsEdition) {
+  const std::pair<const Edition*, std::string> programs[] = {
+      {&englishEdition(), " CR-Write data  ESC-Exit without writing"},
+      {&russianEdition(), " CR-Запись  ESC-Выход без записи"_866},
+      {&englishEdition(), " CR-Write data  ESC-Exit without writing"},
+  };
+  for (const auto& [edition, status] : programs) {
+    SCOPED_TRACE(edition->id);
+    FakeClock clock;
+    ScriptedInput keys;
+    RecordingSpeaker speaker;
+    FakeHost host;
+    Settings settings;
+    Platform platform{clock, keys, nullptr, speaker, host, nullptr};
+    Tui tui(platform, *edition, settings);
+    uint16_t v[1] = {0};
+    EXPECT_THROW(tui.editConfigBytes(40, 10, v, 1, 1, 0xFF), ScriptEnded);
+    EXPECT_EQ(tui.cells().text(kScreenRows - 1, 0, static_cast<int>(status.size())), status);
+  }
 }
 
 TEST_F(InputTest, ConfigBytesEditorSkipsDigitsTheMaskCannotChange) {

@@ -1,4 +1,6 @@
 #include <deque>
+#include <string>
+#include <vector>
 
 #include "tui/tui_fixture.h"
 
@@ -102,6 +104,34 @@ TEST_F(MenuTest, HandlersRunAndCanCloseTheirMenu) {
   EXPECT_EQ(tui.runMenu(h), 0);
   EXPECT_EQ(runs, 2);
   EXPECT_EQ(tui.openWindowCount(), 0);
+}
+
+// The help topics a host is asked to push and pop.
+class HelpContexts : public TuiHost {
+ public:
+  int runCommandKey(uint16_t) override { return 0; }
+  void refreshScreen() override {}
+  bool refreshWanted() override { return false; }
+  void helpPushContext(const char* name) override { stack.emplace_back(name); }
+  void helpPopContext() override { stack.pop_back(); }
+  std::vector<std::string> stack;
+};
+
+TEST_F(MenuTest, HandlersRunUnderTheirHelpContext) {
+  HelpContexts help;
+  tui.setHost(&help);
+  MenuHeader h = list(10, 3, 12, {"Load file", "Save file"});
+  h.items[1].helpContext = "saving";
+  std::vector<std::string> seen;
+  for (auto& item : h.items) item.handler = [&] { seen.push_back(help.stack.back()); };
+  press(key::Enter);
+  press(key::Down);
+  press(key::Enter);
+  press(key::Esc);
+  EXPECT_EQ(tui.runMenu(h), key::Esc);
+  tui.setHost(nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"Load file", "saving"}));
+  EXPECT_TRUE(help.stack.empty());
 }
 
 TEST_F(MenuTest, CascadeOpensNextToTheChosenItem) {
