@@ -43,6 +43,7 @@
 #include "testing/recording_speaker.h"
 #include "testing/scripted_input.h"
 #include "texts/edition.h"
+#include "testing/scratch_directory.h"
 
 namespace rz {
 namespace {
@@ -182,14 +183,11 @@ void registerCases() {
 }  // namespace rz
 
 int main(int argc, char** argv) {
-  // The program's work files go to a directory of their own.
-  char dir[] = "/tmp/rezoz-soak-bench-XXXXXX";
-  if (mkdtemp(dir) == nullptr || chdir(dir) != 0) return 1;
+  // The files a run writes (configuration, parameters) stay out of the caller's directory.
+  const rz::ScratchDirectory dir("rezoz-bench", rz::ScratchDirectory::Enter::Yes);
   rz::registerCases();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
   return 0;
 }

@@ -27,6 +27,7 @@
 #include "testing/recording_speaker.h"
 #include "testing/scripted_input.h"
 #include "texts/edition.h"
+#include "testing/scratch_directory.h"
 
 namespace rz {
 namespace {
@@ -115,17 +116,13 @@ void registerCases() {
 }  // namespace rz
 
 int main(int argc, char** argv) {
-  // The buffer of a large device goes partly to the swap file in the
-  // current directory: keep it out of the caller's.
-  char dir[] = "/tmp/rezoz-ops-bench-XXXXXX";
-  if (mkdtemp(dir) == nullptr || chdir(dir) != 0) return 1;
+  // The files a run writes (configuration, parameters) stay out of the caller's directory.
+  const rz::ScratchDirectory dir("rezoz-bench", rz::ScratchDirectory::Enter::Yes);
   rz::registerCases();
   benchmark::Initialize(&argc, argv);
   const std::string filter = benchmark::GetBenchmarkFilter();
   if (filter.empty() || filter == "." || filter == "all") benchmark::SetBenchmarkFilter("-2MB");
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
   return 0;
 }
