@@ -140,7 +140,7 @@ void RomEditor::runCommandKey(uint16_t key) {
     return;
   }
   reReadWindow();
-  if (answer == 1 || (redrawFlags_ & dataChanged)) {
+  if (answer == key::CommandRefresh || (redrawFlags_ & dataChanged)) {
     redrawFlags_ &= static_cast<uint16_t>(~dataChanged);
     dataRedraw();
   }

@@ -53,4 +53,9 @@ inline constexpr uint16_t HitBottomFrame = 0x4000;
 
 constexpr bool isMouse(uint16_t code) { return (code & MouseFlag) != 0; }
 
+// What running a command key answers.
+inline constexpr int CommandNotRun = 0;     // F4, or Quit declined
+inline constexpr int CommandRefresh = 1;    // Load file, Read: the screen must be refreshed
+inline constexpr int CommandDone = 0xFF;    // Save file, Program, Compare, Check, Test on Write
+
 }  // namespace rz::key

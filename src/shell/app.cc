@@ -197,10 +197,17 @@ int App::testRange(int32_t start, int32_t end) { return ops_.op_test_on_write(st
 // Printing is not part of the program yet.
 int App::printRange(int32_t, int32_t) { return -1; }
 
+namespace {
+// editorExit: the key that ended the editor (any of these bits), and whether a
+// pull-down has run since.
+constexpr uint16_t kEditorKeyBits = 0x2FF;
+constexpr uint16_t kPullDownSinceEditor = 0x800;
+}  // namespace
+
 void App::mainLoop() {
   for (;;) {
     // Back into the editor when a pull-down opened from it has closed.
-    if ((editorExit & 0x800) && (editorExit & 0x2FF) && (pendingKey == 0 || pendingKey == key::Esc)) {
+    if ((editorExit & kPullDownSinceEditor) && (editorExit & kEditorKeyBits) && (pendingKey == 0 || pendingKey == key::Esc)) {
       tui_.drawMenuTitle(menuIndex, false);
       menuIndex = kEditMenu;
       pendingKey = 0;
@@ -224,7 +231,7 @@ void App::mainLoop() {
     MenuHeader* menus[5] = {&fileMenu, nullptr, &deviceMenu, &commandsMenu, &optionMenu};
     MenuHeader* menu = menus[std::clamp(menuIndex, 0, 4)];
     pendingKey = menu != nullptr ? static_cast<uint16_t>(tui_.runMenu(*menu)) : 0;
-    editorExit |= 0x800;
+    editorExit |= kPullDownSinceEditor;
   }
 }
 
@@ -323,39 +330,39 @@ int App::runCommandKey(uint16_t k) {
   const bool wasVisible = tui_.hideCursor();
   // The commands read and write the buffer behind the editor.
   if (Editor* editor = currentEditor()) editor->flushEdits();
-  int answer = 0;
+  int answer = key::CommandNotRun;
   switch (k) {
     case key::F2:
       saveFileCommand();
-      answer = 0xFF;
+      answer = key::CommandDone;
       break;
     case key::F3:
       loadFileCommand();
       showFileNameNow();
-      answer = 1;
+      answer = key::CommandRefresh;
       break;
     case key::F5:
       ops_.op_read(dev.dev_base, static_cast<int32_t>(dev.dev_size));
       lastFileName.clear();
       redrawFlags |= dataChanged | fileNameChanged;
       showFileNameNow();
-      answer = 1;
+      answer = key::CommandRefresh;
       break;
     case key::F6:
       ops_.op_program(dev.dev_base, static_cast<int32_t>(dev.dev_size));
-      answer = 0xFF;
+      answer = key::CommandDone;
       break;
     case key::F7:
       ops_.op_compare(dev.dev_base, static_cast<int32_t>(dev.dev_size));
-      answer = 0xFF;
+      answer = key::CommandDone;
       break;
     case key::F8:
       ops_.op_blank_check();
-      answer = 0xFF;
+      answer = key::CommandDone;
       break;
     case key::F9:
       ops_.op_test_on_write(dev.dev_base, static_cast<int32_t>(dev.dev_size));
-      answer = 0xFF;
+      answer = key::CommandDone;
       break;
     case key::AltX:
       exitProgram();

@@ -144,7 +144,7 @@ int Tui::runMenu(MenuHeader& h) {
       break;
     }
     if (cls == 2) {
-      if (host_ != nullptr && host_->runCommandKey(k) == 1) refreshUnderMenus();
+      if (host_ != nullptr && host_->runCommandKey(k) == key::CommandRefresh) refreshUnderMenus();
       continue;
     }
     if (k == key::Esc || k == key::Backspace || k == key::Del) {
@@ -281,7 +281,7 @@ int Tui::runMenuBar(uint16_t& pendingKey, int index) {
     }
     int cls = classifyKey(k);
     if (cls == 2) {
-      if (host_ != nullptr && host_->runCommandKey(k) == 1) host_->refreshScreen();
+      if (host_ != nullptr && host_->runCommandKey(k) == key::CommandRefresh) host_->refreshScreen();
       continue;
     }
     int title = -1;
