@@ -9,6 +9,7 @@
 #include "core/device_table.h"
 #include "link/link.h"
 #include "ops/operations.h"
+#include "ops/param_sets.h"
 #include "ops/ops_ui.h"
 #include "texts/ops_texts.h"
 
@@ -16,12 +17,6 @@ namespace rz {
 namespace {
 
 enum class Layout { Kind, PldSignature, Atf, Palce };
-
-// The programming data of the parameter tables, as the PLD signature encodes it.
-constexpr int kEraseMs[8] = {1, 2, 3, 4, 6, 10, 20, 50};
-constexpr int kPulseMs[32] = {2,  4,  6,  8,  10, 12, 14, 16, 18, 20, 22,  24,  26,  28,  30,  34,
-                              36, 38, 40, 44, 48, 52, 56, 60, 66, 72, 80, 90, 100, 130, 160, 200};
-constexpr int kVoltageCentivolts[8] = {1125, 1150, 1175, 1200, 1225, 1250, 1275, 1300};
 
 // At most `max` bytes from `from`, up to the first zero.
 std::string textAt(const std::array<uint8_t, 20>& r, size_t from, size_t max) {
@@ -113,9 +108,9 @@ int16_t Operations::op_ident() {
       put(1, format(tx_.deviceDesignator, r[i + 2]));
       put(2, format(tx_.algorithmDesignator, r[i + 3]));
     } else if (dev_.pld_ident_capable != 0) {
-      put(1, format(tx_.eraseTime, 10 * kEraseMs[r[i + 2] & 7]));
-      put(2, format(tx_.programmingTime, kPulseMs[r[i + 3] & 0x1F]));
-      const int cv = kVoltageCentivolts[r[i + 4] & 7];
+      put(1, format(tx_.eraseTime, 10 * kEpldEraseTens[r[i + 2] & 7]));
+      put(2, format(tx_.programmingTime, kEpldPulseMs[r[i + 3] & 0x1F]));
+      const int cv = kEpldCentivolts[r[i + 4] & 7];
       put(3, format(tx_.programmingVoltage, cv / 100, cv % 100));
     }
   } else if (layout == Layout::Atf || layout == Layout::Palce) {

@@ -140,9 +140,6 @@ static_assert([] {
   return true;
 }());
 
-constexpr int kEraseMs[8] = {1, 2, 3, 4, 6, 10, 20, 50};
-constexpr int kPulseMsTable[32] = {2,  4,  6,  8,  10, 12, 14, 16, 18, 20, 22, 24, 26,  28,  30,  34,
-                                   36, 38, 40, 44, 48, 52, 56, 60, 66, 72, 80, 90, 100, 130, 160, 200};
 constexpr int kPowerCurrentMa[4] = {85, 300, 600, 900};
 
 const ParamSet& set_of(const ParamTable& t) { return kSets.at(t.set); }
@@ -248,9 +245,9 @@ std::string param_value_text(const ParamsTexts& tx, int kind, int v, int max) {
     case kKindCount8:
       return number("%3d", v, "");
     case kKindAutoErase:
-      return v >= 0 && v < 8 ? number("%3d", 10 * kEraseMs[v], tx.unitMs) : tx.unknown;
+      return v >= 0 && v < 8 ? number("%3d", 10 * kEpldEraseTens[static_cast<size_t>(v)], tx.unitMs) : tx.unknown;
     case kKindAutoPulse:
-      return v >= 0 && v < 32 ? number("%3d", kPulseMsTable[v], tx.unitMs) : tx.unknown;
+      return v >= 0 && v < 32 ? number("%3d", kEpldPulseMs[static_cast<size_t>(v)], tx.unitMs) : tx.unknown;
     default:
       if (is_voltage_kind(kind)) return voltage_to_text(v) + tx.unitVolt;
       return tx.unknown;

@@ -52,6 +52,14 @@ struct ParamSet {
   constexpr int valueLines() const { return lines - voltageCount(); }
 };
 
+// The EPLD programming data as the parameter tables and the PLD signature
+// encode them: erase times in tens of milliseconds, pulse times in
+// milliseconds, programming voltages in hundredths of a volt.
+inline constexpr std::array<int, 8> kEpldEraseTens{1, 2, 3, 4, 6, 10, 20, 50};
+inline constexpr std::array<int, 32> kEpldPulseMs{2,  4,  6,  8,  10, 12, 14, 16, 18, 20, 22,  24,  26,  28,  30,  34,
+                                                  36, 38, 40, 44, 48, 52, 56, 60, 66, 72, 80, 90, 100, 130, 160, 200};
+inline constexpr std::array<int, 8> kEpldCentivolts{1125, 1150, 1175, 1200, 1225, 1250, 1275, 1300};
+
 inline constexpr int kParamSetCount = 15;
 inline constexpr int kAlgorithmGroupLines = 3;
 inline constexpr int kAlgorithmCount = 3;  // Normal, Intel, Quick
