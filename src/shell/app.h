@@ -17,6 +17,7 @@
 #include "ops/operations.h"
 #include "ops/parameters.h"
 #include "platform/platform.h"
+#include "shell/device_dialogs.h"
 #include "tui/tui.h"
 
 namespace rz {
@@ -95,6 +96,11 @@ class App : public TuiHost, public RomEditorHost {
   void loadFileCommand();
   void loadKeyDataCommand(bool securityKeys);
   void saveKeyDataCommand(bool securityKeys);
+  // The device command dialogs (shell/device_dialogs.h).
+  void lockBitsCommand();
+  void eraseCommand();
+  void protectionCommand();
+  void configurationCommand();
 
   // Options and the configuration file.
   void updateOptionTexts();
@@ -170,6 +176,7 @@ class App : public TuiHost, public RomEditorHost {
   // Count texts of the category and manufacturer lists: "(%d)" in 7 bytes.
   char categoryCounts_[12][7] = {};
   char manufacturerCounts_[19][7] = {};
+  DeviceDialogs dialogs_{*this};  // last: it takes the members above
 };
 
 }  // namespace rz

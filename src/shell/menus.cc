@@ -45,6 +45,11 @@ void App::buildMenus() {
   commandsMenu.items[6].handler = [this] { ops_.op_special(11, 0); };
   commandsMenu.items[10].handler = [this] { ops_.op_special(2, 1); };
   commandsMenu.items[13].handler = [this] { ops_.op_ident(); };
+  // The device command dialogs.
+  commandsMenu.items[5].handler = [this] { lockBitsCommand(); };
+  commandsMenu.items[7].handler = [this] { eraseCommand(); };
+  commandsMenu.items[8].handler = [this] { protectionCommand(); };
+  commandsMenu.items[9].handler = [this] { configurationCommand(); };
 
   optionMenu = MenuHeader{.column = 43, .row = 1, .width = t.optionMenu.width, .rightColumn = t.optionMenu.rightColumn, .items = {}};
   for (int i = 0; i < 8; ++i) optionMenu.items.push_back(item(t.optionItems[i]));
