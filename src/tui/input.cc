@@ -223,8 +223,7 @@ int Tui::editConfigBytes(int left, int top, uint16_t* values, int radix, int cou
     printHere(fmt, values[i]);
   };
   for (int i = 0; i < count; ++i) drawLine(i);
-  static const StatusList keys = {texts_->configWriteKey, texts_->configExitKey};
-  pushStatusLine(&keys, &keys);
+  pushStatusLine(&configStatus_, &configStatus_);
   const bool wasVisible = cells_.cursorVisible;
   showCursor();
 

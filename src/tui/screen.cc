@@ -5,6 +5,7 @@
 
 #include "core/settings.h"
 #include "texts/edition.h"
+#include "texts/tui_texts.h"
 #include "tui/tui.h"
 
 namespace rz {
@@ -26,7 +27,11 @@ constexpr uint8_t kFrameChars[2][6] = {{0xDA, 0xC0, 0xD9, 0xBF, 0xC4, 0xB3}, {0x
 }  // namespace
 
 Tui::Tui(Platform& platform, const Edition& edition, const Settings& settings)
-    : platform_(platform), edition_(edition), settings_(settings), texts_(edition.tui) {
+    : platform_(platform),
+      edition_(edition),
+      settings_(settings),
+      texts_(edition.tui),
+      configStatus_{texts_->configWriteKey, texts_->configExitKey} {
   for (int i = 0; i < kColourSlots; ++i) colours_[i] = kColourTable[i].colour;
   if (platform_.display != nullptr) platform_.display->follow(&cells_);
 }

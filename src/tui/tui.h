@@ -265,6 +265,7 @@ class Tui : public UiPort {
   const Edition& edition_;
   const Settings& settings_;
   const TuiTexts* texts_;
+  const StatusList configStatus_;  // the configuration-byte editor's keys
   TuiHost* host_ = nullptr;
   CellScreen cells_;
 

@@ -451,8 +451,21 @@ TEST(ConfigurationDialog, DeviceCodeOf573RF3) {
 
 // ------------------------------------------------------------------ editions
 
-// The Russian edition's dialogs in their windows.
+// The Russian edition's dialogs in their windows; the configuration-byte
+// editor's status line is the edition's own even after an English program
+// ran in the same process.
 TEST(DeviceDialogsRussian, ListsAndStatusLines) {
+  {
+    OpsHarness en("573RF3");
+    keys(en, {key::Down, key::Enter});
+    EXPECT_FALSE(run(en, &App::configurationCommand));
+    EXPECT_EQ(en.h.text(24, 0, 16), " CR-Write data  ");
+  }
+  OpsHarness ru("573RF3", russianEdition());
+  keys(ru, {key::Down, key::Enter});
+  EXPECT_FALSE(run(ru, &App::configurationCommand));
+  EXPECT_EQ(ru.h.text(24, 0, 12), " CR-Запись  "_866);
+
   OpsHarness sectors("Am29F400T", russianEdition());
   EXPECT_FALSE(run(sectors, &App::eraseCommand));
   EXPECT_EQ(sectors.h.text(11, 38, 33), "Все секторы     00000-7FFFF 512Кб"_866);
