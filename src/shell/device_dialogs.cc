@@ -41,8 +41,8 @@ MenuItem line(const char* text, uint8_t hot, std::function<void()> handler = {})
   return m;
 }
 
-// The lines of a sector list from its "All" line at `all` on run `entry`
-// over all sectors, or over their own.
+// From its "All" line at `all` on, each line of a sector list runs `entry`:
+// the "All" line over every sector, a sector line over its own.
 void onSectorLines(std::vector<MenuItem>& items, size_t all, int count, uint16_t entry, Operations& ops) {
   items[all].handler = [&ops, entry, count] { ops.op_special(entry, itemRange(0, count)); };
   for (int k = 0; k < count; ++k)
@@ -234,18 +234,18 @@ int DeviceDialogs::sectorList(std::vector<MenuItem>& items) {
   const FlashSectors sectors = flashSectors(dev_.dev_name, dev_.dev_size);
   const bool numbered = hasNameTrait(dev_.dev_name, NameTrait::Am29Sectors);
   const int count = std::min(sectors.count, kMaxSectorLines);
-  auto range = [](SectorLine& l, uint32_t start, uint32_t size, const char* format) {
-    std::snprintf(l.range, sizeof l.range, format, static_cast<unsigned long>(start),
+  auto range = [this](SectorLine& l, uint32_t start, uint32_t size) {
+    std::snprintf(l.range, sizeof l.range, tx_.sectorRange, static_cast<unsigned long>(start),
                   static_cast<unsigned long>(start + size - 1), static_cast<long>(size / 1024));
   };
   SectorLine& all = lines_[0];
-  range(all, 0, dev_.dev_size, tx_.sectorRange);
+  range(all, 0, dev_.dev_size);
   items.push_back(line(numbered ? tx_.allSectors : tx_.allBlocks, kNoHotLetter));
   items.back().rightText = all.range;
   for (int k = 0; k < count; ++k) {
     SectorLine& l = lines_[static_cast<size_t>(k + 1)];
     const FlashSector& s = sectors.sector[static_cast<size_t>(k)];
-    range(l, s.start, s.size, tx_.sectorRange);
+    range(l, s.start, s.size);
     if (numbered) {
       std::snprintf(l.label, sizeof l.label, tx_.sectorLine, k);
     } else if (k < 3) {
