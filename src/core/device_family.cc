@@ -1,6 +1,7 @@
 #include "core/device_family.h"
 
 #include <array>
+#include <string_view>
 
 #include "core/ascii_case.h"
 #include "core/device_table_bits.h"
@@ -71,11 +72,34 @@ constexpr std::array<DeviceFamily, 16> kFamilies = [] {
 
 struct Fragment {
   NameTrait trait;
-  const char* prefix;
+  const char* text;
+  bool anywhere;  // else at the start of the name
 };
 constexpr Fragment kFragments[] = {
-    {NameTrait::Atmel, "at"},     {NameTrait::Palce, "palce"},     {NameTrait::Ep600, "ep6"},
-    {NameTrait::Ep900, "ep9"},    {NameTrait::Epm7064, "epm7064"},
+    {NameTrait::Atmel, "at", false},
+    {NameTrait::Palce, "palce", false},
+    {NameTrait::Ep600, "ep6", false},
+    {NameTrait::Ep900, "ep9", false},
+    {NameTrait::Epm7064, "epm7064", false},
+    {NameTrait::EraseRange, "28f008", true},
+    {NameTrait::EraseRange, "28f016", true},
+    {NameTrait::Am29Sectors, "m29f", true},
+    {NameTrait::TopBoot, "t", true},
+    {NameTrait::Mcs196Kb, "87c196kb", true},
+    {NameTrait::DeviceCode, "573rf3", true},
+    {NameTrait::DeviceCode, "1801rr1", true},
+    {NameTrait::Sectors8k, "c64b", true},
+    {NameTrait::Sectors16x8, "010", true},
+    {NameTrait::Sectors64x8, "040", true},
+    {NameTrait::Sectors29f100, "9f100", true},
+    {NameTrait::Sectors29f200, "9f200", true},
+    {NameTrait::Sectors29f400, "9f400", true},
+    {NameTrait::Sectors28f001, "001", true},
+    {NameTrait::Sectors28f002, "002", true},
+    {NameTrait::Sectors28f002, "8f200", true},
+    {NameTrait::Sectors28f004, "004", true},
+    {NameTrait::Sectors28f004, "8f400", true},
+    {NameTrait::Sectors28f800, "8f800", true},
 };
 
 }  // namespace
@@ -92,9 +116,10 @@ EditorKind chooseEditor(const DeviceFamily& family, bool jedecOnly, uint16_t nat
 }
 
 bool hasNameTrait(const char* name, NameTrait trait) {
+  const std::string_view s(name != nullptr ? name : "");
   for (const Fragment& f : kFragments) {
     if (f.trait != trait) continue;
-    return startsWithIgnoringCase(name != nullptr ? name : "", f.prefix);
+    if (f.anywhere ? containsIgnoringCase(s, f.text) : startsWithIgnoringCase(s, f.text)) return true;
   }
   return false;
 }

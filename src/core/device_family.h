@@ -67,13 +67,29 @@ inline const DeviceFamily& deviceFamily(const DeviceRecord& row) { return device
 // "Use only JeDec editor" is on (`nativeEditors` 0).
 EditorKind chooseEditor(const DeviceFamily& family, bool jedecOnly, uint16_t nativeEditors);
 
-// Behaviour chosen by the start of a device's name (letters without case).
+// Behaviour chosen by a fragment of a device's name (letters without case).
 enum class NameTrait : uint8_t {
-  Atmel,     // "AT": the ATF PLD ident layout; four configuration-pair lines
-  Palce,     // "palce": the PALCE PLD ident layout
-  Ep600,     // "ep6": EPLD signature record of three lines
-  Ep900,     // "ep9"
-  Epm7064,   // "epm7064"
+  Atmel,     // starts "AT": the ATF PLD ident layout; four configuration-pair lines
+  Palce,     // starts "palce": the PALCE PLD ident layout
+  Ep600,     // starts "ep6": EPLD signature record of three lines
+  Ep900,     // starts "ep9"
+  Epm7064,   // starts "epm7064"
+  EraseRange,   // "28f008", "28f016": erased in 64 KiB blocks chosen as an address range
+  Am29Sectors,  // "m29f": sectors labelled by number, protection by sector
+  TopBoot,      // "t": the sector layout runs from the top of the device down
+  Mcs196Kb,     // "87c196kb": CCB and PCCB lock bits only, no UPROM bits
+  DeviceCode,   // "573rf3", "1801rr1": a device-code byte in place of configuration bits
+  // Sector layouts of flash devices, in the order they are looked for.
+  Sectors8k,     // "c64b"
+  Sectors16x8,   // "010"
+  Sectors64x8,   // "040"
+  Sectors29f100, // "9f100"
+  Sectors29f200, // "9f200"
+  Sectors29f400, // "9f400"
+  Sectors28f001, // "001"
+  Sectors28f002, // "002", "8f200"
+  Sectors28f004, // "004", "8f400"
+  Sectors28f800, // "8f800"
 };
 bool hasNameTrait(const char* name, NameTrait trait);
 

@@ -21,6 +21,7 @@
 #include "ops/screen_ops_ui.h"
 #include "platform/platform.h"
 #include "shell/menu_table.h"
+#include "shell/device_dialogs.h"
 #include "tui/tui.h"
 
 namespace rz {
@@ -116,6 +117,11 @@ class App : public TuiHost, public RomEditorHost {
   void restoreConfigurationCommand();
   void saveParametersCommand();
   void restoreParametersCommand();
+  // The device command dialogs (shell/device_dialogs.h).
+  void lockBitsCommand();
+  void eraseCommand();
+  void protectionCommand();
+  void configurationCommand();
 
   // Options and the configuration file.
   void updateOptionTexts();
@@ -189,6 +195,7 @@ class App : public TuiHost, public RomEditorHost {
   // Count texts of the category and manufacturer lists: "(%d)" in 7 bytes.
   char categoryCounts_[12][7] = {};
   char manufacturerCounts_[19][7] = {};
+  DeviceDialogs dialogs_{*this};  // last: it takes the members above
 };
 
 }  // namespace rz

@@ -75,6 +75,8 @@ ChipModel chipModelFor(const DeviceRecord& d, const PicConfigEntry* pic) {
   m.erasable = d.eraseMode() != 0;
   m.sectorErase = d.eraseMode() == 0x40;
   m.itemPerCommand = (d.features & 0x100) != 0;
+  m.sectorMap = flashSectors(d.name, d.imageSize);
+  m.optionBits = family.z86Options && (d.features & 0xF00) != 0;
   m.fuseMap = family.fuseMap();
   m.securityKey = family.securityKey;
   m.powerOff = family.powerOff;
@@ -144,6 +146,7 @@ ChipModel chipModelFor(const DeviceRecord& d, const PicConfigEntry* pic) {
     uint8_t eeprom = pic ? pic->eepromSize : 0;
     m.idAddress = static_cast<uint16_t>(idByte << 8);
     m.eepromBytes = static_cast<uint16_t>(std::min(32 * eeprom, 512));
+    m.fuseImage = pic != nullptr && pic->configLayout == 1;
   } else {
     m.arrayTop = m.size;
   }

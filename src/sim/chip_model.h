@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/device_table.h"
+#include "core/flash_sectors.h"
 
 namespace rz {
 
@@ -34,7 +35,10 @@ struct ChipModel {
   bool erasable = false;    // the erase command clears it
   bool sectorErase = false; // erase takes sector numbers or a sector mask
   bool itemPerCommand = false;  // features bit 8: one item number per command
-  int sectors = 8;          // equal parts of the array for sector erase and protection
+  int sectors = 8;          // equal parts of the array for sector erase and protection,
+  FlashSectors sectorMap;   // unless the device's own sectors are known
+  bool optionBits = false;  // a Z86: option bits written at 0x800000, bit 0 protects the EPROM
+  bool fuseImage = false;   // a PIC17: its configuration fuses come as a 16-byte image
   bool fuseMap = false;     // writes carry (state, present) pairs at twice the address
   bool securityKey = false; // the 87C196: security keys, CCB and PCCB lock bytes
   bool powerOff = false;    // a RAM: the power-off write clears it

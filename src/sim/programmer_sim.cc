@@ -29,6 +29,11 @@ int fixedBodySize(uint8_t command) {
 
 int lengthOf(uint8_t b) { return b == 0 ? 256 : b; }
 
+constexpr uint32_t kNoSector = 32;
+// The 87C196 chip configuration byte and the byte after it.
+constexpr uint32_t kCcbAddress = 0x2018;
+constexpr uint8_t kZ86EpromProtect = 0x01;
+
 }  // namespace
 
 ProgrammerSim::ProgrammerSim(ChipResolver resolver, uint32_t seed) : resolver_(std::move(resolver)), rng_(seed) {
@@ -306,7 +311,9 @@ void ProgrammerSim::eraseChip() {
   for (size_t i = 0; i < st->config.size(); ++i)
     st->config[i] = chip_->kind == 9 ? static_cast<uint8_t>(0xFF & chip_->maskAt(static_cast<uint32_t>(i))) : 0xFF;
   st->keys.assign(static_cast<size_t>(chip_->keyBytes), 0xFF);
-  st->ccb = {0xFF, 0xFF};
+  st->pccb = 0xFF;
+  st->uprom = 0;
+  st->options = 0;
   st->lockBits = 0;
   st->protectedSectors = 0;
 }
@@ -322,14 +329,29 @@ std::vector<uint8_t> ProgrammerSim::chipImage() {
 }
 
 uint32_t ProgrammerSim::sectorOf(uint32_t address) const {
-  uint32_t span = std::max<uint32_t>(1, chip_->size / static_cast<uint32_t>(chip_->sectors));
-  return std::min<uint32_t>(address / span, 31);
+  const FlashSectors& map = chip_->sectorMap;
+  if (map.count == 0) {
+    uint32_t span = std::max<uint32_t>(1, chip_->size / static_cast<uint32_t>(std::max(1, chip_->sectors)));
+    return std::min<uint32_t>(address / span, kNoSector - 1);
+  }
+  for (int k = 0; k < map.count; ++k) {
+    const FlashSector& s = map.sector[static_cast<size_t>(k)];
+    if (address >= s.start && address - s.start < s.size) return static_cast<uint32_t>(k);
+  }
+  return kNoSector;
 }
 
+int ProgrammerSim::sectorCount() const {
+  return chip_->sectorMap.count != 0 ? chip_->sectorMap.count : std::clamp(chip_->sectors, 1, int(kNoSector));
+}
+
+// Protected sectors keep their contents, as on the chip.
 void ProgrammerSim::eraseSectors(uint32_t mask) {
   ChipState& st = *chipState();
+  mask &= ~st.protectedSectors;
   for (uint32_t a = 0; a < chip_->size; ++a) {
-    if (mask & (1u << sectorOf(a))) st.cells[a] = chip_->blank & chip_->maskAt(a);
+    const uint32_t k = sectorOf(a);
+    if (k < kNoSector && (mask & (1u << k))) st.cells[a] = chip_->blank & chip_->maskAt(a);
   }
 }
 
@@ -353,6 +375,7 @@ uint8_t ProgrammerSim::readByte(uint32_t address) {
     for (const auto& [at, byte] : chip_->arrayIdent) {
       if (at == low) return byte;
     }
+    if (chip_->optionBits && (st.options & kZ86EpromProtect)) return chip_->blank & chip_->maskAt(address);
   }
   // 0x20 and 0xA0 read the array as well (blank checks of fuse maps).
   uint32_t a = address & 0x1FFFFF;
@@ -413,7 +436,7 @@ uint8_t ProgrammerSim::writeArray(uint32_t address, const uint8_t* data, int cou
       return true;
     }
     if (a >= chip_->arrayTop) return false;
-    if (st.protectedSectors & (1u << sectorOf(a))) return false;
+    if (const uint32_t k = sectorOf(a); k < kNoSector && (st.protectedSectors & (1u << k))) return false;
     cell = &st.cells[a];
     return true;
   };
@@ -459,10 +482,21 @@ uint8_t ProgrammerSim::writeSpecial(uint32_t address, const uint8_t* data, int c
         if (!c.sectorErase) {
           eraseChip();
         } else if (c.itemPerCommand) {
-          if (data[0] < 32) eraseSectors(1u << data[0]);
+          // One sector by its number; 0xFF (the whole-chip erase) every sector.
+          if (data[0] == 0xFF) {
+            eraseSectors(~0u);
+          } else if (data[0] < sectorCount()) {
+            eraseSectors(1u << data[0]);
+          } else {
+            return 0x4D;
+          }
         } else {
           eraseSectors(data[0]);
         }
+        return 0x4C;
+      }
+      if (c.optionBits) {
+        st.options |= data[0];
         return 0x4C;
       }
       if (c.configBytes > 0) return storeConfig();
@@ -477,7 +511,8 @@ uint8_t ProgrammerSim::writeSpecial(uint32_t address, const uint8_t* data, int c
         return 0x4C;
       }
       if (c.securityKey && count == 2) {
-        st.ccb[0] &= data[0];
+        // The CCB is programmed like any cell: its bits only ever clear.
+        for (uint32_t i = 0; i < 2 && kCcbAddress + i < c.arrayTop; ++i) st.cells[kCcbAddress + i] &= data[i];
         return 0x4C;
       }
       if (count != 1) return 0x4D;
@@ -487,16 +522,38 @@ uint8_t ProgrammerSim::writeSpecial(uint32_t address, const uint8_t* data, int c
       if (!c.securityKey && c.keyBytes > 0 && count == c.keyBytes) return storeKeys();
       if (count == 1) {
         if (c.securityKey) {
-          st.ccb[1] &= data[0];
+          st.pccb &= data[0];
         } else {
           st.protectedSectors = 0;
         }
         return 0x4C;
       }
+      if (c.fuseImage && count == 16) {
+        // One byte per fuse, as the program lays them out: fuse p is bit
+        // (p & 7) of configuration byte (p & 8).
+        for (int p : {0, 1, 2, 3, 4, 6, 14, 15}) {
+          uint8_t& byte = st.config[static_cast<size_t>(p & 8)];
+          const uint8_t bit = static_cast<uint8_t>(1u << (p & 7));
+          byte = static_cast<uint8_t>(data[p] != 0 ? byte | bit : byte & ~bit);
+        }
+        return 0x4C;
+      }
       return storeConfig();
     case 0xE0:  // write protection, UPROM security bits, configuration bytes
+      if (count == 1 && c.securityKey) {
+        st.uprom |= data[0];
+        return 0x4C;
+      }
       if (count == 1) {
-        st.protectedSectors |= c.itemPerCommand ? (data[0] < 32 ? 1u << data[0] : 0) : data[0];
+        if (!c.itemPerCommand) {
+          st.protectedSectors |= data[0];
+        } else if (data[0] == 0xFF) {
+          st.protectedSectors = ~0u;
+        } else if (data[0] < sectorCount()) {
+          st.protectedSectors |= 1u << data[0];
+        } else {
+          return 0x4D;
+        }
         return 0x4C;
       }
       return storeConfig();

@@ -45,7 +45,9 @@ struct ChipState {
   std::vector<uint8_t> eeprom;        // PIC data EEPROM
   std::array<uint8_t, 16> config{};   // configuration bytes (0xC00000 and 0xE00000 writes)
   std::vector<uint8_t> keys;          // encryption array or security keys
-  std::array<uint8_t, 2> ccb{0xFF, 0xFF};  // 87C196 CCB and PCCB lock bytes
+  uint8_t pccb = 0xFF;                // 87C196 PCCB (its CCB is a cell of the array at 0x2018)
+  uint8_t uprom = 0;                  // 87C196 UPROM bits: 0x04 DED, 0x08 DEI
+  uint8_t options = 0;                // Z86 option bits, by the order of the Configuration list
   uint8_t lockBits = 0;               // bit 0 = LB1 ...; a fuse-map device: secured
   uint32_t protectedSectors = 0;
 };
@@ -105,7 +107,9 @@ class ProgrammerSim : public ByteServer {
   uint8_t writeArray(uint32_t address, const uint8_t* data, int count);
   uint8_t writeSpecial(uint32_t address, const uint8_t* data, int count);
   bool programCell(uint8_t& cell, uint8_t value, uint8_t mask, bool check);
+  // The sector an array address lies in; kNoSector outside them all.
   uint32_t sectorOf(uint32_t address) const;
+  int sectorCount() const;
   void eraseSectors(uint32_t mask);
 
   ChipResolver resolver_;

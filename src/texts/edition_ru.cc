@@ -2,6 +2,7 @@
 
 #include "platform/platform_texts.h"
 #include "texts/buffer_texts.h"
+#include "texts/dialogs_texts.h"
 #include "texts/cp866.h"
 #include "texts/edition.h"
 #include "texts/link_texts.h"
@@ -58,6 +59,7 @@ const Edition& russianEdition() {
       .params = &kParamsTextsRu,
       .platform = &kPlatformTextsRu,
       .romed = &kRomEditorTextsRu,
+      .dialogs = &kDialogTextsRu,
   };
   return edition;
 }

@@ -227,11 +227,21 @@ TEST_F(SimLink, SectorsEraseByNumberOrMaskAndProtectionRefusesWrites) {
   EXPECT_EQ(writeAt(0xC00000, {0x00}), 0);  // unprotect
   EXPECT_EQ(writeAt(131072, {0x00}), 0);
 
-  // Features bit 8: one sector number per command.
+  // Features bit 8: one sector number per command, the sectors of the
+  // device's own layout; a top-boot part numbers them from the top.
   use(chipModelFor(row("Am29F400T", 524288, 16, 0x82, 0x0340, "29f400t", 2, kFlash), nullptr));
-  EXPECT_EQ(writeAt(65536 * 3, {0x00, 0x00}), 0);
-  EXPECT_EQ(writeAt(0x800000, {0x03}), 0);
-  EXPECT_EQ(readAt(65536 * 3, 2), (Bytes{0xFF, 0xFF}));
+  for (uint32_t a : {0x6FFFEu, 0x70000u, 0x77FFEu, 0x78000u, 0x7C000u}) EXPECT_EQ(writeAt(a, {0x00, 0x00}), 0);
+  EXPECT_EQ(writeAt(0x800000, {0x03}), 0);  // sector 3: 70000-77FFF
+  EXPECT_EQ(readAt(0x6FFFE, 2), (Bytes{0x00, 0x00}));
+  EXPECT_EQ(readAt(0x70000, 2), (Bytes{0xFF, 0xFF}));
+  EXPECT_EQ(readAt(0x77FFE, 2), (Bytes{0xFF, 0xFF}));
+  EXPECT_EQ(readAt(0x78000, 2), (Bytes{0x00, 0x00}));
+  EXPECT_EQ(writeAt(0x800000, {11}), 0x4D) << "no such sector";
+  // A protected sector keeps its contents through the whole-chip erase.
+  EXPECT_EQ(writeAt(0xE00000, {0}), 0);
+  EXPECT_EQ(writeAt(0x800000, {0xFF}), 0);
+  EXPECT_EQ(readAt(0x7C000, 2), (Bytes{0x00, 0x00}));
+  EXPECT_EQ(readAt(0x78000, 2), (Bytes{0xFF, 0xFF}));
 }
 
 TEST_F(SimLink, FuseMapsTakeStatePresencePairsAtTwiceTheAddress) {
