@@ -32,7 +32,9 @@ void App::buildMenus() {
   fileMenu.items[3].handler = [this] { saveKeyDataCommand(false); };
   fileMenu.items[4].handler = [this] { loadKeyDataCommand(true); };
   fileMenu.items[5].handler = [this] { saveKeyDataCommand(true); };
+  fileMenu.items[7].handler = [this] { printBufferCommand(); };
   fileMenu.items[8].handler = [this] { showAbout(); };
+  fileMenu.items[9].handler = [this] { osShell(); };
   fileMenu.items[10].handler = [this] { exitProgram(); };
 
   commandsMenu =
