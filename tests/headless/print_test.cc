@@ -145,6 +145,28 @@ TEST(Print, An87C196KBListsItsImageInPagesOf1024Bytes) {
   EXPECT_NE(text.find(pageEnd), std::string::npos);
 }
 
+// The ROM editor's block print: partial first and last lines, blanks where
+// the block does not reach.
+TEST(Print, TheEditorsBlockPrintListsTheBlock) {
+  Headless h;
+  start(h, "27C256", 32768);
+  auto goTo = [&](const char* address) { h.press(key::alt('G')).type(address).press(key::Enter); };
+  h.press(key::AltE);
+  goTo("5");
+  h.press(key::F4).type("b");
+  goTo("24");
+  h.press(key::F4).type("e");
+  h.press(key::F4).type("p").type("block.txt").press(key::Enter);
+  EXPECT_EQ(h.run(), -1);
+  const std::vector<std::string> lines = linesOf(h.scratch.read("block.txt"));
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[4], "| 000000 |                05 06 07 08 09 0A 0B 0C 0D 0E 0F |");
+  EXPECT_EQ(lines[5], "| 000010 | 10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F |");
+  EXPECT_EQ(lines[6], "| 000020 | 20 21 22 23 24                                  |");
+  EXPECT_EQ(lines[7], rule(60));
+  EXPECT_TRUE(h.screenHas(" ROM Editor "));  // back in the editor
+}
+
 TEST(Print, ConShowsTheListingAndWaitsForAKey) {
   Headless h;
   start(h, "155RE3", 32);
