@@ -69,7 +69,7 @@ class QuietSpeaker : public Speaker {
 class NoServices : public HostServices {
  public:
   std::string programDirectory() override { return "./"; }
-  void runShell() override {}
+  void runShell(std::string_view) override {}
 };
 
 class NoHost : public RomEditorHost {

@@ -1,16 +1,19 @@
 #include "platform/host.h"
 
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <initializer_list>
+#include <vector>
 
+#include "platform/codepage.h"
 #include "platform/terminal.h"
-
-extern char** environ;
 
 namespace rz {
 
@@ -25,43 +28,179 @@ std::string directoryOf(std::string_view path) {
   return slash == std::string_view::npos ? std::string() : std::string(path.substr(0, slash + 1));
 }
 
-int runInteractive(const std::string& command) {
-  posix_spawnattr_t attr;
-  if (posix_spawnattr_init(&attr) != 0) return -1;
-  sigset_t defaults, empty;
-  sigemptyset(&defaults);
-  for (int sig : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGWINCH, SIGTSTP, SIGTTIN, SIGTTOU, SIGCHLD, SIGSEGV,
-                  SIGBUS, SIGFPE, SIGILL, SIGABRT})
-    sigaddset(&defaults, sig);
-  sigemptyset(&empty);
-  posix_spawnattr_setsigdefault(&attr, &defaults);
-  posix_spawnattr_setsigmask(&attr, &empty);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+std::string findExecutable(std::string_view name, const char* path) {
+  auto runnable = [](const std::string& p) {
+    struct stat st {};
+    return stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode) && access(p.c_str(), X_OK) == 0;
+  };
+  if (name.empty()) return {};
+  if (name.find('/') != std::string_view::npos) {
+    std::string p(name);
+    return runnable(p) ? p : std::string();
+  }
+  std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
+  for (;;) {
+    const size_t colon = dirs.find(':');
+    const std::string_view dir = dirs.substr(0, colon);
+    std::string candidate = dir.empty() ? "./" : std::string(dir) + (dir.back() == '/' ? "" : "/");
+    candidate += name;
+    if (runnable(candidate)) return candidate;
+    if (colon == std::string_view::npos) return {};
+    dirs.remove_prefix(colon + 1);
+  }
+}
 
-  struct sigaction ignore {}, oldQuit {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  sigaction(SIGQUIT, &ignore, &oldQuit);
+namespace {
 
-  std::string arg0 = command;
-  char* argv[] = {arg0.data(), nullptr};
-  pid_t pid = -1;
-  int status = -1;
-  if (posix_spawnp(&pid, command.c_str(), nullptr, &attr, argv, environ) == 0) {
-    while (waitpid(pid, &status, 0) < 0) {
-      if (errno != EINTR) {
-        status = -1;
-        break;
-      }
+// Closes every descriptor from `first` on but `keep`; async-signal-safe.
+void closeFrom(int first, int keep) {
+  if (keep > first && close_range(static_cast<unsigned>(first), static_cast<unsigned>(keep - 1), 0) != 0) {
+    for (int fd = first; fd < keep; ++fd) close(fd);
+  }
+  const int from = keep >= first ? keep + 1 : first;
+  if (close_range(static_cast<unsigned>(from), ~0u, 0) != 0) {
+    const long max = sysconf(_SC_OPEN_MAX);
+    for (int fd = from; fd < (max > 0 && max < 65536 ? max : 65536); ++fd) close(fd);
+  }
+}
+
+// Between fork and exec: only async-signal-safe calls.
+[[noreturn]] void becomeChild(const ChildSetup& setup, char* const argv[], int statusFd) {
+  if (setup.ownGroup) {
+    setpgid(0, 0);
+    if (setup.foregroundOf >= 0) tcsetpgrp(setup.foregroundOf, getpid());  // every signal is blocked here
+  }
+  const int standard[3] = {setup.input, setup.output, setup.errors};
+  for (int fd = 0; fd < 3; ++fd) {
+    if (standard[fd] >= 0 && standard[fd] != fd) dup2(standard[fd], fd);
+  }
+  closeFrom(3, statusFd);
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  sigemptyset(&dfl.sa_mask);
+  for (int sig = 1; sig < NSIG; ++sig) {
+    if (sig != SIGKILL && sig != SIGSTOP) sigaction(sig, &dfl, nullptr);
+  }
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  execv(argv[0], argv);
+  const int error = errno;
+  ssize_t ignored = write(statusFd, &error, sizeof error);
+  (void)ignored;
+  _exit(127);
+}
+
+// Some signals' actions for a scope.
+class SignalActions {
+ public:
+  SignalActions(std::initializer_list<int> signals, void (*handler)(int)) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : signals) {
+      saved_.push_back({sig, {}});
+      sigaction(sig, &sa, &saved_.back().second);
     }
   }
-  sigaction(SIGQUIT, &oldQuit, nullptr);
-  posix_spawnattr_destroy(&attr);
+  ~SignalActions() {
+    for (auto& [sig, action] : saved_) sigaction(sig, &action, nullptr);
+  }
+  SignalActions(const SignalActions&) = delete;
+  SignalActions& operator=(const SignalActions&) = delete;
+
+ private:
+  std::vector<std::pair<int, struct sigaction>> saved_;
+};
+
+// The child was stopped (the suspend key in a shell without job control, or
+// the shell's own suspend): this program stops too, so that the shell that
+// started it takes over; once continued (or when no such shell can, in an
+// orphaned process group), the child gets the terminal back as it had it and
+// goes on.
+void followStop(int pid, int terminal) {
+  termios modes{};
+  const bool haveModes = tcgetattr(terminal, &modes) == 0;
+  tcsetpgrp(terminal, getpgrp());
+  {
+    SignalActions stop({SIGTSTP}, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(SIGTSTP);
+  }
+  if (haveModes) tcsetattr(terminal, TCSADRAIN, &modes);
+  tcsetpgrp(terminal, pid);
+  kill(-pid, SIGCONT);
+}
+
+}  // namespace
+
+int startChild(const std::string& path, const ChildSetup& setup) {
+  int status[2];
+  if (pipe2(status, O_CLOEXEC) != 0) return -1;
+  std::string arg0 = path;
+  char* const argv[] = {arg0.data(), nullptr};
+  // No handler of this program may run in the child before exec.
+  sigset_t all, old;
+  sigfillset(&all);
+  sigprocmask(SIG_SETMASK, &all, &old);
+  const pid_t pid = fork();
+  if (pid == 0) becomeChild(setup, argv, status[1]);
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  close(status[1]);
+  if (pid < 0) {
+    close(status[0]);
+    return -1;
+  }
+  if (setup.ownGroup) {
+    // Both sides set it, whichever runs first; the child's exec may have won.
+    setpgid(pid, pid);
+    if (setup.foregroundOf >= 0) tcsetpgrp(setup.foregroundOf, pid);
+  }
+  int error = 0;
+  ssize_t n;
+  do {
+    n = read(status[0], &error, sizeof error);
+  } while (n < 0 && errno == EINTR);
+  close(status[0]);
+  if (n > 0) {
+    while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return -1;
+  }
+  return pid;
+}
+
+int runInteractive(const std::string& command, int terminal) {
+  const std::string path = findExecutable(command, std::getenv("PATH"));
+  if (path.empty()) return -1;
+  const bool handOver = terminal >= 0 && isatty(terminal) == 1 && tcgetpgrp(terminal) == getpgrp();
+  // Stops and Ctrl-\ are the child's; tcsetpgrp from the background needs SIGTTOU ignored.
+  SignalActions ignored({SIGTSTP, SIGTTIN, SIGTTOU, SIGQUIT}, SIG_IGN);
+  const int pid = startChild(path, {.ownGroup = handOver, .foregroundOf = handOver ? terminal : -1});
+  if (pid < 0) return -1;
+  int status = -1;
+  for (;;) {
+    if (waitpid(pid, &status, WUNTRACED) < 0) {
+      if (errno == EINTR) continue;
+      status = -1;
+      break;
+    }
+    if (!WIFSTOPPED(status)) break;
+    if (handOver) {
+      followStop(pid, terminal);
+    } else {
+      kill(pid, SIGCONT);
+    }
+  }
+  if (handOver) tcsetpgrp(terminal, getpgrp());
   return status;
 }
 
-TerminalHost::TerminalHost(Terminal& terminal, std::function<void()> afterShell)
-    : terminal_(terminal), afterShell_(std::move(afterShell)) {}
+TerminalHost::TerminalHost(Terminal& terminal, int codePage, std::function<void()> afterShell)
+    : terminal_(terminal), codePage_(codePage), afterShell_(std::move(afterShell)) {}
 
 std::string TerminalHost::programDirectory() { return runningProgramDirectory(); }
 
@@ -72,10 +211,12 @@ std::string runningProgramDirectory() {
   return directoryOf(std::string_view(buf, static_cast<size_t>(n)));
 }
 
-void TerminalHost::runShell() {
-  std::string command = shellCommand(std::getenv("COMSPEC"), std::getenv("SHELL"));
+void TerminalHost::runShell(std::string_view message) {
+  const std::string command = shellCommand(std::getenv("COMSPEC"), std::getenv("SHELL"));
   terminal_.suspend();
-  runInteractive(command);
+  // The shell runs on the terminal's own screen: say there how to come back.
+  if (!message.empty()) FdSink(terminal_.outputFd()).write(toUtf8(codePage_, message) + "\n");
+  runInteractive(command, terminal_.inputFd());
   terminal_.resume();
   if (afterShell_) afterShell_();
 }

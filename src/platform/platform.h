@@ -1,10 +1,13 @@
 // The DOS platform as the program uses it, stood in for by the Linux terminal,
 // the monotonic clock and termios (real) or by test doubles (headless driver).
 #pragma once
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/clock.h"
 #include "platform/keyboard.h"
+#include "platform/print_pipe.h"
 #include "platform/screen.h"
 #include "platform/speaker.h"
 
@@ -22,8 +25,11 @@ class HostServices {
   // end; "" when there is none to read.
   virtual std::string programFile() { return {}; }
   // Runs the command interpreter interactively (COMSPEC, else SHELL, else
-  // /bin/sh) with the terminal in its normal mode; returns when it exits.
-  virtual void runShell() = 0;
+  // /bin/sh) with the terminal in its normal mode, introduced by `message`
+  // (code-page text); returns when it exits.
+  virtual void runShell(std::string_view message) = 0;
+  // Starts the system's print command on a pipe; null when there is none.
+  virtual std::unique_ptr<PrintPipe> startPrinter();
 };
 
 struct Platform {

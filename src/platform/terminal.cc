@@ -222,8 +222,10 @@ bool Terminal::restored() const { return shared.restored.load(); }
 
 void Terminal::resume() {
   if (!shared.restored.load()) return;
-  // The suspend key pressed in the shell was meant for the shell's own jobs.
+  // A stop and continue of the program while the shell ran was followed
+  // there; the screen is painted anew after the shell anyway.
   shared.suspendAsked = false;
+  shared.continued = false;
   ensureForeground(in_);
   shared.restored = false;
   tcsetattr(in_, TCSANOW, &shared.raw);

@@ -37,7 +37,7 @@ TerminalPlatform::TerminalPlatform(const PlatformTexts& texts, int codePage, Por
              }),
       keys_(inputFd, codePage, [this] { service(); }),
       speaker_(sink_, monotonicMs),
-      host_(terminal_, [this] { terminalReturned(); }),
+      host_(terminal_, codePage, [this] { terminalReturned(); }),
       ports_(ports) {
   resizesSeen_ = terminal_.resizeCount();
   TerminalSize s = terminal_.size();

@@ -194,8 +194,7 @@ int App::readRange(int32_t start, int32_t end) {
 int App::programRange(int32_t start, int32_t end) { return ops_.op_program(start, end); }
 int App::compareRange(int32_t start, int32_t end) { return ops_.op_compare(start, end); }
 int App::testRange(int32_t start, int32_t end) { return ops_.op_test_on_write(start, end); }
-// Printing is not part of the program yet.
-int App::printRange(int32_t, int32_t) { return -1; }
+int App::printRange(int32_t start, int32_t end) { return printBuffer(start, end); }
 
 namespace {
 // editorExit: the key that ended the editor (any of these bits), and whether a

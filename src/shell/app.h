@@ -4,6 +4,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -28,6 +29,7 @@ namespace rz {
 
 struct Edition;
 struct ShellTexts;
+class PrintOutput;
 class WakeupDescriptors;
 
 // Thrown to end the program (Quit, or a fatal error); the status is the exit code.
@@ -122,6 +124,16 @@ class App : public TuiHost, public RomEditorHost {
   void eraseCommand();
   void protectionCommand();
   void configurationCommand();
+
+  // Print buffer and OS shell. printBuffer lists buffer [start, end) to the
+  // target the user names: 0 when it was all listed, -1 otherwise.
+  void printBufferCommand();
+  int printBuffer(int32_t start, int32_t end);
+  int printRomTable(PrintOutput& out, bool toPrinter, int32_t start, int32_t end);
+  void osShell();
+  // The PLM and PAL listings, which come with their editors (with the
+  // progress bar or, on the screen, a key awaited at the end): 0 done, -1 stopped.
+  std::function<int(PrintOutput& out, bool withProgress)> logicListing;
 
   // Options and the configuration file.
   void updateOptionTexts();

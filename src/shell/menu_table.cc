@@ -49,9 +49,10 @@ constexpr MenuRecord kRecords[] = {
     {MenuId::SaveSecurityKeys, &App::fileMenu, &T::saveSecurityKeys, nullptr,
      [](App& a, MenuId) { a.saveKeyDataCommand(true); }, securityKeys},
     {MenuId::OpenCommandFile, &App::fileMenu, &T::openCommandFile},
-    {MenuId::PrintBuffer, &App::fileMenu, &T::printBuffer, nullptr, nullptr, printable},
+    {MenuId::PrintBuffer, &App::fileMenu, &T::printBuffer, nullptr, [](App& a, MenuId) { a.printBufferCommand(); },
+     printable},
     {MenuId::About, &App::fileMenu, &T::about, nullptr, [](App& a, MenuId) { a.showAbout(); }},
-    {MenuId::OsShell, &App::fileMenu, &T::osShell},
+    {MenuId::OsShell, &App::fileMenu, &T::osShell, nullptr, [](App& a, MenuId) { a.osShell(); }},
     {MenuId::Quit, &App::fileMenu, &T::quit, &S::keyAltX, [](App& a, MenuId) { a.exitProgram(); }},
 
     // Commands; the first five are the commands of F5-F9.

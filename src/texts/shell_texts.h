@@ -60,6 +60,11 @@ struct ShellTexts {
   const char* portBaudLine;  // "Port: %s    Baud: %s"
   const char* deviceLine;    // "Device: %s"
   const char* contacts[5];
+  // Print buffer and OS shell.
+  const char* printTargetTitle;  // "Print buffer to"
+  const char* printingTitle;     // "Printing buffer"
+  const char* printFailed;       // "Printing failed: %s" (what the print command said, or its name)
+  const char* shellMessage;      // "Type EXIT to return to programmer."
   // Port and speed entries of the Option lists.
   const char* portNames[6];
   const char* baudNames[4];

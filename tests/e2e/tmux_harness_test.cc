@@ -144,7 +144,7 @@ TEST(TerminalProbe, DISABLED_Run) {
     std::snprintf(line, sizeof line, "KEY %04X", k);
     put(2, 3, line, 0x1F);
     if (k == 'q') break;
-    if (k == 's') p.host.runShell();
+    if (k == 's') p.host.runShell("");
     if (k == 'b') p.speaker.tone(500, 150);
     if (k == '!') raise(SIGSEGV);
   }

@@ -1,17 +1,23 @@
 #include "platform/host.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <thread>
 
 #include "platform/terminal.h"
+#include "pty_fixture.h"
 #include "testing/fake_host.h"
+#include "testing/scratch_directory.h"
 
 namespace rz {
 namespace {
@@ -93,15 +99,110 @@ TEST(Host, ShellRunsWithDefaultSignalsAndItsStatusIsReturned) {
   EXPECT_NE(quit.sa_handler, SIG_IGN);  // put back after the shell
 }
 
-TEST(Host, MissingInterpreterIsNoCrash) { EXPECT_EQ(runInteractive("/nonexistent/shell"), -1); }
+TEST(Host, MissingInterpreterIsNoCrash) {
+  EXPECT_EQ(runInteractive("/nonexistent/shell"), -1);
+  EXPECT_EQ(runInteractive("no-such-interpreter-anywhere"), -1);
+}
+
+TEST(Host, FindsExecutablesAsTheShellDoes) {
+  ScratchDirectory dir;
+  const std::string a = dir.file("a"), b = dir.file("b");
+  std::filesystem::create_directories(a + "/tool");  // a directory of the name is no program
+  std::filesystem::create_directories(b);
+  std::ofstream(b + "/tool") << "#!/bin/sh\n";
+  chmod((b + "/tool").c_str(), 0755);
+  std::ofstream(a + "/plain") << "no program";
+  chmod((a + "/plain").c_str(), 0644);
+  const std::string path = a + ":" + b;
+  EXPECT_EQ(findExecutable("tool", path.c_str()), b + "/tool");
+  EXPECT_EQ(findExecutable("plain", path.c_str()), "");
+  EXPECT_EQ(findExecutable("missing", path.c_str()), "");
+  EXPECT_EQ(findExecutable(b + "/tool", ""), b + "/tool");  // a path is taken as it is
+  EXPECT_EQ(findExecutable(a + "/plain", path.c_str()), "");
+  EXPECT_EQ(findExecutable("", path.c_str()), "");
+}
+
+TEST(Host, AChildGetsNoDescriptorOfTheProgram) {
+  ScratchDirectory dir;
+  const std::string out = dir.file("out");
+  // A descriptor that would survive an exec.
+  ASSERT_EQ(dup2(open("/dev/null", O_RDONLY), 50), 50);
+  TempScript script("test -e /proc/$$/fd/50 && echo open > " + out + " || echo closed > " + out);
+  int status = runInteractive(script.path);
+  close(50);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(dir.read("out"), "closed\n");
+}
+
+// The interpreter in a terminal that the program has taken over: it gets a
+// process group of its own and the terminal's foreground, so the suspend
+// key stops it and not the program; the program follows the stop (in an
+// orphaned group, as here, it cannot stop itself) and continues it, and has
+// the terminal back when it ends.
+TEST(Host, TheShellOwnsTheTerminalAndItsStopsLeaveTheProgramRunning) {
+  termtest::Pty pty;
+  ScratchDirectory dir;
+  const std::string out = dir.file("out");
+  TempScript script("echo \"$$ $(cut -d' ' -f5,8 /proc/$$/stat)\" > " + out +
+                    "\necho ready1\nread a\necho ready2\nread b\necho \"lines $a $b\" >> " + out);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    ioctl(pty.slave, TIOCSCTTY, 0);
+    for (int fd = 0; fd < 3; ++fd) dup2(pty.slave, fd);
+    setenv("COMSPEC", script.path.c_str(), 1);
+    Terminal t(0, 1, "");
+    TerminalHost host(t, 437, {});
+    host.runShell("Type EXIT");
+    int code = t.serviceJobControl() ? 1 : 0;  // a stop left to act on
+    if (tcgetpgrp(0) != getpgrp()) code |= 2;
+    _exit(code);
+  }
+  ASSERT_NE(pty.readUntil("ready1").find("ready1"), std::string::npos) << pty.received;
+  pty.type("\x1a");  // the suspend key
+  pty.type("one\n");
+  ASSERT_NE(pty.readUntil("ready2").find("ready2"), std::string::npos) << pty.received;
+  pty.type("\x1a");
+  pty.type("two\n");
+  int status = 0;
+  bool stopped = false, ended = false;
+  for (int i = 0; i < 800 && !ended && !stopped; ++i) {
+    pty.readUntil("never sent", 25);
+    const pid_t r = waitpid(pid, &status, WNOHANG | WUNTRACED);
+    ended = r == pid && !WIFSTOPPED(status);
+    stopped = r == pid && WIFSTOPPED(status);
+  }
+  if (!ended) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  ASSERT_FALSE(stopped) << "the program was stopped";
+  ASSERT_TRUE(ended);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  std::istringstream lines(dir.read("out"));
+  long self = 0, group = 0, foreground = 0;
+  lines >> self >> group >> foreground;
+  EXPECT_EQ(group, self);
+  EXPECT_EQ(foreground, self);
+  EXPECT_NE(group, pid);
+  std::string rest;
+  std::getline(lines >> std::ws, rest);
+  EXPECT_EQ(rest, "lines one two");
+  EXPECT_NE(pty.received.find("Type EXIT\r\n"), std::string::npos);
+}
 
 TEST(FakeHost, CountsShellRuns) {
   FakeHost host("/srv/rezoz/");
   int during = 0;
   host.duringShell = [&] { ++during; };
-  host.runShell();
-  host.runShell();
+  setenv("COMSPEC", "/opt/dos/command.com", 1);
+  host.runShell("Type EXIT");
+  host.runShell("Type EXIT");
+  unsetenv("COMSPEC");
   EXPECT_EQ(host.shellRuns, 2);
+  EXPECT_EQ(host.shellMessage, "Type EXIT");
+  EXPECT_EQ(host.shellInterpreter, "/opt/dos/command.com");
   EXPECT_EQ(during, 2);
   EXPECT_EQ(host.programDirectory(), "/srv/rezoz/");
 }

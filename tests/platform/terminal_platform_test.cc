@@ -116,7 +116,7 @@ TEST(TerminalPlatform, ShellGetsTheTerminalAsFoundAndTheProgramGetsItBack) {
     dup2(pty.slave, 1);
     setenv("COMSPEC", script, 1);
     TerminalPlatform term(kPlatformTextsEn, 437, noPorts());
-    term.platform().host.runShell();
+    term.platform().host.runShell("Type EXIT");
     termios t{};
     tcgetattr(0, &t);
     _exit((t.c_lflag & ICANON) ? 20 : 0);  // raw again afterwards
@@ -129,9 +129,11 @@ TEST(TerminalPlatform, ShellGetsTheTerminalAsFoundAndTheProgramGetsItBack) {
   for (const char* off : {"-icanon", "-echo ", "-isig", "-icrnl", "-opost"})
     EXPECT_EQ(all.find(off), std::string::npos) << off << " in " << all;
   EXPECT_NE(all.find("icanon"), std::string::npos) << all;
-  std::string sent = pty.readUntil(std::string(Terminal::kLeaveSequence) + std::string(Terminal::kEnterSequence));
-  EXPECT_NE(sent.find(std::string(Terminal::kLeaveSequence) + std::string(Terminal::kEnterSequence)),
-            std::string::npos);
+  // The message goes to the terminal's own screen, between leaving and taking it again.
+  const std::string around =
+      std::string(Terminal::kLeaveSequence) + "Type EXIT\r\n" + std::string(Terminal::kEnterSequence);
+  std::string sent = pty.readUntil(around);
+  EXPECT_NE(sent.find(around), std::string::npos);
   std::remove(out);
   std::remove(script);
 }
