@@ -216,13 +216,6 @@ class ImageFiles::LoadProgress {
   bool open_ = false;
 };
 
-FileStream open_in_program_dir(const std::string& name, const std::string& program_path) {
-  if (FileStream f = FileStream::open(name, "rb")) return f;
-  const std::string::size_type cut = program_path.find_last_of("/\\");
-  const std::string beside = (cut == std::string::npos ? std::string() : program_path.substr(0, cut + 1)) + name;
-  return FileStream::open(beside, "rb");
-}
-
 ImageFiles::ImageFiles(BufferStore& store, DeviceState& dev, const Settings& settings, UiPort& ui,
                        FileErrorReporter& errors, const BufferTexts& texts, LogicFileHandler* logic)
     : store_(store), dev_(dev), settings_(settings), ui_(ui), errors_(errors), texts_(texts), logic_(logic) {}

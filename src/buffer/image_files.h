@@ -30,11 +30,6 @@
 
 namespace rz {
 
-// Opens `name` for reading; when that fails, the same name in the directory of
-// `program_path` (the executable's path or its directory ending in '/').
-// Directories are not opened. No message.
-FileStream open_in_program_dir(const std::string& name, const std::string& program_path);
-
 class ImageFiles {
  public:
   // The PIC data-EEPROM image lives at this HEX address.
