@@ -63,8 +63,9 @@ class ImageFiles {
   // Opens the file, loads ("r...") or saves the range, closes it.
   int load_save_range(int32_t start, int32_t end, const std::string& name, const char* mode, bool hex);
 
-  // Buffer range [start, end) from or to an open file, binary or Intel HEX,
-  // with the PIC extra areas (ID locations, configuration bytes, data EEPROM).
+  // Buffer range [start, end) from or to an open file, binary or Intel HEX
+  // (S-records too when loading), with the PIC extra areas (ID locations,
+  // configuration bytes, data EEPROM).
   int image_load(int32_t start, int32_t end, FileStream& file, bool hex);
   int image_save(int32_t start, int32_t end, FileStream& file, bool hex);
 
@@ -101,6 +102,7 @@ class ImageFiles {
   bool is_pic() const;
   bool whole_range(int32_t start, int32_t end) const;
   int load_binary(int32_t start, int32_t end, FileStream& file);
+  // Intel HEX or S-records, by the file's first record.
   int load_hex(int32_t start, int32_t end, FileStream& file);
   // Binary when `text` is null.
   int save_range(int32_t start, int32_t end, FileStream& file, TextImageWriter* text);
