@@ -19,6 +19,7 @@
 #include "buffer/buffer_store.h"
 #include "buffer/file_stream.h"
 #include "buffer/image_files.h"
+#include "core/device_family.h"
 #include "core/device_state.h"
 #include "core/device_table.h"
 #include "core/settings.h"
@@ -37,7 +38,7 @@ constexpr uint32_t kLargestDevice = 512 * 1024;
 inline std::vector<const DeviceRecord*> loadable_devices() {
   std::vector<const DeviceRecord*> rows;
   for (const DeviceRecord& row : deviceTable())
-    if (isMemoryKind(row.kind) && row.imageSize > 0 && row.imageSize <= kLargestDevice) rows.push_back(&row);
+    if (deviceFamily(row).memoryImage() && row.imageSize > 0 && row.imageSize <= kLargestDevice) rows.push_back(&row);
   return rows;
 }
 
@@ -131,6 +132,17 @@ struct ImageRig {
 
   std::array<uint8_t, BufferStore::kPageSize> page_mark{};
 };
+
+// What every text image load must keep, whatever the file held: it fails
+// exactly when it tells the user why, and it touches nothing outside the
+// range it was given (the PIC ID area aside).
+inline void check_text_load(ImageRig& rig, int r) {
+  RZ_FUZZ_CHECK((r != 0) == !rig.errors.codes.empty());
+  const std::vector<uint8_t> bytes = rig.raw();
+  const bool pic = rig.dev.family().picAreas && rig.dev.dev_size % 16 != 0;
+  const int64_t id_from = pic ? (rig.dev.dev_size & ~uint32_t{15}) : 0;
+  rig.check_outside_untouched(bytes, id_from, pic ? rig.dev.dev_size : 0);
+}
 
 // Runs one load of the input's file into a fresh rig; `check` sees the rig,
 // the load's result and the file bytes.
