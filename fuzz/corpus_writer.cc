@@ -80,8 +80,10 @@ std::string hex_record(int type, int address, std::initializer_list<int> data) {
   return s + buf + "\r\n";
 }
 
+enum class Form { Binary, Hex, Srec };
+
 // An image of the device as the program saves it, with every byte set.
-std::string saved_image(const char* device, bool hex) {
+std::string saved_image(const char* device, Form form) {
   rz::fuzz::ImageRig rig;
   const Bytes head = image_head(device);
   rz::fuzz::Steering steer(reinterpret_cast<const uint8_t*>(head.data()) + 2, 2);  // the row
@@ -91,7 +93,11 @@ std::string saved_image(const char* device, bool hex) {
   const int fd = mkstemp(path);
   if (fd < 0) std::exit(1);
   rz::FileStream f(fdopen(fd, "wb"));
-  rig.files.image_save(rig.start, rig.end, f, hex);
+  if (form == Form::Srec) {
+    rig.files.image_save_srec(rig.start, rig.end, f);
+  } else {
+    rig.files.image_save(rig.start, rig.end, f, form == Form::Hex);
+  }
   f.close();
   std::ifstream back(path, std::ios::binary);
   std::stringstream s;
@@ -132,8 +138,8 @@ void image_seeds(const fsys::path& root) {
   hex.put("read_error", image_head("27C256", 8, 2) + data + data + eof);
   hex.put("pipe_no_init", image_head("556RT4", 1 | 4) + data + eof);
   hex.put("mcs196", image_head("87C196KB") + hex_record(0, 0x2000, {0x12, 0x34}) + eof);
-  hex.put("pic14_saved", image_head("PIC16F84") + saved_image("PIC16F84", true));
-  hex.put("pic17_saved", image_head("PIC17C42") + saved_image("PIC17C42", true));
+  hex.put("pic14_saved", image_head("PIC16F84") + saved_image("PIC16F84", Form::Hex));
+  hex.put("pic17_saved", image_head("PIC17C42") + saved_image("PIC17C42", Form::Hex));
   hex.put("pic_id_straddle", image_head("PIC16F84") + hex_record(0, 0x3FFC, {1, 2, 3, 4, 5, 6, 7, 8}) + eof);
   hex.put("pic_id_part", image_head("PIC16C84", 2, 0, 0, 0x1000) +
                                      hex_record(0, 0x4000, {1, 2, 3, 4, 5, 6, 7, 8}) + eof);
@@ -147,10 +153,52 @@ void image_seeds(const fsys::path& root) {
   bin.put("pipe", image_head("27C256", 4) + Bytes(100, '\x22'));
   bin.put("read_error", image_head("27C256", 8, 4) + Bytes(100, '\x33'));
   bin.put("pipe_read_error", image_head("27C256", 4 | 8, 4) + Bytes(100, '\x33'));
-  bin.put("pic_saved", image_head("PIC16F84") + saved_image("PIC16F84", false));
-  bin.put("pic_tail_read_error", image_head("PIC16F84", 8, 1) + saved_image("PIC16F84", false));
-  bin.put("pic17_saved", image_head("PIC17C42") + saved_image("PIC17C42", false));
+  bin.put("pic_saved", image_head("PIC16F84") + saved_image("PIC16F84", Form::Binary));
+  bin.put("pic_tail_read_error", image_head("PIC16F84", 8, 1) + saved_image("PIC16F84", Form::Binary));
+  bin.put("pic17_saved", image_head("PIC17C42") + saved_image("PIC17C42", Form::Binary));
   bin.put("mcs196", image_head("87C196KB") + Bytes(64, '\x44'));
+}
+
+// An S-record line: type digit, count, address of the type's width, data,
+// ones' complement checksum.
+std::string srec_record(int type, uint32_t address, std::initializer_list<int> data) {
+  const int width = type == 2 || type == 6 || type == 8 ? 3 : type == 3 || type == 7 ? 4 : 2;
+  std::vector<int> fields{static_cast<int>(width + data.size() + 1)};
+  for (int i = width - 1; i >= 0; --i) fields.push_back(static_cast<int>(address >> (8 * i) & 0xFF));
+  fields.insert(fields.end(), data.begin(), data.end());
+  std::string s = "S" + std::to_string(type);
+  unsigned sum = 0;
+  char buf[4];
+  for (int b : fields) {
+    std::snprintf(buf, sizeof buf, "%02X", b & 0xFF);
+    s += buf;
+    sum += static_cast<unsigned>(b & 0xFF);
+  }
+  std::snprintf(buf, sizeof buf, "%02X", ~sum & 0xFF);
+  return s + buf + "\r\n";
+}
+
+void srec_seeds(const fsys::path& root) {
+  const Seeds srec(root, "srec_load");
+  const std::string header = srec_record(0, 0, {'H', 'D', 'R'});
+  const std::string data = srec_record(1, 0x0100, {1, 2, 3, 4, 0x0F, 0xFF, 0, 0x80});
+  const std::string end = srec_record(5, 1, {}) + srec_record(9, 0, {});
+  srec.put("s19", image_head("27C256") + header + data + end);
+  srec.put("s28_high", image_head("27C010") + srec_record(2, 0x010100, {1, 2, 3, 4}) + srec_record(8, 0, {}));
+  srec.put("s37_beyond", image_head("27C010") + srec_record(3, 0x01000100, {1, 2}) +
+                             srec_record(3, 0x00000010, {5, 6}) + srec_record(6, 2, {}) + srec_record(7, 0, {}));
+  std::string lf = data;
+  lf.replace(lf.size() - 2, 2, "\n");
+  srec.put("no_end_lf", image_head("27C256") + lf);
+  srec.put("across_range", image_head("27C256", 2, 0, 0x0204, 0x0007) + data + end);
+  std::string bad = data;
+  bad[bad.size() - 3] ^= 1;
+  srec.put("bad_checksum", image_head("27C256") + bad);
+  srec.put("wrong_count", image_head("27C256") + data + srec_record(5, 2, {}));
+  srec.put("s4_and_cut", image_head("27C256") + srec_record(4, 0, {1}) + data.substr(0, 9));
+  srec.put("pic14_saved", image_head("PIC16F84") + saved_image("PIC16F84", Form::Srec));
+  srec.put("pic17_saved", image_head("PIC17C42") + saved_image("PIC17C42", Form::Srec));
+  srec.put("pipe_no_init", image_head("556RT4", 1 | 4) + data + end);
 }
 
 // ---------------------------------------------------------------- rezoz.cfg
@@ -323,6 +371,7 @@ int main(int argc, char** argv) {
   }
   const fsys::path root = argv[1];
   image_seeds(root);
+  srec_seeds(root);
   config_seeds(root);
   param_seeds(root);
   link_seeds(root);

@@ -5,12 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace rz::fuzz;
-  run_image_load(data, size, true, [](ImageRig& rig, int r, const uint8_t*, size_t, const MemoryFile::Shape&) {
-    RZ_FUZZ_CHECK((r != 0) == !rig.errors.codes.empty());
-    const std::vector<uint8_t> bytes = rig.raw();
-    const bool pic = rig.dev.family().picAreas && rig.dev.dev_size % 16 != 0;
-    const int64_t id_from = pic ? (rig.dev.dev_size & ~uint32_t{15}) : 0;
-    rig.check_outside_untouched(bytes, id_from, pic ? rig.dev.dev_size : 0);
-  });
+  run_image_load(data, size, true,
+                 [](ImageRig& rig, int r, const uint8_t*, size_t, const MemoryFile::Shape&) { check_text_load(rig, r); });
   return 0;
 }

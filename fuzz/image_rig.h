@@ -19,6 +19,7 @@
 #include "buffer/buffer_store.h"
 #include "buffer/file_stream.h"
 #include "buffer/image_files.h"
+#include "core/device_family.h"
 #include "core/device_state.h"
 #include "core/device_family.h"
 #include "core/device_table.h"
@@ -132,6 +133,17 @@ struct ImageRig {
 
   std::array<uint8_t, BufferStore::kPageSize> page_mark{};
 };
+
+// What every text image load must keep, whatever the file held: it fails
+// exactly when it tells the user why, and it touches nothing outside the
+// range it was given (the PIC ID area aside).
+inline void check_text_load(ImageRig& rig, int r) {
+  RZ_FUZZ_CHECK((r != 0) == !rig.errors.codes.empty());
+  const std::vector<uint8_t> bytes = rig.raw();
+  const bool pic = rig.dev.family().picAreas && rig.dev.dev_size % 16 != 0;
+  const int64_t id_from = pic ? (rig.dev.dev_size & ~uint32_t{15}) : 0;
+  rig.check_outside_untouched(bytes, id_from, pic ? rig.dev.dev_size : 0);
+}
 
 // Runs one load of the input's file into a fresh rig; `check` sees the rig,
 // the load's result and the file bytes.

@@ -8,9 +8,38 @@
 
 #include "platform/fs_posix.h"
 
+// The data directories of the installation, set by the build.
+#ifndef REZOZ_DATA_DIR
+#define REZOZ_DATA_DIR ""
+#endif
+#ifndef REZOZ_DATA_DIR_FROM_BIN
+#define REZOZ_DATA_DIR_FROM_BIN ""
+#endif
+
 namespace rz {
 namespace {
 constexpr std::size_t kInputBlock = 64 * 1024;
+}
+
+DataDirectories installed_data_directories() { return {REZOZ_DATA_DIR_FROM_BIN, REZOZ_DATA_DIR}; }
+
+FileStream open_in_program_dir(const std::string& name, const std::string& program_path) {
+  return open_in_program_dir(name, program_path, installed_data_directories());
+}
+
+FileStream open_in_program_dir(const std::string& name, const std::string& program_path,
+                               const DataDirectories& data) {
+  if (FileStream f = FileStream::open(name, "rb")) return f;
+  const std::string::size_type cut = program_path.find_last_of("/\\");
+  const std::string dir = cut == std::string::npos ? std::string() : program_path.substr(0, cut + 1);
+  if (!dir.empty()) {
+    if (FileStream f = FileStream::open(dir + name, "rb")) return f;
+    if (!data.from_program.empty()) {
+      if (FileStream f = FileStream::open(dir + data.from_program + "/" + name, "rb")) return f;
+    }
+  }
+  if (data.installed.empty()) return {};
+  return FileStream::open(data.installed + "/" + name, "rb");
 }
 
 FileStream::Rewrite::~Rewrite() {

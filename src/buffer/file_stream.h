@@ -92,6 +92,24 @@ class FileStream {
   std::unique_ptr<Rewrite> rewrite_;
 };
 
+// Where an installed program keeps its data files (the help database): a
+// directory relative to the program's own, which holds wherever the tree was
+// installed or moved to, and the absolute one of the configured installation.
+struct DataDirectories {
+  std::string from_program;  // e.g. "../share/rezoz"; empty: none
+  std::string installed;     // e.g. "/usr/local/share/rezoz"; empty: none
+};
+// The directories the build was configured to install into.
+DataDirectories installed_data_directories();
+
+// Opens `name` for reading: as given (in the current directory), else in the
+// directory of `program_path` (the executable's path or its directory ending
+// in '/'), else in the data directories. Only regular files are opened. No
+// message.
+FileStream open_in_program_dir(const std::string& name, const std::string& program_path);
+FileStream open_in_program_dir(const std::string& name, const std::string& program_path,
+                               const DataDirectories& data);
+
 // Lets the readers that take a std::istream read a FileStream without
 // holding the whole file: std::istream in(&buf). A read error of the file
 // sets the istream's badbit.

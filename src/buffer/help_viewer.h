@@ -3,9 +3,10 @@
 // use), with coloured runs, links to other topics, scrolling and a ring of
 // the 20 places seen last, kept for the whole run.
 //
-// The database is "rezoz.hlp" in the current directory or beside the
-// program, else the copy appended to the program file. Without either, F1
-// does nothing; a topic that cannot be read closes the window.
+// The database is "rezoz.hlp" in the current directory, beside the program or
+// in the installed data directory, else the copy appended to the program
+// file. Without either, F1 does nothing; a topic that cannot be read closes
+// the window.
 #pragma once
 #include <array>
 #include <cstdint>

@@ -10,6 +10,17 @@
 #include "platform/fs_posix.h"
 
 namespace rz {
+
+// The records a text image is saved in.
+class TextImageWriter {
+ public:
+  virtual ~TextImageWriter() = default;
+  // A data record of at most 16 bytes. False on a write error.
+  virtual bool data(uint32_t address, const uint8_t* bytes, int n) = 0;
+  // The records that close the image of a range starting at `start`.
+  virtual bool end(uint32_t start) = 0;
+};
+
 namespace {
 
 constexpr int kCodeReadFile = 3;
@@ -38,64 +49,51 @@ constexpr std::array<int8_t, 256> kHexDigit = [] {
 
 constexpr char kUpperDigits[] = "0123456789ABCDEF";
 
-// One Intel HEX record as the reader sees it.
-struct HexRecord {
-  enum Kind { None, Bad, Good } kind = None;
-  int count = 0;
-  uint16_t address = 0;
-  uint8_t type = 0;
+// A text image record as the loader places it: data at an absolute address,
+// the end of the image, or a record that carries no data.
+struct ImageRecord {
+  enum Kind { None, Bad, Data, End, Other } kind = None;
+  int64_t address = 0;
+  int count = 0;  // data bytes, in the reader's data area
 };
 
-class HexReader {
+// The character stream of a text image file: the gaps between records and
+// the hex digit pairs inside them, with their running sum.
+class RecordScanner {
  public:
-  HexReader(FileStream& file, uint8_t* data) : file_(file), data_(data) {}
+  explicit RecordScanner(FileStream& file) : file_(file) {}
 
-  // Data bytes land in `data` (at most 255).
-  HexRecord next() {
-    HexRecord r;
+  // Skips blanks and NULs; the character that follows (-1 at the end of the
+  // file), or kTooFar.
+  static constexpr int kTooFar = -2;
+  int record_mark() {
     int c;
     int64_t skipped = 0;
     do {
       c = file_.get();
-      // So long a stretch without a record is no HEX file (a disk image, a
+      // So long a stretch without a record is no image file (a disk image, a
       // file of zeros): it must not be read to its end.
-      if (++skipped > kHexGapLimit) {
-        r.kind = HexRecord::Bad;
-        return r;
-      }
+      if (++skipped > kHexGapLimit) return kTooFar;
     } while (c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\0');
-    if (c != ':') return r;
-    sum_ = 0;
-    truncated_ = false;
-    garbled_ = false;
-    r.count = byte();
-    const int hi = byte();
-    const int lo = byte();
-    r.address = static_cast<uint16_t>(hi << 8 | lo);
-    r.type = static_cast<uint8_t>(byte());
-    for (int i = 0; i < r.count; ++i) data_[i] = static_cast<uint8_t>(byte());
-    byte();
-    // A record cut off by the end of the file, or with a character that is no
-    // hex digit, is as bad as a wrong checksum: the digit could have stood for
-    // anything, and taking it for 0xFF loads a wrong image without a word.
-    r.kind = (sum_ == 0 && !truncated_ && !garbled_) ? HexRecord::Good : HexRecord::Bad;
-    return r;
+    return c;
   }
 
- private:
+  int get() { return file_.get(); }
+
+  void begin() {
+    sum_ = 0;
+    spoiled_ = false;
+  }
+
   // Two hex digits; anything else gives 0xFF, adds nothing to the sum and
   // spoils the record.
   int byte() {
     const int c1 = file_.get();
     const int c2 = c1 < 0 ? -1 : file_.get();
-    if (c1 < 0 || c2 < 0) {
-      truncated_ = true;
-      return 0xFF;
-    }
-    const int d1 = kHexDigit[static_cast<uint8_t>(c1)];
-    const int d2 = kHexDigit[static_cast<uint8_t>(c2)];
+    const int d1 = c1 < 0 ? -1 : kHexDigit[static_cast<uint8_t>(c1)];
+    const int d2 = c2 < 0 ? -1 : kHexDigit[static_cast<uint8_t>(c2)];
     if (d1 < 0 || d2 < 0) {
-      garbled_ = true;
+      spoiled_ = true;
       return 0xFF;
     }
     const int v = d1 << 4 | d2;
@@ -103,56 +101,16 @@ class HexReader {
     return v;
   }
 
-  FileStream& file_;
-  uint8_t* data_;
-  uint8_t sum_ = 0;
-  bool truncated_ = false;
-  bool garbled_ = false;
-};
-
-class HexWriter {
- public:
-  explicit HexWriter(FileStream& file) : file_(file) {}
-
-  // A data record, preceded by an extended linear address record when the
-  // upper 16 address bits change. False on a write error.
-  bool data(uint32_t address, const uint8_t* bytes, int n) {
-    const uint32_t upper = address >> 16;
-    if (upper != upper_) {
-      const uint8_t ext[2] = {static_cast<uint8_t>(upper >> 8), static_cast<uint8_t>(upper)};
-      if (!record(0, 4, ext, 2)) return false;
-      upper_ = upper;
-    }
-    return record(static_cast<uint16_t>(address), 0, bytes, n);
-  }
-
-  bool end(uint16_t address) { return record(address, 1, nullptr, 0); }
+  // A record cut off by the end of the file, or with a character that is no
+  // hex digit, is as bad as a wrong checksum: the digit could have stood for
+  // anything, and taking it for 0xFF loads a wrong image without a word.
+  bool spoiled() const { return spoiled_; }
+  uint8_t sum() const { return sum_; }
 
  private:
-  bool record(uint16_t address, uint8_t type, const uint8_t* bytes, int n) {
-    char line[1 + 2 + 4 + 2 + 2 * 255 + 2 + 2];
-    char* p = line;
-    uint8_t sum = 0;
-    auto put = [&](uint8_t v) {
-      *p++ = kUpperDigits[v >> 4];
-      *p++ = kUpperDigits[v & 15];
-      sum = static_cast<uint8_t>(sum + v);
-    };
-    *p++ = ':';
-    put(static_cast<uint8_t>(n));
-    put(static_cast<uint8_t>(address >> 8));
-    put(static_cast<uint8_t>(address));
-    put(type);
-    for (int i = 0; i < n; ++i) put(bytes[i]);
-    put(static_cast<uint8_t>(-sum));
-    *p++ = '\r';
-    *p++ = '\n';
-    const auto len = static_cast<std::size_t>(p - line);
-    return file_.write(line, len) == len && !file_.error();
-  }
-
   FileStream& file_;
-  uint32_t upper_ = 0;
+  uint8_t sum_ = 0;
+  bool spoiled_ = false;
 };
 
 // The extended address of a type 04 record (or a type 02 record that does not
@@ -164,6 +122,215 @@ uint32_t linear_base(uint8_t d0, uint8_t d1) {
   if (standard >= 0x1000000u && swapped < 0x1000000u) return swapped;
   return standard;
 }
+
+// Intel HEX records, from behind their ':' on.
+class HexReader {
+ public:
+  HexReader(RecordScanner& in, uint8_t* data) : in_(in), data_(data) {}
+
+  // Data bytes land in `data` (at most 255).
+  ImageRecord body() {
+    ImageRecord r;
+    in_.begin();
+    r.count = in_.byte();
+    const int hi = in_.byte();
+    const int lo = in_.byte();
+    const int type = in_.byte();
+    for (int i = 0; i < r.count; ++i) data_[i] = static_cast<uint8_t>(in_.byte());
+    in_.byte();
+    if (in_.sum() != 0 || in_.spoiled()) {
+      r.kind = ImageRecord::Bad;
+      return r;
+    }
+    r.kind = ImageRecord::Other;
+    if (type == 0) {
+      r.kind = ImageRecord::Data;
+      r.address = int64_t{extended_} + (hi << 8 | lo);
+    } else if (type == 1) {
+      r.kind = ImageRecord::End;
+    } else if (type == 2 || type == 4) {
+      const uint8_t d0 = r.count >= 1 ? data_[0] : 0;
+      const uint8_t d1 = r.count >= 2 ? data_[1] : 0;
+      extended_ = (type == 2 && r.count == 2) ? (uint32_t{d0} << 8 | d1) << 4 : linear_base(d0, d1);
+    }
+    return r;
+  }
+
+ private:
+  RecordScanner& in_;
+  uint8_t* data_;
+  uint32_t extended_ = 0;  // added to the record addresses
+};
+
+// Address bytes of the S-record types S0-S9; 0 for the undefined S4.
+constexpr std::array<int, 10> kSrecAddressBytes = {2, 2, 3, 4, 0, 2, 3, 4, 3, 2};
+
+// Motorola S-records, from behind their 'S' on: S0 header, S1/S2/S3 data,
+// S5/S6 count of the data records so far (checked), S7/S8/S9 end.
+class SrecReader {
+ public:
+  SrecReader(RecordScanner& in, uint8_t* data) : in_(in), data_(data) {}
+
+  // Data bytes land in `data` (at most 252).
+  ImageRecord body() {
+    ImageRecord r;
+    r.kind = ImageRecord::Bad;
+    const int t = in_.get();
+    if (t < '0' || t > '9' || kSrecAddressBytes[static_cast<size_t>(t - '0')] == 0) return r;
+    const int type = t - '0';
+    const int address_bytes = kSrecAddressBytes[static_cast<size_t>(type)];
+    in_.begin();
+    const int count = in_.byte();
+    if (in_.spoiled() || count < address_bytes + 1) return r;
+    uint32_t address = 0;
+    for (int i = 0; i < address_bytes; ++i) address = address << 8 | static_cast<uint32_t>(in_.byte());
+    r.count = count - address_bytes - 1;
+    for (int i = 0; i < r.count; ++i) data_[i] = static_cast<uint8_t>(in_.byte());
+    in_.byte();
+    if (in_.sum() != 0xFF || in_.spoiled()) return r;
+
+    r.kind = ImageRecord::Other;
+    if (type >= 1 && type <= 3) {
+      r.kind = ImageRecord::Data;
+      r.address = address;
+      ++data_records_;
+    } else if (type == 5 || type == 6) {
+      // A count that disagrees means records were lost on the way.
+      if (address != data_records_) r.kind = ImageRecord::Bad;
+    } else if (type >= 7) {
+      r.kind = ImageRecord::End;
+    }
+    return r;
+  }
+
+ private:
+  RecordScanner& in_;
+  uint8_t* data_;
+  uint32_t data_records_ = 0;
+};
+
+// The records of a text image: Intel HEX, or Motorola S-records when the
+// first record starts with 'S'. A file keeps to the format it began with.
+class TextImageReader {
+ public:
+  TextImageReader(FileStream& file, uint8_t* data) : in_(file), hex_(in_, data), srec_(in_, data) {}
+
+  ImageRecord next() {
+    const int mark = in_.record_mark();
+    if (mark == RecordScanner::kTooFar) return {ImageRecord::Bad};
+    if (format_ == 0 && (mark == ':' || mark == 'S')) format_ = mark;
+    if (mark != format_) return {};
+    return format_ == ':' ? hex_.body() : srec_.body();
+  }
+
+ private:
+  RecordScanner in_;
+  HexReader hex_;
+  SrecReader srec_;
+  int format_ = 0;  // the mark of the file's records, once seen
+};
+
+// One line of a text record: its mark, hex digit pairs with their sum, a
+// checksum and CR LF.
+class RecordLine {
+ public:
+  explicit RecordLine(const char* mark) {
+    while (*mark != '\0') *p_++ = *mark++;
+  }
+  void put(uint8_t v) {
+    *p_++ = kUpperDigits[v >> 4];
+    *p_++ = kUpperDigits[v & 15];
+    sum_ = static_cast<uint8_t>(sum_ + v);
+  }
+  uint8_t sum() const { return sum_; }
+  // Ends the line with the checksum given; false on a write error.
+  bool write(FileStream& file, uint8_t checksum) {
+    put(checksum);
+    *p_++ = '\r';
+    *p_++ = '\n';
+    const auto len = static_cast<std::size_t>(p_ - line_);
+    return file.write(line_, len) == len && !file.error();
+  }
+
+ private:
+  // Mark, count, up to 4 address bytes, type, 255 data bytes, checksum, CR LF.
+  char line_[2 + 2 * (1 + 4 + 1 + 255 + 1) + 2];
+  char* p_ = line_;
+  uint8_t sum_ = 0;
+};
+
+class HexWriter : public TextImageWriter {
+ public:
+  explicit HexWriter(FileStream& file) : file_(file) {}
+
+  // Preceded by an extended linear address record when the upper 16 address
+  // bits change.
+  bool data(uint32_t address, const uint8_t* bytes, int n) override {
+    const uint32_t upper = address >> 16;
+    if (upper != upper_) {
+      const uint8_t ext[2] = {static_cast<uint8_t>(upper >> 8), static_cast<uint8_t>(upper)};
+      if (!record(0, 4, ext, 2)) return false;
+      upper_ = upper;
+    }
+    return record(static_cast<uint16_t>(address), 0, bytes, n);
+  }
+
+  bool end(uint32_t start) override { return record(static_cast<uint16_t>(start), 1, nullptr, 0); }
+
+ private:
+  bool record(uint16_t address, uint8_t type, const uint8_t* bytes, int n) {
+    RecordLine line(":");
+    line.put(static_cast<uint8_t>(n));
+    line.put(static_cast<uint8_t>(address >> 8));
+    line.put(static_cast<uint8_t>(address));
+    line.put(type);
+    for (int i = 0; i < n; ++i) line.put(bytes[i]);
+    return line.write(file_, static_cast<uint8_t>(-line.sum()));
+  }
+
+  FileStream& file_;
+  uint32_t upper_ = 0;
+};
+
+class SrecWriter : public TextImageWriter {
+ public:
+  // Data records of `address_bytes` (2, 3 or 4) address bytes: S1, S2, S3.
+  SrecWriter(FileStream& file, int address_bytes) : file_(file), size_(std::clamp(address_bytes, 2, 4)) {}
+
+  // An S0 record holding `text` (its first 64 characters).
+  bool header(std::string_view text) {
+    text = text.substr(0, 64);
+    return record('0', 2, 0, reinterpret_cast<const uint8_t*>(text.data()), static_cast<int>(text.size()));
+  }
+
+  bool data(uint32_t address, const uint8_t* bytes, int n) override {
+    ++data_records_;
+    return record(static_cast<char>('0' + size_ - 1), size_, address, bytes, n);
+  }
+
+  // The count (S5, or S6 beyond 16 bits) and the end record of the data
+  // records' width (S9, S8, S7) with `start` in its address.
+  bool end(uint32_t start) override {
+    if (data_records_ <= 0xFFFF && !record('5', 2, data_records_, nullptr, 0)) return false;
+    if (data_records_ > 0xFFFF && data_records_ <= 0xFFFFFF && !record('6', 3, data_records_, nullptr, 0))
+      return false;
+    return record(static_cast<char>('0' + 11 - size_), size_, start, nullptr, 0);
+  }
+
+ private:
+  bool record(char type, int address_bytes, uint32_t address, const uint8_t* bytes, int n) {
+    const char mark[3] = {'S', type, '\0'};
+    RecordLine line(mark);
+    line.put(static_cast<uint8_t>(address_bytes + n + 1));
+    for (int i = address_bytes - 1; i >= 0; --i) line.put(static_cast<uint8_t>(address >> (8 * i)));
+    for (int i = 0; i < n; ++i) line.put(bytes[i]);
+    return line.write(file_, static_cast<uint8_t>(~line.sum()));
+  }
+
+  FileStream& file_;
+  const int size_;
+  uint32_t data_records_ = 0;
+};
 
 // Copies the part of [a, a + n) that overlaps [base, base + size) into image;
 // the number of bytes copied.
@@ -216,13 +383,6 @@ class ImageFiles::LoadProgress {
   int64_t shown_ = 0;
   bool open_ = false;
 };
-
-FileStream open_in_program_dir(const std::string& name, const std::string& program_path) {
-  if (FileStream f = FileStream::open(name, "rb")) return f;
-  const std::string::size_type cut = program_path.find_last_of("/\\");
-  const std::string beside = (cut == std::string::npos ? std::string() : program_path.substr(0, cut + 1)) + name;
-  return FileStream::open(beside, "rb");
-}
 
 ImageFiles::ImageFiles(BufferStore& store, DeviceState& dev, const Settings& settings, UiPort& ui,
                        FileErrorReporter& errors, const BufferTexts& texts, LogicFileHandler* logic)
@@ -285,16 +445,7 @@ int ImageFiles::file_load_save(int32_t start, int32_t end, const std::string& na
     if (loading) return logic_->loadLogicFile(f, LogicFormHint::AnyForm);
     const LogicFileForm form =
         equalsIgnoringCase(dev_.dev_extension, "jed") ? LogicFileForm::Jedec : LogicFileForm::PofFuseMap;
-    const int r = logic_->saveLogicFile(f, form);
-    if (r != 0) {
-      f.discard();
-      return r;
-    }
-    if (!f.close()) {
-      errors_.report_file_error(kCodeWriteFile);
-      return -1;
-    }
-    return 0;
+    return close_saved(f, logic_->saveLogicFile(f, form));
   }
 
   if (dev_.family().pofImage && equalsIgnoringCase(dev_.dev_extension, "pof") && (loading || !hex)) {
@@ -305,16 +456,7 @@ int ImageFiles::file_load_save(int32_t start, int32_t end, const std::string& na
       }
       FileStream f = open_file(name, mode);
       if (!f) return -1;
-      const int r = logic_->saveLogicFile(f, LogicFileForm::PofMemoryImage);
-      if (r != 0) {
-        f.discard();
-        return r;
-      }
-      if (!f.close()) {
-        errors_.report_file_error(kCodeWriteFile);
-        return -1;
-      }
-      return 0;
+      return close_saved(f, logic_->saveLogicFile(f, LogicFileForm::PofMemoryImage));
     }
     FileStream f = open_file(name, mode);
     if (!f) return -1;
@@ -355,9 +497,19 @@ int ImageFiles::load_save_range(int32_t start, int32_t end, const std::string& n
     f.close();
     return r;
   }
-  if (image_save(start, end, f, hex) != 0) {
+  return close_saved(f, image_save(start, end, f, hex));
+}
+
+int ImageFiles::save_srec_file(int32_t start, int32_t end, const std::string& name, int address_bytes) {
+  FileStream f = open_file(name, "wb");
+  if (!f) return -1;
+  return close_saved(f, image_save_srec(start, end, f, address_bytes));
+}
+
+int ImageFiles::close_saved(FileStream& f, int r) {
+  if (r != 0) {
     f.discard();  // the old file stays as it was
-    return -1;
+    return r;
   }
   if (!f.close()) {
     errors_.report_file_error(kCodeWriteFile);
@@ -441,7 +593,7 @@ int ImageFiles::load_hex(int32_t start, int32_t end, FileStream& file) {
   if (settings_.noInitBeforeLoad == 0) store_.buf_fill(start, end, dev_.blank_value, 0);
   LoadProgress progress(*this, file);
   uint8_t* work = store_.work_area();
-  HexReader reader(file, work);
+  TextImageReader reader(file, work);
   const bool pic = is_pic();
   const bool whole = whole_range(start, end);
   const int id_count = static_cast<int>(dev_.dev_size % 16);
@@ -449,33 +601,25 @@ int ImageFiles::load_hex(int32_t start, int32_t end, FileStream& file) {
   const int64_t id_buffer = dev_.dev_size & ~uint32_t{15};
   const int cfg = std::min<int>(dev_.config_size, static_cast<int>(dev_.config_image.size()));
   const int aux = std::min<int>(dev_.aux_size, static_cast<int>(dev_.aux_image.size()));
-  uint32_t extended = 0;
 
   for (;;) {
     if (!progress.advance()) return -1;
-    const HexRecord rec = reader.next();
+    const ImageRecord rec = reader.next();
     if (file.error()) {
       errors_.report_file_error(kCodeReadFile);
       return -1;
     }
-    if (rec.kind == HexRecord::Bad || (rec.kind == HexRecord::None && !file.at_end())) {
+    if (rec.kind == ImageRecord::Bad || (rec.kind == ImageRecord::None && !file.at_end())) {
       errors_.report_file_error(kCodeHexFormat);
       return -1;
     }
-    if (rec.kind == HexRecord::None) return 0;  // the end record is optional
-    if (rec.type == 1) return 0;
-    if (rec.type == 2 || rec.type == 4) {
-      const uint8_t d0 = rec.count >= 1 ? work[0] : 0;
-      const uint8_t d1 = rec.count >= 2 ? work[1] : 0;
-      extended = (rec.type == 2 && rec.count == 2) ? (uint32_t{d0} << 8 | d1) << 4 : linear_base(d0, d1);
-      continue;
-    }
-    if (rec.type != 0) {
+    if (rec.kind == ImageRecord::None || rec.kind == ImageRecord::End) return 0;  // the end record is optional
+    if (rec.kind == ImageRecord::Other) {
       if (file.at_end()) return 0;
       continue;
     }
 
-    int64_t a = int64_t{extended} + rec.address;
+    int64_t a = rec.address;
     int count = rec.count;
     int off = 0;  // first byte of the record still in play, in the work area
     if (a < end && a + count >= start) {
@@ -523,17 +667,40 @@ int ImageFiles::load_hex(int32_t start, int32_t end, FileStream& file) {
 
 int ImageFiles::image_save(int32_t start, int32_t end, FileStream& file, bool hex) {
   store_.buf_flush();
-  const int r = save_range(start, end, file, hex);
+  HexWriter writer(file);
+  const int r = save_range(start, end, file, hex ? &writer : nullptr);
   store_.buf_read(store_.window_base(), store_.window_size());
   return r;
 }
 
-int ImageFiles::save_range(int32_t start, int32_t end, FileStream& file, bool hex) {
+int ImageFiles::image_save_srec(int32_t start, int32_t end, FileStream& file, int address_bytes) {
+  // The widest address written decides between S1, S2 and S3 records.
+  int64_t top = int64_t{end} - 1;
+  if (is_pic()) {
+    top = std::max<int64_t>(top, int64_t{dev_.id_address} + 15);
+    if (whole_range(start, end)) {
+      top = std::max({top, int64_t{kPicEepromAddress} + dev_.aux_size, int64_t{dev_.config_address} + dev_.config_size});
+    }
+  }
+  const int needed = top > 0xFFFFFF ? 4 : top > 0xFFFF ? 3 : 2;
+  store_.buf_flush();
+  SrecWriter writer(file, std::max(address_bytes, needed));
+  int r = -1;
+  if (writer.header(dev_.dev_name != nullptr ? dev_.dev_name : "")) {
+    r = save_range(start, end, file, &writer);
+  } else {
+    errors_.report_file_error(kCodeWriteFile);
+  }
+  store_.buf_read(store_.window_base(), store_.window_size());
+  return r;
+}
+
+int ImageFiles::save_range(int32_t start, int32_t end, FileStream& file, TextImageWriter* text) {
   const uint8_t* work = store_.work_area();
   const bool pic = is_pic();
+  const bool hex = text != nullptr;
   const int64_t chunk = hex ? kHexRecordBytes : store_.window_size();
   const int64_t id_buffer = dev_.dev_size & ~uint32_t{15};
-  HexWriter writer(file);
   auto write_failed = [&] {
     errors_.report_file_error(kCodeWriteFile);
     return -1;
@@ -551,7 +718,7 @@ int ImageFiles::save_range(int32_t start, int32_t end, FileStream& file, bool he
     const bool id_chunk = pic && a >= id_buffer;
     const int64_t at = id_chunk ? dev_.id_address + (a - id_buffer) : a;
     const bool blank = std::all_of(work, work + k, [&](uint8_t b) { return b == dev_.blank_value; });
-    if (!blank && !writer.data(static_cast<uint32_t>(at), work, static_cast<int>(k))) return write_failed();
+    if (!blank && !text->data(static_cast<uint32_t>(at), work, static_cast<int>(k))) return write_failed();
     a += k;
     if (id_chunk) break;
   }
@@ -561,12 +728,12 @@ int ImageFiles::save_range(int32_t start, int32_t end, FileStream& file, bool he
     const int cfg = std::min<int>(dev_.config_size, static_cast<int>(dev_.config_image.size()));
     if (hex) {
       for (int i = 0; i < aux; i += kHexRecordBytes) {
-        if (!writer.data(static_cast<uint32_t>(kPicEepromAddress + i), dev_.aux_image.data() + i,
+        if (!text->data(static_cast<uint32_t>(kPicEepromAddress + i), dev_.aux_image.data() + i,
                          std::min(kHexRecordBytes, aux - i))) {
           return write_failed();
         }
       }
-      if (cfg != 0 && !writer.data(static_cast<uint32_t>(dev_.config_address), dev_.config_image.data(), cfg)) {
+      if (cfg != 0 && !text->data(static_cast<uint32_t>(dev_.config_address), dev_.config_image.data(), cfg)) {
         return write_failed();
       }
     } else if (file.write(dev_.aux_image.data(), static_cast<std::size_t>(aux)) != static_cast<std::size_t>(aux) ||
@@ -574,7 +741,7 @@ int ImageFiles::save_range(int32_t start, int32_t end, FileStream& file, bool he
       return write_failed();
     }
   }
-  if (hex && !writer.end(static_cast<uint16_t>(start))) return write_failed();
+  if (hex && !text->end(static_cast<uint32_t>(start))) return write_failed();
   if (!file.flush()) return write_failed();
   return 0;
 }

@@ -1,5 +1,5 @@
-// Binary and Intel HEX image files, the file-opening helpers and the load/save
-// dispatch by device kind.
+// Binary, Intel HEX and Motorola S-record image files, the file-opening
+// helpers and the load/save dispatch by device kind.
 //
 // Results are 0 for success and -1 for failure; the function that meets a
 // failure shows its message (through UiPort or the file-error report: 3 "Read
@@ -13,6 +13,10 @@
 // Files opened for writing replace their old file only when everything was
 // written (see FileStream::close); devices and the names "prn" and "con" are
 // written directly. Only regular files are read.
+//
+// A file loaded as HEX whose first record starts with "S" is read as Motorola
+// S-records (S1/S2/S3 data placed as Intel HEX data is, S5/S6 counts checked,
+// every checksum checked); faults in either are "HEX file format error".
 //
 // A HEX file with no record start in 64 KB is not a HEX file; loads of more
 // than 4 MB show a progress window and stop on Esc.
@@ -30,10 +34,7 @@
 
 namespace rz {
 
-// Opens `name` for reading; when that fails, the same name in the directory of
-// `program_path` (the executable's path or its directory ending in '/').
-// Directories are not opened. No message.
-FileStream open_in_program_dir(const std::string& name, const std::string& program_path);
+class TextImageWriter;
 
 class ImageFiles {
  public:
@@ -62,10 +63,21 @@ class ImageFiles {
   // Opens the file, loads ("r...") or saves the range, closes it.
   int load_save_range(int32_t start, int32_t end, const std::string& name, const char* mode, bool hex);
 
-  // Buffer range [start, end) from or to an open file, binary or Intel HEX,
-  // with the PIC extra areas (ID locations, configuration bytes, data EEPROM).
+  // Buffer range [start, end) from or to an open file, binary or Intel HEX
+  // (S-records too when loading), with the PIC extra areas (ID locations,
+  // configuration bytes, data EEPROM).
   int image_load(int32_t start, int32_t end, FileStream& file, bool hex);
   int image_save(int32_t start, int32_t end, FileStream& file, bool hex);
+
+  // The range as Motorola S-records: an S0 header naming the device, data
+  // records of 16 bytes (blank ones left out) with the PIC extra areas as in
+  // HEX files, the S5 count (S6 beyond 65535 records) and the end record. The
+  // data records are S1, S2 or S3 as the highest address written needs, and
+  // at least as wide as `address_bytes` (3 and 4 ask for S2 and S3).
+  int image_save_srec(int32_t start, int32_t end, FileStream& file, int address_bytes = 2);
+  // Opens `name` for writing as open_file does, saves the range of a memory
+  // device as S-records, closes it.
+  int save_srec_file(int32_t start, int32_t end, const std::string& name, int address_bytes = 2);
 
   // Reads exactly n bytes (n <= 512) of a key or encryption-array file into
   // aux_image; a short file changes nothing. The caller asks for the editor
@@ -90,8 +102,12 @@ class ImageFiles {
   bool is_pic() const;
   bool whole_range(int32_t start, int32_t end) const;
   int load_binary(int32_t start, int32_t end, FileStream& file);
+  // Intel HEX or S-records, by the file's first record.
   int load_hex(int32_t start, int32_t end, FileStream& file);
-  int save_range(int32_t start, int32_t end, FileStream& file, bool hex);
+  // Binary when `text` is null.
+  int save_range(int32_t start, int32_t end, FileStream& file, TextImageWriter* text);
+  // Closes a saved file, or drops it when the save's result r failed.
+  int close_saved(FileStream& f, int r);
   void show_error(const char* text, const std::string& name);
 
   BufferStore& store_;

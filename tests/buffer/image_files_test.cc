@@ -763,22 +763,41 @@ TEST(AuxFiles, ExactLengthOrNothing) {
   EXPECT_TRUE(std::equal(keys.begin(), keys.end(), r.dev.aux_image.begin()));
 }
 
-TEST(OpenInProgramDir, CurrentDirectoryFirstThenBesideTheProgram) {
-  ScratchDirectory cwd_dir, prog_dir;
-  write_text(prog_dir.file("rezoz.par"), "beside");
-  write_text(prog_dir.file("rezoz.hlp"), "beside");
+TEST(OpenInProgramDir, CurrentDirectoryFirstThenBesideTheProgramThenTheDataDirectory) {
+  ScratchDirectory cwd_dir, tree, installed;
+  const fsys::path bin = tree.path() / "bin", share = tree.path() / "share" / "rezoz";
+  fsys::create_directories(bin);
+  fsys::create_directories(share);
+  write_text((bin / "rezoz.par").string(), "beside");
+  write_text((bin / "rezoz.hlp").string(), "beside");
   write_text(cwd_dir.file("rezoz.hlp"), "here");
+  write_text((share / "rezoz.hlp").string(), "tree data");
+  write_text((share / "rezoz.cfg").string(), "tree data");
+  write_text(installed.file("rezoz.cfg"), "installed");
+  write_text(installed.file("rezoz.key"), "installed");
+  fsys::create_directories(share / "rezoz.key");  // a directory is passed over
   testing::WorkingDirectory cwd(cwd_dir.path());
   auto text_of = [](FileStream f) {
     std::string s;
     for (int c; (c = f.get()) >= 0;) s += static_cast<char>(c);
     return s;
   };
-  const std::string exe = prog_dir.file("rezoz-en");
-  EXPECT_EQ(text_of(open_in_program_dir("rezoz.hlp", exe)), "here");
-  EXPECT_EQ(text_of(open_in_program_dir("rezoz.par", exe)), "beside");
-  EXPECT_EQ(text_of(open_in_program_dir("rezoz.par", prog_dir.path().string() + "/")), "beside");
-  EXPECT_FALSE(open_in_program_dir("rezoz.cfg", exe));
+  const DataDirectories data{"../share/rezoz", installed.path().string()};
+  const std::string exe = (bin / "rezoz-en").string();
+  EXPECT_EQ(text_of(open_in_program_dir("rezoz.hlp", exe, data)), "here");
+  EXPECT_EQ(text_of(open_in_program_dir("rezoz.par", exe, data)), "beside");
+  EXPECT_EQ(text_of(open_in_program_dir("rezoz.par", bin.string() + "/", data)), "beside");
+  EXPECT_EQ(text_of(open_in_program_dir("rezoz.cfg", exe, data)), "tree data");
+  EXPECT_EQ(text_of(open_in_program_dir("rezoz.key", exe, data)), "installed");
+  EXPECT_EQ(text_of(open_in_program_dir("rezoz.cfg", exe, {"", installed.path().string()})), "installed");
+  EXPECT_FALSE(open_in_program_dir("rezoz.cfg", exe, {}));
+  EXPECT_FALSE(open_in_program_dir("rezoz.cfg", "rezoz-en", {"../share/rezoz", ""}));
+  // The build's own directories: relative to the program, and absolute.
+  const DataDirectories built = installed_data_directories();
+  ASSERT_FALSE(built.from_program.empty());
+  ASSERT_FALSE(built.installed.empty());
+  EXPECT_NE(built.from_program.front(), '/');
+  EXPECT_EQ(built.installed.front(), '/');
 }
 
 TEST(BufferTexts, RussianEditionIsCodePage866) {

@@ -78,10 +78,10 @@ TEST(MenuRecords, EnablingA27C256) {
   using enum MenuId;
   for (MenuId id : {LoadEncryptArray, SaveEncryptArray, LoadSecurityKeys, SaveSecurityKeys, ProgramSecretBits,
                     ProgramEncryptArray, Erase, ProgramProtection, Configuration, PowerOff, Mcs196Key, OpenCommandFile,
-                    PrintBuffer, CheckTestVectors, Execute})
+                    CheckTestVectors, Execute})
     EXPECT_TRUE(app.menuItem(id).itemFlags & kItemDisabled) << static_cast<int>(id);
-  for (MenuId id : {Save, Load, About, Quit, Read, Program, Compare, Check, TestOnWrite, IdentInformation, Port,
-                    Options, Sound, RetryCounter})
+  for (MenuId id : {Save, Load, PrintBuffer, About, OsShell, Quit, Read, Program, Compare, Check, TestOnWrite,
+                    IdentInformation, Port, Options, Sound, RetryCounter})
     EXPECT_FALSE(app.menuItem(id).itemFlags & kItemDisabled) << static_cast<int>(id);
   // A device with a security key enables its items and its option.
   app.currentDeviceIndex = *findDeviceByName("87C196KB");
