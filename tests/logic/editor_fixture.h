@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/redraw.h"
+#include "logic/jedec_editor.h"
 #include "logic/pld_editor.h"
 #include "logic_fixture.h"
 #include "testing/fake_clock.h"
@@ -99,5 +100,6 @@ class EditorRig {
 };
 
 using PldRig = EditorRig<PldEditor>;
+using JedecRig = EditorRig<JedecEditor>;
 
 }  // namespace rz::testing
