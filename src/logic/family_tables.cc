@@ -210,4 +210,36 @@ std::span<const uint8_t> epm7064IoCells(int pins) {
   return kIoCells84;
 }
 
+// ---- The macrocell editor's data ---------------------------------------------------
+
+namespace {
+
+constexpr uint8_t kResourcesCombInv[] = {0, 4};
+constexpr uint8_t kResourcesRegistered[] = {0, 1, 2, 3, 4};
+constexpr uint8_t kResources22v10[] = {5, 1, 0, 4};
+constexpr uint8_t kResources5ac312[] = {0, 6, 4, 7, 8, 9, 10, 11};
+constexpr uint8_t kLines22v10[] = {11, 13, 15, 17, 19, 19, 17, 15, 13, 11};
+constexpr uint8_t kRowBase22v10[] = {122, 111, 98, 83, 66, 49, 34, 21, 10, 1};
+
+constexpr PldMacrocellData kMacrocells85c220{"01234567O", kResourcesCombInv, ResourceRule::Pair, {}, {}, {}, false};
+constexpr PldMacrocellData kMacrocells85c060{"01234567RO", kResourcesRegistered, ResourceRule::Plain, {}, {}, {}, false};
+constexpr PldMacrocellData kMacrocells22v10{
+    "RPO0123456789ABCDEF", kResources22v10, ResourceRule::Spread22v10, kLines22v10, kRowBase22v10, {0, 131}, false};
+constexpr PldMacrocellData kMacrocells5ac312{"01234567OOPPCCRR", kResources5ac312, ResourceRule::Plain, {}, {}, {}, true};
+
+// By PLD type: 85C220, 85C060, 85C090, 85C224, 85C22V10, 5AC312, 5AC324, 5C180,
+// EP300, EP600, EP610, EP910; none from EP1800 on.
+constexpr const PldMacrocellData* kMacrocellData[] = {
+    &kMacrocells85c220, &kMacrocells85c060, &kMacrocells85c060, &kMacrocells85c220,
+    &kMacrocells22v10,  &kMacrocells5ac312, nullptr,            nullptr,
+    &kMacrocells85c220, &kMacrocells85c060, &kMacrocells85c060, &kMacrocells85c060,
+};
+
+}  // namespace
+
+const PldMacrocellData* pldMacrocellData(int pldType) {
+  if (pldType < 0 || pldType >= static_cast<int>(std::size(kMacrocellData))) return nullptr;
+  return kMacrocellData[pldType];
+}
+
 }  // namespace rz

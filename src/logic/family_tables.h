@@ -117,4 +117,34 @@ inline constexpr std::array<uint8_t, 9> kEpm7064E9{15, 14, 12, 10, 8, 6, 4, 2, 0
 // The I/O cells of one logic array block per package: 44, 68 and 84 pins.
 std::span<const uint8_t> epm7064IoCells(int pins);
 
+// ---- The macrocell editor's data of the PLD types that have it ------------------
+// Where the resource bits of a macrocell lie (first resource fuse F, resource
+// count N, macrocell count T, bit k of macrocell m):
+//   Pair        the fuses F + 2(mN + k) and the one after it, set alike;
+//   Spread22v10 with a = T - m: F + (k > 1 ? kT + a - 1 : k + 2(a - 1));
+//   Plain       F + mN + k.
+enum class ResourceRule : uint8_t { Pair, Spread22v10, Plain };
+
+struct PldMacrocellData {
+  const char* lineLabels;                   // one character per product line
+  std::span<const uint8_t> resourceLabels;  // label indexes, listed from the top
+  ResourceRule resourceRule;
+  // 85C22V10: the lines of each macrocell and the array row of its line 2;
+  // its lines 0 and 1 are the rows `sharedRows` of every macrocell. Empty for
+  // the types whose macrocells all have the record's line count.
+  std::span<const uint8_t> lineCounts;
+  std::span<const uint8_t> rowBase;
+  std::array<uint8_t, 2> sharedRows;
+  bool inputsPage;  // 5AC312: a page of input macrocells after the last one
+};
+// Texts of the resource labels, by index.
+inline constexpr int kResourceLabelCount = 12;
+// The inputs page: its product lines and the two rows of eight bits.
+inline constexpr int kInputsPageLines = 8;
+inline constexpr int kInputsPageRows = 2;
+inline constexpr int kInputsPageBits = 8;
+inline constexpr const char* kInputsPageLineLabels = "01234567";
+// Null for the types without macrocell data.
+const PldMacrocellData* pldMacrocellData(int pldType);
+
 }  // namespace rz

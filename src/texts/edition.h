@@ -16,6 +16,7 @@ struct ParamsTexts;
 struct PlatformTexts;
 struct RomEditorTexts;
 struct DialogTexts;
+struct EditorsTexts;
 
 struct Edition {
   const char* id;  // "en" or "ru"
@@ -36,6 +37,7 @@ struct Edition {
   const PlatformTexts* platform;
   const RomEditorTexts* romed;
   const DialogTexts* dialogs;
+  const EditorsTexts* editors;  // the logic-device editors
 };
 
 const Edition& englishEdition();  // defined in the English texts library

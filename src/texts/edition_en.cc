@@ -4,6 +4,7 @@
 #include "texts/buffer_texts.h"
 #include "texts/dialogs_texts.h"
 #include "texts/edition.h"
+#include "texts/editors_texts.h"
 #include "texts/link_texts.h"
 #include "texts/logic_texts.h"
 #include "texts/ops_texts.h"
@@ -43,6 +44,7 @@ const Edition& englishEdition() {
       .platform = &kPlatformTextsEn,
       .romed = &kRomEditorTextsEn,
       .dialogs = &kDialogTextsEn,
+      .editors = &kEditorsTextsEn,
   };
   return edition;
 }

@@ -5,6 +5,7 @@
 #include "texts/dialogs_texts.h"
 #include "texts/cp866.h"
 #include "texts/edition.h"
+#include "texts/editors_texts.h"
 #include "texts/link_texts.h"
 #include "texts/logic_texts.h"
 #include "texts/ops_texts.h"
@@ -60,6 +61,7 @@ const Edition& russianEdition() {
       .platform = &kPlatformTextsRu,
       .romed = &kRomEditorTextsRu,
       .dialogs = &kDialogTextsRu,
+      .editors = &kEditorsTextsRu,
   };
   return edition;
 }

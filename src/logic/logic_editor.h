@@ -1,0 +1,100 @@
+// What the logic-device editors share: the host they stand on, the frame, the
+// status line with its keys, and the key loop with the global keys (menu-bar
+// keys leave, command keys run the main menu's command and redraw).
+//
+// The fuses are edited in place through setFuse and testFuse, so there is
+// nothing to write back when the editor is left or a command runs.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "core/keys.h"
+#include "logic/logic_devices.h"
+#include "logic/logic_ports.h"
+#include "tui/tui.h"
+
+namespace rz {
+
+// What an editor needs from the program around it.
+class LogicEditorHost {
+ public:
+  virtual ~LogicEditorHost() = default;
+  // Draws the device title and the file name onto the top frame line after the
+  // editor has drawn its frame.
+  virtual void drawFrameTitles() = 0;
+  // Runs a command key (F2-F9, Alt-X) as the main menu does; 1 asks for a
+  // refresh of the screen.
+  virtual int runCommandKey(uint16_t key) = 0;
+};
+
+class LogicEditor {
+ public:
+  virtual ~LogicEditor() = default;
+  LogicEditor(const LogicEditor&) = delete;
+  LogicEditor& operator=(const LogicEditor&) = delete;
+
+  // The help context the main loop pushes while the editor runs.
+  virtual const char* helpTopic() const = 0;
+  // Enters the editor (a full redraw first) and runs its key loop; returns the
+  // key that ended it: 0 after Esc, F10 after F10 (so that the menu bar opens
+  // a neighbour of Edit at once), or the menu-bar key that leaves. Returns 0
+  // at once when the current device has nothing the editor can show, or its
+  // fuse-map store is missing (after the store check's message).
+  uint16_t run();
+  // The whole editor screen; clears editorLayoutChanged and dataChanged.
+  void fullRedraw();
+  // The fuses only (a full redraw when the device changed since the last
+  // one); clears dataChanged.
+  void dataRedraw();
+  void flushEdits() {}
+
+ protected:
+  // `statusKeys` holds the key each entry of the status line stands for when
+  // it is clicked.
+  LogicEditor(Tui& tui, LogicDevices& logic, LogicHost& logicHost, uint16_t& redrawFlags, LogicEditorHost& host,
+              const char* title, int titleColumn, std::span<const char* const> status,
+              std::span<const uint16_t> statusKeys);
+
+  // Whether the current device has what the editor shows.
+  virtual bool canShow() = 0;
+  // Entering the editor, before its full redraw.
+  virtual void enter() {}
+  // The full redraw's share: take the current device's limits and bring the
+  // kept state inside them, then draw everything inside the frame.
+  virtual void adoptDevice() = 0;
+  virtual void drawContents() = 0;
+  // The data redraw's share, unless the device changed since the last full
+  // redraw.
+  virtual bool otherDevice() = 0;
+  virtual void drawData() = 0;
+  // A key that is neither global nor Esc or F10.
+  virtual void handleKey(uint16_t key) = 0;
+  // A left click inside the screen.
+  virtual void mouseClick(int column, int row) = 0;
+  // Puts the text cursor where the editor's cursor stands.
+  virtual void placeCursor() = 0;
+
+  void clearFlags(uint16_t bits) { redrawFlags_ &= static_cast<uint16_t>(~bits); }
+
+  Tui& tui_;
+  LogicDevices& logic_;
+  uint16_t& redrawFlags_;
+
+ private:
+  // False when the device no longer suits the editor after the command.
+  bool runCommandKey(uint16_t key);
+  uint16_t leave(uint16_t key);
+  // The frame, the title on its top line, the device title and the file name.
+  void drawFrame();
+
+  LogicHost& logicHost_;
+  LogicEditorHost& host_;
+  const char* title_;
+  int titleColumn_;
+  bool drawnOnce_ = false;
+  Tui::StatusList status_;
+  std::vector<uint16_t> statusKeys_;
+};
+
+}  // namespace rz

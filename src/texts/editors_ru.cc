@@ -1,0 +1,31 @@
+#include "texts/cp866.h"
+#include "texts/editors_texts.h"
+
+namespace rz {
+
+const EditorsTexts kEditorsTextsRu{
+    // PLD macrocell editor
+    .pldTitle = " Редактор ПЛИС "_866,
+    .pldTitleColumn = 29,
+    .pldStatus = {" Alt: F7-Копировать вниз  "_866, "F9-Очистить макроячейку  "_866, "F10-Очистить всё  "_866,
+                  "X-Выход"_866},
+    .pldMacrocell = "Макроячейка"_866,
+    .pldMacrocellNumberColumn = 32,
+    .pldInputs = "Входы"_866,
+    .pldResources = "Ресурсы"_866,
+    .pldRowLabels = {"В/В"_866, "Вх "_866, "LI ", "PF "},
+    .pldPin = " (выв %d) "_866,
+    .pldResourceLabels = {"Комб./Рег."_866, "Обр. связь"_866, "Тип рег."_866, "Мульт.OE/Clk"_866,
+                          "Инв./Прям."_866, "Инв. Clk"_866, "Clk Асин/Син"_866, "Распр. пред."_866,
+                          "Распр. 1"_866, "Распр. след."_866, "Распр. 2"_866, "Неизвестно"_866},
+    .pldTurbo = {"Турбо1"_866, "Турбо2"_866},
+    .pldInputRows = {"Защ./Рег."_866, "Асин/Син"_866},
+    // JEDEC editor
+    .jedecTitle = " Редактор JeDec "_866,
+    .jedecTitleColumn = 25,
+    .jedecStatus = {" Alt: F4-Обнулить  "_866, "F8-Запомнить  "_866, "F9-Восстановить  "_866,
+                    "F10-Очистить таблицу  "_866, "X-Выход"_866},
+    .jedecAddress = "Адрес"_866,
+};
+
+}  // namespace rz
