@@ -15,6 +15,7 @@ struct LogicTexts;
 struct ParamsTexts;
 struct PlatformTexts;
 struct RomEditorTexts;
+struct EditorsTexts;
 
 struct Edition {
   const char* id;  // "en" or "ru"
@@ -34,6 +35,7 @@ struct Edition {
   const ParamsTexts* params;
   const PlatformTexts* platform;
   const RomEditorTexts* romed;
+  const EditorsTexts* editors;
 };
 
 const Edition& englishEdition();  // defined in the English texts library

@@ -3,6 +3,7 @@
 #include "platform/platform_texts.h"
 #include "texts/buffer_texts.h"
 #include "texts/edition.h"
+#include "texts/editors_texts.h"
 #include "texts/link_texts.h"
 #include "texts/logic_texts.h"
 #include "texts/ops_texts.h"
@@ -41,6 +42,7 @@ const Edition& englishEdition() {
       .params = &kParamsTextsEn,
       .platform = &kPlatformTextsEn,
       .romed = &kRomEditorTextsEn,
+      .editors = &kEditorsTextsEn,
   };
   return edition;
 }

@@ -4,6 +4,7 @@
 #include "texts/buffer_texts.h"
 #include "texts/cp866.h"
 #include "texts/edition.h"
+#include "texts/editors_texts.h"
 #include "texts/link_texts.h"
 #include "texts/logic_texts.h"
 #include "texts/ops_texts.h"
@@ -58,6 +59,7 @@ const Edition& russianEdition() {
       .params = &kParamsTextsRu,
       .platform = &kPlatformTextsRu,
       .romed = &kRomEditorTextsRu,
+      .editors = &kEditorsTextsRu,
   };
   return edition;
 }
