@@ -12,29 +12,14 @@ namespace rz {
 namespace {
 
 constexpr uint8_t kVertical = 0xB3;
-constexpr uint8_t kHorizontal = 0xC4;
-constexpr uint8_t kTeeLeft = 0xC3;
-constexpr uint8_t kTeeRight = 0xB4;
-constexpr uint8_t kTeeDown = 0xC2;
-constexpr uint8_t kTeeUp = 0xC1;
-constexpr uint8_t kCross = 0xC5;
 constexpr int kLastTerm = PalArray::kTerms - 1;
 constexpr int kLastColumn = PalArray::kColumns - 1;
-// The panel beside the terms: labels, then their values.
-constexpr int kPanelLabelColumn = PalEditor::kSplitColumn + 2;
-constexpr int kPanelValueColumn = PalEditor::kSplitColumn + 12;
-constexpr int kPanelRow = 3;
 
 }  // namespace
 
 PalEditor::PalEditor(Tui& tui, PalArray& array, uint16_t& redrawFlags, LogicEditorHost& host,
                      const EditorsTexts& texts)
-    : tui_(tui),
-      array_(array),
-      redrawFlags_(redrawFlags),
-      host_(host),
-      tx_(texts),
-      status_(std::begin(texts.palStatus), std::end(texts.palStatus)) {}
+    : TermEditor(tui, redrawFlags, host, texts), array_(array) {}
 
 // ---------------------------------------------------------------- lines and views
 
@@ -108,73 +93,43 @@ void PalEditor::moveTerm(int to) {
 
 // ---------------------------------------------------------------- keys
 
-uint16_t PalEditor::run() {
-  if (!array_.storeReady()) return 0;
-  tui_.pushStatusLine(&status_, &status_);
-  fullRedraw();
-  for (;;) {
-    placeTextCursor();
-    uint16_t k = tui_.readKey();
-    const int cls = tui_.classifyKey(k);
-    if (cls == 1) return leave(k);
-    if (cls == 2) {
-      // A click on the status line while Alt is held names an Alt key of ours.
-      if (!termKey(k)) runCommandKey(k);
-      continue;
-    }
-    if (k == key::Esc) return leave(0);
-    if (k == key::F10) return leave(key::F10);
-    if (key::isMouse(k)) {
-      if (!(k & key::MouseRightBit)) mouseClick();
-    } else if (termKey(k)) {
-      continue;
-    } else {
-      switch (k >= 'a' && k <= 'z' ? static_cast<uint16_t>(k - 'a' + 'A') : k) {
-        case '.': typeCell(0); break;
-        case 'L': typeCell(1); break;
-        case 'H': typeCell(2); break;
-        case '-': typeCell(3); break;
-        case key::Right: moveRight(); break;
-        case key::Left: moveLeft(); break;
-        case key::Down: moveTerm(term_ + 1); break;
-        case key::Up: moveTerm(term_ - 1); break;
-        case key::Enter: column_ = column_ == 0 ? kLastColumn : 0; break;
-        case key::Home: column_ = 0; break;
-        case key::End: column_ = kLastColumn; break;
-        case key::PgUp: page(-1); break;
-        case key::PgDn: page(1); break;
-        case key::CtrlPgUp: showView(0, -1); break;
-        case key::CtrlPgDn: showView(kLastFirstTerm, 1); break;
-        default: continue;
-      }
-    }
-    drawLines();
-    drawPanel();
-  }
-}
-
-// The Alt keys that work on whole terms; false for any other key.
-bool PalEditor::termKey(uint16_t k) {
+bool PalEditor::handleKey(uint16_t k) {
   switch (k) {
+    case '.': typeCell(0); break;
+    case 'L': typeCell(1); break;
+    case 'H': typeCell(2); break;
+    case '-': typeCell(3); break;
+    case key::Right: moveRight(); break;
+    case key::Left: moveLeft(); break;
+    case key::Down: moveTerm(term_ + 1); break;
+    case key::Up: moveTerm(term_ - 1); break;
+    case key::Enter: column_ = column_ == 0 ? kLastColumn : 0; break;
+    case key::Home: column_ = 0; break;
+    case key::End: column_ = kLastColumn; break;
+    case key::PgUp: page(-1); break;
+    case key::PgDn: page(1); break;
+    case key::CtrlPgUp: showView(0, -1); break;
+    case key::CtrlPgDn: showView(kLastFirstTerm, 1); break;
+    // Whole terms, across the groups.
     case key::AltF4: array_.insertTerm(term_); break;
     case key::AltF5: array_.deleteTerm(term_); break;
     case key::AltF6:
-      if (term_ == 0) return true;
-      array_.exchangeTerms(term_, term_ - 1);
-      moveTerm(term_ - 1);
+      if (term_ > 0) {
+        array_.exchangeTerms(term_, term_ - 1);
+        moveTerm(term_ - 1);
+      }
       break;
     case key::AltF7:
-      if (term_ == kLastTerm) return true;
-      array_.exchangeTerms(term_, term_ + 1);
-      moveTerm(term_ + 1);
+      if (term_ < kLastTerm) {
+        array_.exchangeTerms(term_, term_ + 1);
+        moveTerm(term_ + 1);
+      }
       break;
-    case key::AltF8: stored_ = array_.term(term_); return true;
+    case key::AltF8: stored_ = array_.term(term_); break;
     case key::AltF9: array_.setTerm(term_, stored_); break;
     case key::AltF10: array_.clearTerms(); break;
     default: return false;
   }
-  drawLines();
-  drawPanel();
   return true;
 }
 
@@ -201,60 +156,12 @@ void PalEditor::mouseClick() {
   column_ = (c - kCellsColumn) / 3;
 }
 
-// A command of the main menu; afterwards the screen shows what it changed.
-void PalEditor::runCommandKey(uint16_t k) {
-  const int answer = host_.runCommandKey(k);
-  if (redrawFlags_ & editorLayoutChanged) {
-    fullRedraw();
-    return;
-  }
-  if (answer == 1 || (redrawFlags_ & dataChanged)) dataRedraw();
-  if (redrawFlags_ & (fileNameChanged | deviceChanged)) host_.drawFrameTitles();
-}
-
-uint16_t PalEditor::leave(uint16_t k) {
-  tui_.popStatusLine();
-  return k;
-}
-
 // ---------------------------------------------------------------- drawing
 
-void PalEditor::fullRedraw() {
+// Frames and heads; the pins and names are the variant's.
+void PalEditor::drawStatic() {
   drawnVariant_ = array_.variant();
-  clampState();
-  drawFrame();
-  drawHeader();
-  drawLines();
-  drawPanel();
-  placeTextCursor();
-  redrawFlags_ &= static_cast<uint16_t>(~(editorLayoutChanged | dataChanged));
-}
-
-void PalEditor::dataRedraw() {
-  if (drawnVariant_ != array_.variant()) {
-    fullRedraw();
-    return;
-  }
-  clampState();
-  drawLines();
-  drawPanel();
-  placeTextCursor();
-  redrawFlags_ &= static_cast<uint16_t>(~dataChanged);
-}
-
-void PalEditor::drawFrame() {
-  const uint8_t frame = tui_.colour(frameColour);
-  tui_.fillRect(1, 2, 78, 22, tui_.colour(editorTextColour));
-  tui_.drawFrame(0, kTitleRow, kSplitColumn, 23, frame);
-  tui_.drawFrame(kSplitColumn, kTitleRow, 79, 23, frame);
-  tui_.putCharAttrAt(kSplitColumn, kTitleRow, kTeeDown, frame);
-  tui_.putCharAttrAt(kSplitColumn, 23, kTeeUp, frame);
-  tui_.gotoXY(tx_.palTitleColumn, kTitleRow);
-  tui_.putTextAttr(tx_.palTitle, tui_.colour(titleColour));
-  host_.drawFrameTitles();
-}
-
-void PalEditor::drawHeader() {
+  drawFrames(kSplitColumn, tx_.palTitleColumn, tx_.palTitle);
   const uint8_t text = tui_.colour(editorTextColour);
   const uint8_t frame = tui_.colour(frameColour);
   const PalVariant& v = array_.names();
@@ -273,16 +180,14 @@ void PalEditor::drawHeader() {
 }
 
 void PalEditor::drawRule(int row) {
-  const uint8_t frame = tui_.colour(frameColour);
-  tui_.putCharAttrAt(0, row, kTeeLeft, frame);
-  tui_.gotoXY(1, row);
-  tui_.repeatCharAttr(kHorizontal, frame, kSplitColumn - 1);
-  tui_.putCharAttrAt(kBarColumn, row, kCross, frame);
-  tui_.putCharAttrAt(kSplitColumn, row, kTeeRight, frame);
+  const int bars[] = {kBarColumn};
+  TermEditor::drawRule(row, kSplitColumn, bars);
 }
 
-void PalEditor::drawLines() {
+void PalEditor::drawData() {
+  if (drawnVariant_ != array_.variant()) drawStatic();
   for (int line = 0; line < kLines; ++line) drawLine(line);
+  drawPanel();
 }
 
 void PalEditor::drawLine(int line) {
@@ -300,7 +205,7 @@ void PalEditor::drawLine(int line) {
   tui_.repeatCharAttr(' ', text, kSplitColumn - 1);
   tui_.gotoXY(1, row);
   tui_.putTextAttr(array_.label(t), array_.outputEnable(t) ? tui_.colour(titleColour) : text);
-  char number[8];
+  char number[16];
   std::snprintf(number, sizeof number, " %02d", t);
   tui_.putTextAttr(number, text);
   tui_.putCharAttrAt(kBarColumn, row, kVertical, frame);
@@ -314,28 +219,16 @@ void PalEditor::drawLine(int line) {
 // What the cursor stands on: the term, the input, its pin and the JEDEC
 // numbers of the cell's two fuses.
 void PalEditor::drawPanel() {
-  const uint8_t text = tui_.colour(editorTextColour);
   const PalVariant& v = array_.names();
   const uint32_t fuse = PalArray::firstFuse(term_, column_);
-  char termText[8], fuses[24];
+  char termText[16], fuses[24];
   std::snprintf(termText, sizeof termText, "%02d", term_);
   std::snprintf(fuses, sizeof fuses, "%04u %04u", fuse, fuse + 1);
-  const std::string input(v.columnNames + 3 * column_ + 1, 2);
-  const std::string pin(v.pinLine + 3 * column_ + 1, 2);
-  const struct {
-    const char* label;
-    std::string value;
-  } rows[] = {{tx_.palTermLabel, termText}, {tx_.palInputLabel, input}, {tx_.palPinLabel, pin}, {tx_.palFusesLabel, fuses}};
-  int row = kPanelRow;
-  for (const auto& r : rows) {
-    tui_.gotoXY(kSplitColumn + 1, row);
-    tui_.repeatCharAttr(' ', text, 79 - kSplitColumn - 1);
-    tui_.gotoXY(kPanelLabelColumn, row);
-    tui_.putTextAttr(std::string_view(r.label).substr(0, kPanelValueColumn - kPanelLabelColumn - 1), text);
-    tui_.gotoXY(kPanelValueColumn, row);
-    tui_.putTextAttr(r.value, text);
-    ++row;
-  }
+  const PanelRow rows[] = {{tx_.palTermLabel, termText},
+                           {tx_.palInputLabel, std::string(v.columnNames + 3 * column_ + 1, 2)},
+                           {tx_.palPinLabel, std::string(v.pinLine + 3 * column_ + 1, 2)},
+                           {tx_.palFusesLabel, fuses}};
+  TermEditor::drawPanel(kSplitColumn, rows);
 }
 
 void PalEditor::placeTextCursor() {

@@ -18,11 +18,10 @@
 #include <cstdint>
 #include <string>
 
-#include "logic/editor_host.h"
 #include "logic/family_tables.h"
 #include "logic/logic_ports.h"
 #include "logic/print_sink.h"
-#include "tui/tui.h"
+#include "logic/term_editor.h"
 
 namespace rz {
 
@@ -93,7 +92,7 @@ class PalArray {
   const EditorsTexts& tx_;
 };
 
-class PalEditor {
+class PalEditor : public TermEditor {
  public:
   // Screen geometry.
   static constexpr int kTitleRow = 1;
@@ -108,18 +107,8 @@ class PalEditor {
   static constexpr int kLastFirstTerm = 48;
 
   PalEditor(Tui& tui, PalArray& array, uint16_t& redrawFlags, LogicEditorHost& host, const EditorsTexts& texts);
-  PalEditor(const PalEditor&) = delete;
-  PalEditor& operator=(const PalEditor&) = delete;
 
   const char* helpTopic() const { return "paled"; }
-  // The key loop; 0 after Esc, F10 after F10, or the menu-bar key that leaves.
-  uint16_t run();
-  // The whole screen; clears editorLayoutChanged and dataChanged.
-  void fullRedraw();
-  // The terms and the cursor panel; clears dataChanged.
-  void dataRedraw();
-  // Edits go to the fuse map at once.
-  void flushEdits() {}
 
   // ---- State, for the program and for tests --------------------------------
   int firstTerm() const { return first_; }
@@ -133,33 +122,26 @@ class PalEditor {
   static int cellColumn(int column) { return kCellsColumn + 3 * column + 2; }
 
  private:
-  void clampState();
+  bool ready() override { return array_.storeReady(); }
+  bool handleKey(uint16_t k) override;
+  void mouseClick() override;
+  void clampState() override;
+  void drawStatic() override;
+  void drawData() override;
+  void placeTextCursor() override;
+
   void scrollToCursor();
   void page(int direction);
   void showView(int first, int direction);
   void moveRight();
   void moveLeft();
   void typeCell(int value);
-  void mouseClick();
   void moveTerm(int to);
-  bool termKey(uint16_t k);
-  void runCommandKey(uint16_t k);
-  uint16_t leave(uint16_t k);
-
-  void drawFrame();
-  void drawHeader();
-  void drawLines();
   void drawLine(int line);
   void drawRule(int row);
   void drawPanel();
-  void placeTextCursor();
 
-  Tui& tui_;
   PalArray& array_;
-  uint16_t& redrawFlags_;
-  LogicEditorHost& host_;
-  const EditorsTexts& tx_;
-  Tui::StatusList status_;
 
   int first_ = 0;   // first term shown
   int term_ = 0;    // the cursor's term

@@ -13,7 +13,6 @@
 namespace rz {
 namespace {
 
-constexpr uint8_t kHorizontal = 0xC4;
 constexpr char kBar = static_cast<char>(0xB3);
 // The chip answers the second-fuse words at 0 and the first-fuse words here.
 constexpr uint32_t kFirstWords = 128;
@@ -75,24 +74,9 @@ std::string PalArray::label(int t) const {
   }
 }
 
-void PalArray::insertTerm(int t) {
-  if (t < 0 || t >= kTerms) return;
-  for (int i = kTerms - 1; i > t; --i) setTerm(i, term(i - 1));
-  setTerm(t, Term{});
-}
-
-void PalArray::deleteTerm(int t) {
-  if (t < 0 || t >= kTerms) return;
-  for (int i = t; i < kTerms - 1; ++i) setTerm(i, term(i + 1));
-  setTerm(kTerms - 1, Term{});
-}
-
-void PalArray::exchangeTerms(int a, int b) {
-  if (a < 0 || b < 0 || a >= kTerms || b >= kTerms) return;
-  const Term ta = term(a);
-  setTerm(a, term(b));
-  setTerm(b, ta);
-}
+void PalArray::insertTerm(int t) { terms::insert(*this, t); }
+void PalArray::deleteTerm(int t) { terms::remove(*this, t); }
+void PalArray::exchangeTerms(int a, int b) { terms::exchange(*this, a, b); }
 
 void PalArray::clearTerms() {
   for (int t = 0; t < kTerms; ++t) setTerm(t, Term{});
@@ -121,14 +105,8 @@ int32_t PalArray::comparePalArray(int mode) {
       char number[24];
       std::snprintf(number, sizeof number, "%02d", t);
       const std::string head = std::string(number) + kBar;
-      char countText[96];
-      std::snprintf(countText, sizeof countText, tx_.palDifferences, static_cast<int>(count));
-      const std::string buffer = tx_.palBuffer + head + cells(mine);
-      const std::string device = tx_.palChip + head + cells(theirs);
-      const size_t width = std::max({std::string_view(countText).size(), buffer.size(), device.size()});
-      const BoxLine lines[] = {
-          {1, countText}, {1, std::string(width, static_cast<char>(kHorizontal))}, {1, buffer}, {1, device}};
-      if (host_.keyBox(MessageKind::Warning, "", 0, lines) == key::Esc) return count;
+      if (!terms::showDifference(host_, tx_, count, tx_.palBuffer + head + cells(mine), tx_.palChip + head + cells(theirs)))
+        return count;
     }
   }
   return count;

@@ -12,20 +12,10 @@ namespace rz {
 namespace {
 
 constexpr uint8_t kVertical = 0xB3;
-constexpr uint8_t kHorizontal = 0xC4;
-constexpr uint8_t kTeeLeft = 0xC3;
-constexpr uint8_t kTeeRight = 0xB4;
-constexpr uint8_t kTeeDown = 0xC2;
-constexpr uint8_t kTeeUp = 0xC1;
-constexpr uint8_t kCross = 0xC5;
 constexpr int kNumberBar = 3;    // after the term numbers
 constexpr int kMatrixBar = 37;   // between the AND and the OR matrix
 constexpr int kOutputsColumn = PlmEditor::kCellsColumn + PlmEditor::kFirstOutputColumn;  // 39
 constexpr int kLastTerm = PlmArray::kTerms - 1;
-// The panel beside the terms: labels, then their values.
-constexpr int kPanelLabelColumn = PlmEditor::kSplitColumn + 2;
-constexpr int kPanelValueColumn = PlmEditor::kSplitColumn + 12;
-constexpr int kPanelRow = 3;
 constexpr uint32_t kFusesPerTerm = 40;
 constexpr uint32_t kFirstLevelFuse = 1920;
 
@@ -33,12 +23,7 @@ constexpr uint32_t kFirstLevelFuse = 1920;
 
 PlmEditor::PlmEditor(Tui& tui, PlmArray& array, uint16_t& redrawFlags, LogicEditorHost& host,
                      const EditorsTexts& texts)
-    : tui_(tui),
-      array_(array),
-      redrawFlags_(redrawFlags),
-      host_(host),
-      tx_(texts),
-      status_(std::begin(texts.palStatus), std::end(texts.palStatus)) {}
+    : TermEditor(tui, redrawFlags, host, texts), array_(array) {}
 
 // ---------------------------------------------------------------- movement
 
@@ -106,63 +91,44 @@ void PlmEditor::moveTerm(int to) {
 
 // ---------------------------------------------------------------- keys
 
-uint16_t PlmEditor::run() {
-  if (!array_.ready()) return 0;
-  tui_.pushStatusLine(&status_, &status_);
-  fullRedraw();
-  for (;;) {
-    placeTextCursor();
-    uint16_t k = tui_.readKey();
-    const int cls = tui_.classifyKey(k);
-    if (cls == 1) return leave(k);
-    if (cls == 2) {
-      // A click on the status line while Alt is held names an Alt key of ours.
-      if (!termKey(k)) runCommandKey(k);
-      continue;
-    }
-    if (k == key::Esc) return leave(0);
-    if (k == key::F10) return leave(key::F10);
-    if (key::isMouse(k)) {
-      if (!(k & key::MouseRightBit)) mouseClick();
-    } else if (termKey(k)) {
-      continue;
-    } else {
-      switch (const uint16_t c = k >= 'a' && k <= 'z' ? static_cast<uint16_t>(k - 'a' + 'A') : k) {
-        case 'H':
-        case 'L':
-        case '-':
-        case '.':
-        case 'A': typeKey(c); break;
-        case key::Right: moveRight(); break;
-        case key::Left: moveLeft(); break;
-        case key::Up: moveUp(); break;
-        case key::Down: moveDown(); break;
-        case key::Enter:
-          column_ = onLevelRow() ? kFirstOutputColumn : column_ != 0 ? 0 : kLastOutputColumn;
-          break;
-        case key::Home:
-          if (!onLevelRow()) column_ = 0;
-          break;
-        case key::End:
-          if (!onLevelRow()) column_ = kLastInputColumn;
-          break;
-        case key::PgUp: first_ = std::max(first_ - kRows, 0); break;
-        case key::PgDn: first_ = std::min(first_ + kRows, kLastFirstTerm); break;
-        case key::CtrlPgUp:
-          first_ = 0;
-          row_ = 0;
-          break;
-        case key::CtrlPgDn:
-          first_ = kLastFirstTerm;
-          row_ = kRows - 1;
-          break;
-        default: continue;
-      }
-    }
-    drawLevels();
-    drawTerms();
-    drawPanel();
+bool PlmEditor::handleKey(uint16_t k) {
+  switch (k) {
+    case 'H':
+    case 'L':
+    case '-':
+    case '.':
+    case 'A': typeKey(k); break;
+    case key::Right: moveRight(); break;
+    case key::Left: moveLeft(); break;
+    case key::Up: moveUp(); break;
+    case key::Down: moveDown(); break;
+    case key::Enter: column_ = onLevelRow() ? kFirstOutputColumn : column_ != 0 ? 0 : kLastOutputColumn; break;
+    case key::Home:
+      if (!onLevelRow()) column_ = 0;
+      break;
+    case key::End:
+      if (!onLevelRow()) column_ = kLastInputColumn;
+      break;
+    case key::PgUp: first_ = std::max(first_ - kRows, 0); break;
+    case key::PgDn: first_ = std::min(first_ + kRows, kLastFirstTerm); break;
+    case key::CtrlPgUp:
+      first_ = 0;
+      row_ = 0;
+      break;
+    case key::CtrlPgDn:
+      first_ = kLastFirstTerm;
+      row_ = kRows - 1;
+      break;
+    case key::AltF10: array_.clearAll(); break;
+    case key::AltF4:
+    case key::AltF5:
+    case key::AltF6:
+    case key::AltF7:
+    case key::AltF8:
+    case key::AltF9: termKey(k); break;
+    default: return false;
   }
+  return true;
 }
 
 // "H", "L", "-", ".", "A": each sets what it means where the cursor stands
@@ -179,39 +145,28 @@ void PlmEditor::typeKey(uint16_t c) {
   moveRight();
 }
 
-// The Alt keys that work on whole terms, none of them on the level row;
-// false for any other key.
-bool PlmEditor::termKey(uint16_t k) {
-  if (k == key::AltF10) {
-    array_.clearAll();
-  } else if (k >= key::AltF4 && k <= key::AltF9) {
-    if (onLevelRow()) return true;
-    const int t = cursorTerm();
-    switch (k) {
-      case key::AltF4: array_.insertTerm(t); break;
-      case key::AltF5: array_.deleteTerm(t); break;
-      case key::AltF6:
-        if (t > 0) {
-          array_.exchangeTerms(t, t - 1);
-          moveTerm(t - 1);
-        }
-        break;
-      case key::AltF7:
-        if (t < kLastTerm) {
-          array_.exchangeTerms(t, t + 1);
-          moveTerm(t + 1);
-        }
-        break;
-      case key::AltF8: stored_ = array_.term(t); break;
-      default: array_.setTerm(t, stored_); break;  // Alt-F9
-    }
-  } else {
-    return false;
+// The operations on whole terms do nothing on the level row.
+void PlmEditor::termKey(uint16_t k) {
+  if (onLevelRow()) return;
+  const int t = cursorTerm();
+  switch (k) {
+    case key::AltF4: array_.insertTerm(t); break;
+    case key::AltF5: array_.deleteTerm(t); break;
+    case key::AltF6:
+      if (t > 0) {
+        array_.exchangeTerms(t, t - 1);
+        moveTerm(t - 1);
+      }
+      break;
+    case key::AltF7:
+      if (t < kLastTerm) {
+        array_.exchangeTerms(t, t + 1);
+        moveTerm(t + 1);
+      }
+      break;
+    case key::AltF8: stored_ = array_.term(t); break;
+    default: array_.setTerm(t, stored_); break;  // Alt-F9
   }
-  drawLevels();
-  drawTerms();
-  drawPanel();
-  return true;
 }
 
 void PlmEditor::mouseClick() {
@@ -233,57 +188,10 @@ void PlmEditor::mouseClick() {
   }
 }
 
-// A command of the main menu; afterwards the screen shows what it changed.
-void PlmEditor::runCommandKey(uint16_t k) {
-  const int answer = host_.runCommandKey(k);
-  if (redrawFlags_ & editorLayoutChanged) {
-    fullRedraw();
-    return;
-  }
-  if (answer == 1 || (redrawFlags_ & dataChanged)) dataRedraw();
-  if (redrawFlags_ & (fileNameChanged | deviceChanged)) host_.drawFrameTitles();
-}
-
-uint16_t PlmEditor::leave(uint16_t k) {
-  tui_.popStatusLine();
-  return k;
-}
-
 // ---------------------------------------------------------------- drawing
 
-void PlmEditor::fullRedraw() {
-  clampState();
-  drawFrame();
-  drawHeader();
-  drawLevels();
-  drawTerms();
-  drawPanel();
-  placeTextCursor();
-  redrawFlags_ &= static_cast<uint16_t>(~(editorLayoutChanged | dataChanged));
-}
-
-void PlmEditor::dataRedraw() {
-  clampState();
-  drawLevels();
-  drawTerms();
-  drawPanel();
-  placeTextCursor();
-  redrawFlags_ &= static_cast<uint16_t>(~dataChanged);
-}
-
-void PlmEditor::drawFrame() {
-  const uint8_t frame = tui_.colour(frameColour);
-  tui_.fillRect(1, 2, 78, 22, tui_.colour(editorTextColour));
-  tui_.drawFrame(0, kTitleRow, kSplitColumn, 23, frame);
-  tui_.drawFrame(kSplitColumn, kTitleRow, 79, 23, frame);
-  tui_.putCharAttrAt(kSplitColumn, kTitleRow, kTeeDown, frame);
-  tui_.putCharAttrAt(kSplitColumn, 23, kTeeUp, frame);
-  tui_.gotoXY(tx_.plmTitleColumn, kTitleRow);
-  tui_.putTextAttr(tx_.plmTitle, tui_.colour(titleColour));
-  host_.drawFrameTitles();
-}
-
-void PlmEditor::drawHeader() {
+void PlmEditor::drawStatic() {
+  drawFrames(kSplitColumn, tx_.plmTitleColumn, tx_.plmTitle);
   const uint8_t text = tui_.colour(editorTextColour);
   const uint8_t frame = tui_.colour(frameColour);
   // Row 2: the tens of the inputs 15 to 10; the levels follow (drawLevels).
@@ -301,13 +209,8 @@ void PlmEditor::drawHeader() {
   tui_.putCharAttrAt(kMatrixBar, kNumbersRow, kVertical, frame);
   for (int j = 0; j < PlmArray::kOutputs; ++j)
     tui_.putCharAttrAt(kOutputsColumn + 2 * j, kNumbersRow, static_cast<uint8_t>('0' + 7 - j), text);
-  // Row 4: the rule under the heads.
-  tui_.putCharAttrAt(0, kRuleRow, kTeeLeft, frame);
-  tui_.gotoXY(1, kRuleRow);
-  tui_.repeatCharAttr(kHorizontal, frame, kSplitColumn - 1);
-  tui_.putCharAttrAt(kNumberBar, kRuleRow, kCross, frame);
-  tui_.putCharAttrAt(kMatrixBar, kRuleRow, kCross, frame);
-  tui_.putCharAttrAt(kSplitColumn, kRuleRow, kTeeRight, frame);
+  const int bars[] = {kNumberBar, kMatrixBar};
+  drawRule(kRuleRow, kSplitColumn, bars);
 }
 
 void PlmEditor::drawLevels() {
@@ -321,8 +224,10 @@ void PlmEditor::drawLevels() {
   }
 }
 
-void PlmEditor::drawTerms() {
+void PlmEditor::drawData() {
+  drawLevels();
   for (int r = 0; r < kRows; ++r) drawTerm(r);
+  drawPanel();
 }
 
 void PlmEditor::drawTerm(int r) {
@@ -353,7 +258,6 @@ void PlmEditor::drawTerm(int r) {
 // What the cursor stands on: the term (or the levels), the input or output,
 // and the JEDEC numbers of the cell's fuses.
 void PlmEditor::drawPanel() {
-  const uint8_t text = tui_.colour(editorTextColour);
   char termText[16] = "", place[16], fuses[24];
   const uint32_t t = static_cast<uint32_t>(cursorTerm());
   const uint32_t j = static_cast<uint32_t>(column_ - kFirstOutputColumn) / 2;
@@ -370,22 +274,10 @@ void PlmEditor::drawPanel() {
     std::snprintf(place, sizeof place, "%d", output());
     std::snprintf(fuses, sizeof fuses, "%04u", kFusesPerTerm * t + 2 * PlmArray::kInputs + j);
   }
-  const struct {
-    const char* label;
-    const char* value;
-  } rows[] = {{onLevelRow() ? tx_.plmLevelLabel : tx_.palTermLabel, termText},
-              {inputColumn() && !onLevelRow() ? tx_.palInputLabel : tx_.plmOutputLabel, place},
-              {tx_.palFusesLabel, fuses}};
-  int row = kPanelRow;
-  for (const auto& r : rows) {
-    tui_.gotoXY(kSplitColumn + 1, row);
-    tui_.repeatCharAttr(' ', text, 79 - kSplitColumn - 1);
-    tui_.gotoXY(kPanelLabelColumn, row);
-    tui_.putTextAttr(std::string_view(r.label).substr(0, kPanelValueColumn - kPanelLabelColumn - 1), text);
-    tui_.gotoXY(kPanelValueColumn, row);
-    tui_.putTextAttr(r.value, text);
-    ++row;
-  }
+  const PanelRow rows[] = {{onLevelRow() ? tx_.plmLevelLabel : tx_.palTermLabel, termText},
+                           {inputColumn() && !onLevelRow() ? tx_.palInputLabel : tx_.plmOutputLabel, place},
+                           {tx_.palFusesLabel, fuses}};
+  TermEditor::drawPanel(kSplitColumn, rows);
 }
 
 void PlmEditor::placeTextCursor() {

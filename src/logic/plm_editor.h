@@ -21,10 +21,9 @@
 #include <cstdint>
 #include <string>
 
-#include "logic/editor_host.h"
 #include "logic/logic_ports.h"
 #include "logic/print_sink.h"
-#include "tui/tui.h"
+#include "logic/term_editor.h"
 
 namespace rz {
 
@@ -110,7 +109,7 @@ class PlmArray {
   const EditorsTexts& tx_;
 };
 
-class PlmEditor {
+class PlmEditor : public TermEditor {
  public:
   // Screen geometry.
   static constexpr int kTitleRow = 1;
@@ -130,18 +129,8 @@ class PlmEditor {
   static constexpr int kLevelCursorRow = -1;
 
   PlmEditor(Tui& tui, PlmArray& array, uint16_t& redrawFlags, LogicEditorHost& host, const EditorsTexts& texts);
-  PlmEditor(const PlmEditor&) = delete;
-  PlmEditor& operator=(const PlmEditor&) = delete;
 
   const char* helpTopic() const { return "plmed"; }
-  // The key loop; 0 after Esc, F10 after F10, or the menu-bar key that leaves.
-  uint16_t run();
-  // The whole screen; clears editorLayoutChanged and dataChanged.
-  void fullRedraw();
-  // The terms, the levels and the cursor panel; clears dataChanged.
-  void dataRedraw();
-  // Edits go to the map at once.
-  void flushEdits() {}
 
   // ---- State, for the program and for tests --------------------------------
   int firstTerm() const { return first_; }
@@ -152,35 +141,29 @@ class PlmEditor {
   int cursorTerm() const { return first_ + row_; }  // not on the level row
 
  private:
-  void clampState();
+  bool ready() override { return array_.ready(); }
+  bool handleKey(uint16_t k) override;
+  void mouseClick() override;
+  void clampState() override;
+  void drawStatic() override;
+  void drawData() override;
+  void placeTextCursor() override;
+
   void moveRight();
   void moveLeft();
   void moveUp();
   void moveDown();
   void typeKey(uint16_t k);
-  bool termKey(uint16_t k);
+  void termKey(uint16_t k);
   void moveTerm(int to);
-  void mouseClick();
-  void runCommandKey(uint16_t k);
-  uint16_t leave(uint16_t k);
-
-  void drawFrame();
-  void drawHeader();
   void drawLevels();
-  void drawTerms();
   void drawTerm(int row);
   void drawPanel();
-  void placeTextCursor();
   bool inputColumn() const { return column_ <= kLastInputColumn; }
   int input() const { return PlmArray::kInputs - 1 - column_ / 2; }
   int output() const { return PlmArray::kOutputs - 1 - (column_ - kFirstOutputColumn) / 2; }
 
-  Tui& tui_;
   PlmArray& array_;
-  uint16_t& redrawFlags_;
-  LogicEditorHost& host_;
-  const EditorsTexts& tx_;
-  Tui::StatusList status_;
 
   int first_ = 0;   // first term shown, 0-30
   int row_ = 0;     // cursor row, or kLevelCursorRow

@@ -12,7 +12,6 @@ namespace rz {
 namespace {
 
 constexpr char kBar = static_cast<char>(0xB3);
-constexpr uint8_t kHorizontal = 0xC4;
 constexpr int kWordBlockTerms = 16;
 constexpr int kWordBytes = 2 * PlmArray::kTerms;
 // Progress of a program: a unit per byte sent.
@@ -129,24 +128,9 @@ std::string PlmArray::levels(uint8_t b) {
   return s;
 }
 
-void PlmArray::insertTerm(int t) {
-  if (!termInRange(t)) return;
-  for (int i = kTerms - 1; i > t; --i) setTerm(i, term(i - 1));
-  setTerm(t, Term{});
-}
-
-void PlmArray::deleteTerm(int t) {
-  if (!termInRange(t)) return;
-  for (int i = t; i < kTerms - 1; ++i) setTerm(i, term(i + 1));
-  setTerm(kTerms - 1, Term{});
-}
-
-void PlmArray::exchangeTerms(int a, int b) {
-  if (!termInRange(a) || !termInRange(b)) return;
-  const Term ta = term(a);
-  setTerm(a, term(b));
-  setTerm(b, ta);
-}
+void PlmArray::insertTerm(int t) { terms::insert(*this, t); }
+void PlmArray::deleteTerm(int t) { terms::remove(*this, t); }
+void PlmArray::exchangeTerms(int a, int b) { terms::exchange(*this, a, b); }
 
 void PlmArray::clearAll() {
   for (int t = 0; t < kTerms; ++t) setTerm(t, Term{});
@@ -187,13 +171,7 @@ bool PlmArray::compareValue(int mode, unsigned mine, unsigned theirs, int32_t& c
                             const std::string& chip) {
   const bool differs = mode == 2 ? (theirs & ~mine) != 0 : theirs != mine;
   if (!differs) return true;
-  ++count;
-  char countText[96];
-  std::snprintf(countText, sizeof countText, tx_.palDifferences, static_cast<int>(count));
-  const size_t width = std::max({std::string_view(countText).size(), buffer.size(), chip.size()});
-  const BoxLine lines[] = {
-      {1, countText}, {1, std::string(width, static_cast<char>(kHorizontal))}, {1, buffer}, {1, chip}};
-  return host_.keyBox(MessageKind::Warning, "", 0, lines) != key::Esc;
+  return terms::showDifference(host_, tx_, ++count, buffer, chip);
 }
 
 int32_t PlmArray::transferPlm(int mode) {
@@ -217,7 +195,7 @@ int32_t PlmArray::transferPlm(int mode) {
       continue;
     }
     const Term mine = term(t);
-    char number[8];
+    char number[16];
     std::snprintf(number, sizeof number, "%02d", t);
     auto line = [&](const char* head, Term w) { return std::string(head) + number + kBar + andCells(w) + kBar + orCells(w); };
     const std::string buffer = line(tx_.palBuffer, mine), device = line(tx_.plmChip, chip);
@@ -271,7 +249,7 @@ int PlmArray::printPlm(PrintSink& out, bool progress) {
   for (int t = 0; t < kTerms; ++t) {
     if (out.stopRequested()) return -1;
     const Term w = term(t);
-    char number[8];
+    char number[16];
     std::snprintf(number, sizeof number, "|%02d|", t);
     std::string line = number;
     for (const char c : andCells(w)) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "core/redraw.h"
-#include "logic/editor_host.h"
+#include "logic/term_editor.h"
 #include "logic/print_sink.h"
 #include "logic_fixture.h"
 #include "testing/fake_clock.h"
