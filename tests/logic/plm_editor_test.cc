@@ -111,14 +111,19 @@ TEST(PlmEditorScreen, ShowsTheFusesOfALoadedJedecFile) {
 TEST(PlmEditorKeys, CellKeysWhereTheyApply) {
   Rig r("556RT1");
   r.array.clearAll();
+  r.array.setAndCell(0, 12, 3);
   // Inputs 15, 14, 13, 12: H, L, -, then "A" changes nothing; "." clears 13.
-  r.type("hL-A").press(key::Left).press(key::Left).type(".");
+  r.type("hL-A");
+  r.run();
+  EXPECT_EQ(r.array.andCell(0, 13), 3);
+  EXPECT_EQ(r.array.andCell(0, 12), 3);
+  r.press(key::Left).press(key::Left).type(".");
   r.run();
   EXPECT_EQ(r.array.andCell(0, 15), 2);
   EXPECT_EQ(r.array.andCell(0, 14), 1);
   EXPECT_EQ(r.array.andCell(0, 13), 0);
-  EXPECT_EQ(r.array.andCell(0, 12), 0);
-  EXPECT_EQ(screenAnd(r, 5).substr(0, 5), "HL...");
+  EXPECT_EQ(r.array.andCell(0, 12), 3);
+  EXPECT_EQ(screenAnd(r, 5).substr(0, 5), "HL.-.");
   EXPECT_EQ(r.editor.cursorColumn(), 6);
   // End, Right over the gap to output 7: "." disconnects it, "H", "L" and "-"
   // do nothing there, "A" connects.
@@ -152,7 +157,10 @@ TEST(PlmEditorKeys, CellKeysWhereTheyApply) {
 // only "H" and "L".
 TEST(PlmEditorKeys, TheLevelRowTakesOnlyHAndL) {
   Rig r("556RT1");
-  r.array.clearAll();
+  r.logic.setFuses(LogicRig::randomFuses(1928, 37));
+  std::vector<PlmArray::Term> terms;
+  for (int t = 0; t < 48; ++t) terms.push_back(r.array.term(t));
+  r.array.setLevelByte(0xFF);
   r.press(key::Up);
   r.run();
   EXPECT_FALSE(r.editor.onLevelRow()) << "not from an input column";
@@ -164,16 +172,22 @@ TEST(PlmEditorKeys, TheLevelRowTakesOnlyHAndL) {
   EXPECT_EQ(r.row(3, 57, 12), "Level       ");
   EXPECT_EQ(r.row(4, 57, 11), "Output    7");
   EXPECT_EQ(r.row(5, 57, 14), "Fuses     1920");
-  r.type("L").type("A").type(".").type("-").type("l").type("h");
-  r.press(key::AltF4).press(key::AltF5);
+  // "A", "." and "-" leave the levels as they are; "h" and "L" set them.
+  r.type("A.-h").press(key::Left).type("L").type("h");
   r.run();
-  EXPECT_EQ(screenLevels(r), "LHHHLHHH");
-  EXPECT_EQ(r.array.level(7), 1);
-  EXPECT_EQ(r.array.level(3), 1);
-  EXPECT_EQ(r.array.levelByte(), 0x11);
-  for (int t = 0; t < 48; ++t) ASSERT_EQ(r.array.term(t), PlmArray::Term{}) << "no term operation on the level row";
-  EXPECT_EQ(r.editor.cursorColumn(), 46);
-  r.press(key::Right).press(key::Right).press(key::Enter);
+  EXPECT_EQ(screenLevels(r), "LLLLHLLL");
+  EXPECT_EQ(r.array.level(3), 0);
+  EXPECT_EQ(r.array.levelByte(), 0xEF);
+  EXPECT_EQ(r.editor.cursorColumn(), 44);
+
+  // No term operation on the level row, wherever the view stands.
+  r.press(key::PgDn);
+  for (uint16_t k : {key::AltF4, key::AltF5, key::AltF6, key::AltF7, key::AltF8, key::AltF9}) r.press(k);
+  r.run();
+  EXPECT_EQ(r.editor.firstTerm(), 18);
+  for (int t = 0; t < 48; ++t) EXPECT_EQ(r.array.term(t), terms[static_cast<size_t>(t)]) << "term " << t;
+
+  r.press(key::Right).press(key::Right).press(key::Right).press(key::Enter);
   r.run();
   EXPECT_EQ(r.editor.cursorColumn(), 34) << "Enter on the level row: its first column";
   r.press(key::Home).press(key::End);
@@ -182,7 +196,7 @@ TEST(PlmEditorKeys, TheLevelRowTakesOnlyHAndL) {
   r.press(key::Down);
   r.run();
   EXPECT_FALSE(r.editor.onLevelRow());
-  EXPECT_EQ(r.editor.cursorTerm(), 0);
+  EXPECT_EQ(r.editor.cursorTerm(), 18);
 }
 
 // Alt-F10 leaves every AND cell ".", every OR cell "A" and every level "H".
