@@ -29,6 +29,7 @@ struct QuietHost : LogicHost {
 struct NoLink : LogicLink {
   void progress_range(int32_t, int32_t) override {}
   int16_t progress_advance(int32_t) override { return 0; }
+  void progress_bar(int) override {}
   int16_t link_set_address_or_report(uint32_t) override { return -1; }
   int16_t link_read_block_or_report(uint8_t*, int) override { return -1; }
   int16_t link_write_block_or_report(const uint8_t*, int) override { return -1; }

@@ -157,6 +157,18 @@ constexpr uint8_t kIoCells44[] = {0, 2, 3, 4, 7, 10, 13, 15};
 constexpr uint8_t kIoCells68[] = {0, 2, 3, 4, 5, 7, 8, 10, 11, 12, 13, 15};
 constexpr uint8_t kIoCells84[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 
+// ---- PAL editor variants: L8, R4, R6, R8.
+constexpr PalVariant kPalVariants[] = {
+    {" 02 03 04 05 06 07 08 09 01 18 17 16 15 14 13 11", " A0 A1 A2 A3 A4 A5 A6 A7 A8 B1 B2 B3 B4 B5 B6 A9",
+     "B0B1B2B3B4B5B6B7"},
+    {" 02 03 04 05 06 07 08 09 19 18 17 16 15 14 13 12", " A0 A1 A2 A3 A4 A5 A6 A7 B0 B1 T2 T3 T4 T5 B6 B7",
+     "B0B1T2T3T4T5B6B7"},
+    {" 02 03 04 05 06 07 08 09 19 18 17 16 15 14 13 12", " A0 A1 A2 A3 A4 A5 A6 A7 B0 T1 T2 T3 T4 T5 T6 B7",
+     "B0T1T2T3T4T5T6B7"},
+    {" 02 03 04 05 06 07 08 09 19 18 17 16 15 14 13 12", " A0 A1 A2 A3 A4 A5 A6 A7 T0 T1 T2 T3 T4 T5 T6 T7",
+     "T0T1T2T3T4T5T6T7"},
+};
+
 }  // namespace
 
 std::span<const char* const> pal16Names() { return kPal16Names; }
@@ -203,6 +215,9 @@ int segmentTableLength(const SegmentRecord* table, uint16_t fuseCount) {
   while (table[n].first != 65535 && table[n].first < fuseCount) ++n;
   return n + 1;
 }
+
+int palVariantIndex(const char* name) { return familyIndex(pal16Names(), name) % 4; }
+const PalVariant& palVariant(int variant) { return kPalVariants[static_cast<size_t>(variant & 3)]; }
 
 std::span<const uint8_t> epm7064IoCells(int pins) {
   if (pins <= 44) return kIoCells44;

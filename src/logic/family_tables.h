@@ -147,4 +147,20 @@ inline constexpr const char* kInputsPageLineLabels = "01234567";
 // Null for the types without macrocell data.
 const PldMacrocellData* pldMacrocellData(int pldType);
 
+// ---- The PAL editor's view of the 20-pin PALs with the arrayPal attribute:
+// 64 terms of 16 input columns in 8 groups of 8, one group per output.
+struct PalVariant {
+  const char* pinLine;      // " 02 03 ...": the pin of each display column
+  const char* columnNames;  // " A0 A1 ...": the 16 column names, three characters each
+  const char* outputNames;  // "B0B1...": two characters per group
+};
+// The variant of a PAL16 family member: its position in pal16Names() modulo
+// 4 (L8 0, R4 1, R6 2, R8 3).
+int palVariantIndex(const char* name);
+const PalVariant& palVariant(int variant);
+// Display column k shows the fuse pair 2 x kPalColumnOrder[k] of a term's row.
+inline constexpr std::array<uint8_t, 16> kPalColumnOrder{0, 2, 4, 6, 8, 10, 12, 14, 1, 3, 5, 7, 9, 11, 13, 15};
+// The output pin of each group, two characters a group.
+inline constexpr const char* kPalOutputPins = "1918171615141312";
+
 }  // namespace rz

@@ -21,6 +21,9 @@ class LogicLink {
   // then closed).
   virtual void progress_range(int32_t start, int32_t end) = 0;
   virtual int16_t progress_advance(int32_t n) = 0;
+  // The bar drawn up to `percent` (0 to 100), for transfers that count in
+  // shares of their own; no Esc check.
+  virtual void progress_bar(int percent) = 0;
 
   // The reporting link commands: 0, or the failure code after its error box
   // (which also closes the progress window).

@@ -84,7 +84,10 @@ ChipModel chipModelFor(const DeviceRecord& d, const PicConfigEntry* pic) {
   if (d.keyBlockCode() != 0) m.keyBytes = 16 << d.keyBlockCode();
   if (family.securityKey) m.keyBytes = 16;
   m.configBytes = 2 * d.configPairs();
-  if (family.plm()) m.size = std::max<uint32_t>(m.size, 1025);  // words, OR bytes, level byte at 1024
+  if (family.plm()) {
+    m.size = std::max<uint32_t>(m.size, 1025);  // words, OR bytes, level byte at 1024
+    m.plmWords = true;
+  }
 
   uint8_t maker = d.manufacturer < 18 ? kMakerCode[d.manufacturer] : 0;
   uint8_t codes[3] = {nameHash(d.name, 1), nameHash(d.name, 2), nameHash(d.name, 3)};

@@ -61,7 +61,15 @@ struct ChipModel {
   uint16_t eepromBytes = 0;  // data EEPROM image at 0x4200
   uint32_t arrayTop = 0;     // the array proper ends here (ID bytes follow in the image)
 
+  // A PLM answers its word areas only: the true words at 0, the complement
+  // words at 256, the OR bytes at 512 (48 terms each) and the level byte at
+  // 1024.
+  bool plmWords = false;
+
   uint8_t maskAt(uint32_t address) const { return (address & 1) ? oddMask : evenMask; }
+  bool inPlmArea(uint32_t address) const {
+    return address < 96 || (address >= 256 && address < 352) || (address >= 512 && address < 560) || address == 1024;
+  }
 };
 
 // Finds the chip for a parameter key (blanks at its end removed).

@@ -383,6 +383,7 @@ uint8_t ProgrammerSim::readByte(uint32_t address) {
     if (a >= chip_->idAddress && a < chip_->idAddress + 16u) return st.id[a - chip_->idAddress];
     if (a >= 0x4200 && a < 0x4200u + chip_->eepromBytes) return st.eeprom[a - 0x4200];
   }
+  if (chip_->plmWords && !chip_->inPlmArea(a)) return chip_->blank;
   if (a < chip_->arrayTop) return st.cells[a];
   return chip_->blank & chip_->maskAt(a);
 }
@@ -435,7 +436,7 @@ uint8_t ProgrammerSim::writeArray(uint32_t address, const uint8_t* data, int cou
       rewritable = true;
       return true;
     }
-    if (a >= chip_->arrayTop) return false;
+    if (a >= chip_->arrayTop || (chip_->plmWords && !chip_->inPlmArea(a))) return false;
     if (const uint32_t k = sectorOf(a); k < kNoSector && (st.protectedSectors & (1u << k))) return false;
     cell = &st.cells[a];
     return true;

@@ -125,6 +125,7 @@ struct FakeLink : LogicLink {
     ++advances;
     return escAtAdvance == advances ? -1 : 0;
   }
+  void progress_bar(int percent) override { bars.push_back(percent); }
   int16_t link_set_address_or_report(uint32_t a) override {
     log.push_back({'A', a, {}});
     address = a;
@@ -187,6 +188,7 @@ struct FakeLink : LogicLink {
   int calls = 0, failAtCall = -1;
   int32_t total = 0, done = 0;
   int advances = 0, escAtAdvance = -1;
+  std::vector<int> bars;  // every progress_bar percentage
   std::function<void(uint8_t*, int)> vectorAnswer;  // alters the echo
   int16_t vectorCode = 0;
   std::vector<Difference> differences;

@@ -1,0 +1,112 @@
+// What the PAL and PLM editors share: two framed areas side by side, the
+// panel that tells what the cursor stands on, their status line, and the keys
+// that belong to the rest of the program.
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "logic/logic_ports.h"
+#include "tui/tui.h"
+
+namespace rz {
+
+struct EditorsTexts;
+
+// What the editors need from the program around them: the same two services
+// every buffer editor gets.
+class LogicEditorHost {
+ public:
+  virtual ~LogicEditorHost() = default;
+  // Draws the device title and the file name onto the top frame line after the
+  // editor has drawn its frame.
+  virtual void drawFrameTitles() = 0;
+  // Runs a command key (F2-F9, Alt-X) as the main menu does; 1 asks for a
+  // refresh of the screen.
+  virtual int runCommandKey(uint16_t key) = 0;
+};
+
+// The term operations of both maps, over their term(t) and setTerm(t, w):
+// an empty term at t, the last one lost; t taken out, the last one empty; two
+// terms exchanged.
+namespace terms {
+template <typename Map>
+void insert(Map& m, int t) {
+  if (t < 0 || t >= Map::kTerms) return;
+  for (int i = Map::kTerms - 1; i > t; --i) m.setTerm(i, m.term(i - 1));
+  m.setTerm(t, typename Map::Term{});
+}
+template <typename Map>
+void remove(Map& m, int t) {
+  if (t < 0 || t >= Map::kTerms) return;
+  for (int i = t; i < Map::kTerms - 1; ++i) m.setTerm(i, m.term(i + 1));
+  m.setTerm(Map::kTerms - 1, typename Map::Term{});
+}
+template <typename Map>
+void exchange(Map& m, int a, int b) {
+  if (a < 0 || b < 0 || a >= Map::kTerms || b >= Map::kTerms) return;
+  const auto ta = m.term(a);
+  m.setTerm(a, m.term(b));
+  m.setTerm(b, ta);
+}
+
+// The box of one difference of a compare: the running count, a rule, the
+// map's line and the chip's. False when Esc closed it.
+bool showDifference(LogicHost& host, const EditorsTexts& texts, int32_t count, const std::string& buffer,
+                    const std::string& chip);
+}  // namespace terms
+
+class TermEditor {
+ public:
+  virtual ~TermEditor() = default;
+  TermEditor(const TermEditor&) = delete;
+  TermEditor& operator=(const TermEditor&) = delete;
+
+  // The key loop; 0 after Esc, F10 after F10, or the menu-bar key that
+  // leaves. A command key runs, and the screen shows what it changed.
+  uint16_t run();
+  // The whole screen; clears editorLayoutChanged and dataChanged.
+  void fullRedraw();
+  // The data and the panel; clears dataChanged.
+  void dataRedraw();
+  // Edits go to the map at once: nothing is held back.
+  void flushEdits() {}
+
+ protected:
+  TermEditor(Tui& tui, uint16_t& redrawFlags, LogicEditorHost& host, const EditorsTexts& texts);
+
+  // False (after any message) when the map cannot be shown.
+  virtual bool ready() = 0;
+  // The editor's own keys, letters in upper case (an Alt key of the status
+  // line, clicked while Alt is held, among them); false for a key it has no
+  // use for.
+  virtual bool handleKey(uint16_t k) = 0;
+  virtual void mouseClick() = 0;
+  // Brings the state inside the map.
+  virtual void clampState() = 0;
+  virtual void drawStatic() = 0;  // frames and heads
+  virtual void drawData() = 0;    // cells and panel
+  virtual void placeTextCursor() = 0;
+
+  // The two frames, the left one up to `split`, with the title in it.
+  void drawFrames(int split, int titleColumn, const char* title);
+  // A rule across the left area with crossings at `bars`.
+  void drawRule(int row, int split, std::span<const int> bars);
+  struct PanelRow {
+    const char* label;
+    std::string value;
+  };
+  // The panel in the right area from row 3: labels, then their values.
+  void drawPanel(int split, std::span<const PanelRow> rows);
+
+  Tui& tui_;
+  uint16_t& redrawFlags_;
+  LogicEditorHost& host_;
+  const EditorsTexts& tx_;
+
+ private:
+  void runCommandKey(uint16_t k);
+  Tui::StatusList status_;
+};
+
+}  // namespace rz

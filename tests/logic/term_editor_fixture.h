@@ -1,0 +1,118 @@
+// Rig of the PAL and PLM editor tests: a logic device set up from its table
+// row (logic_fixture.h), a Tui on the scripted platform, a host that records
+// the command keys, and a print sink that keeps the listing.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/redraw.h"
+#include "logic/term_editor.h"
+#include "logic/print_sink.h"
+#include "logic_fixture.h"
+#include "testing/fake_clock.h"
+#include "testing/fake_host.h"
+#include "testing/recording_speaker.h"
+#include "testing/scripted_input.h"
+#include "texts/editors_texts.h"
+#include "tui/tui.h"
+
+namespace rz::testing {
+
+inline constexpr uint16_t kStopped = 0xFFFF;  // the script ran dry inside the editor
+
+struct FakeEditorHost : LogicEditorHost {
+  void drawFrameTitles() override { ++titles; }
+  int runCommandKey(uint16_t k) override {
+    commandKeys.push_back(k);
+    return onCommand ? onCommand(k) : 0;
+  }
+  int titles = 0;
+  std::vector<uint16_t> commandKeys;
+  std::function<int(uint16_t)> onCommand;
+};
+
+// The listing as text; stops when asked before the `stopAt`-th term.
+struct StringSink : PrintSink {
+  void printText(std::string_view t) override { text += t; }
+  void printRepeat(char ch, int count) override { text.append(static_cast<size_t>(count), ch); }
+  bool stopRequested() override { return ++asked == stopAt; }
+  void progressBar(int percent) override { bars.push_back(percent); }
+  void awaitKey() override { ++keysAwaited; }
+  std::vector<std::string> lines() const {
+    std::vector<std::string> out;
+    size_t at = 0;
+    for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) out.push_back(text.substr(at, nl - at));
+    out.push_back(text.substr(at));
+    return out;
+  }
+  std::string text;
+  int asked = 0, stopAt = -1, keysAwaited = 0;
+  std::vector<int> bars;
+};
+
+// A device, its logic subsystem and a Tui; Editor is PalEditor or PlmEditor
+// over Array.
+template <typename Array, typename Editor>
+struct TermEditorRig {
+  explicit TermEditorRig(const char* device, const Edition& ed = englishEdition())
+      : edition(ed), logic(device, ed), tui(platform, ed, logic.settings), array(makeArray()),
+        editor(tui, array, flags, host, *ed.editors) {
+    tui.setMenuBar({{"File    ", key::AltF, nullptr},
+                    {"Edit    ", key::AltE, nullptr},
+                    {"Device    ", key::AltD, nullptr},
+                    {"Commands    ", key::AltC, nullptr},
+                    {"Option", key::AltO, nullptr}});
+    tui.detectMouse();
+  }
+  Array makeArray();
+
+  TermEditorRig& press(uint16_t k) {
+    keys.key(k);
+    return *this;
+  }
+  TermEditorRig& type(const std::string& s) {
+    for (char c : s) press(static_cast<uint8_t>(c));
+    return *this;
+  }
+  TermEditorRig& click(int col, int r) {
+    keys.mouse(MouseState{col, r, true, false});
+    keys.mouse(MouseState{col, r, false, false});
+    return *this;
+  }
+  uint16_t run() {
+    try {
+      return editor.run();
+    } catch (const ScriptEnded&) {
+      return kStopped;
+    }
+  }
+  std::string row(int r, int col = 0, int n = kScreenCols) const { return tui.cells().text(r, col, n); }
+  uint8_t ch(int col, int r) const { return tui.cells().at(col, r).ch; }
+  uint8_t attr(int col, int r) const { return tui.cells().at(col, r).attr; }
+  int cursorCol() const { return tui.cells().cursorCol; }
+  int cursorRow() const { return tui.cells().cursorRow; }
+  // A JEDEC file holding `fuses` from fuse 0 on.
+  static std::string jedec(const std::vector<uint8_t>& fuses) {
+    std::string body = "\x02" "design*QF" + std::to_string(fuses.size()) + "*F0*L0 ";
+    for (uint8_t f : fuses) body += static_cast<char>('0' + f);
+    return body + "*\x03" "0000";
+  }
+
+  const Edition& edition;
+  LogicRig logic;
+  FakeClock clock;
+  ScriptedInput keys;
+  RecordingSpeaker speaker;
+  rz::FakeHost services{"./"};
+  Platform platform{clock, keys, nullptr, speaker, services, nullptr};
+  Tui tui;
+  uint16_t flags = editorShown;
+  FakeEditorHost host;
+  Array array;
+  Editor editor;
+};
+
+}  // namespace rz::testing
