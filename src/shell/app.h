@@ -14,6 +14,8 @@
 #include "core/redraw.h"
 #include "core/settings.h"
 #include "link/link.h"
+#include "logic/logic_devices.h"
+#include "ops/logic_bridge.h"
 #include "ops/operations.h"
 #include "ops/parameters.h"
 #include "ops/screen_ops_ui.h"
@@ -96,6 +98,7 @@ class App : public TuiHost, public RomEditorHost {
   void loadFileCommand();
   void loadKeyDataCommand(bool securityKeys);
   void saveKeyDataCommand(bool securityKeys);
+  void checkTestVectorsCommand();
 
   // Options and the configuration file.
   void updateOptionTexts();
@@ -111,6 +114,7 @@ class App : public TuiHost, public RomEditorHost {
   HelpViewer& help() { return help_; }
   ParamStore& params() { return params_; }
   Operations& ops() { return ops_; }
+  LogicDevices& logic() { return logic_; }
   const Edition& edition() const { return edition_; }
   const ShellTexts& texts() const { return shellTexts_; }
 
@@ -161,6 +165,8 @@ class App : public TuiHost, public RomEditorHost {
   ParamStore params_;
   ScreenOpsUi opsUi_;
   Operations ops_;
+  LogicBridge logicBridge_;
+  LogicDevices logic_;
   RomEditor romEditor_;
   HelpViewer help_;
   static constexpr size_t kFileNameRoom = 25;

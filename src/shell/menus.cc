@@ -44,6 +44,7 @@ void App::buildMenus() {
   for (int i = 0; i < 5; ++i) commandsMenu.items[i].handler = [this, k = commandKeys[i]] { runCommandKey(k); };
   commandsMenu.items[6].handler = [this] { ops_.op_special(11, 0); };
   commandsMenu.items[10].handler = [this] { ops_.op_special(2, 1); };
+  commandsMenu.items[11].handler = [this] { checkTestVectorsCommand(); };
   commandsMenu.items[13].handler = [this] { ops_.op_ident(); };
 
   optionMenu = MenuHeader{.column = 43, .row = 1, .width = t.optionMenu.width, .rightColumn = t.optionMenu.rightColumn, .items = {}};
@@ -109,7 +110,7 @@ void App::enableMenuItems() {
   rule(c[8], family.sectorProtection && (row.features & devbits::kProtect) != 0);
   rule(c[9], dev.config_entry >= 0 || row.configPairs() != 0 || (family.z86Options && (row.features & 0xF00)));
   rule(c[10], family.powerOff && row.eraseMode() == 0);
-  rule(c[11], false);  // no test vectors are loaded
+  rule(c[11], logic_.vectorCount() != 0);
   rule(c[12], false);  // no command file is open
   rule(c[13], row.identBytes() != 0);
 
