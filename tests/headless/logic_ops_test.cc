@@ -88,6 +88,34 @@ TEST(LogicSession, Pal16l8DesignLoadsProgramsComparesAndPassesItsVectors) {
   EXPECT_FALSE(has(failed, " Ok  "));
 }
 
+// Esc between two vectors sends the closing vector; a link failure is
+// reported; neither says " Ok  ".
+TEST(LogicSession, TheVectorCheckEndsOnEscAndOnLinkFailures) {
+  OpsHarness t("PAL16L8");
+  t.h.scratch.write("design.jed", pal16l8Design());
+  t.h.keys.key(key::F3).text("design.jed").key(key::Enter);
+  until(t);
+  ASSERT_EQ(t.app().logic().vectorCount(), 2);
+
+  t.wire.sent.clear();
+  t.h.keys.key(key::Esc);  // typed while the first vector goes out
+  EXPECT_EQ(t.ops().op_check_test_vectors(), -1);
+  EXPECT_EQ(t.windows(), 0);
+  const std::vector<Frame> sent = t.framesOf(CMD_VECTOR);
+  ASSERT_EQ(sent.size(), 4u) << "the first vector's three clock values, then the closing one";
+  EXPECT_EQ(sent[0].body[0], 1) << "the first of two, not the last";
+  EXPECT_EQ(sent.back().body, (std::vector<uint8_t>{2, 20, '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
+                                                    '0', '0', '0', '0', '0', '0', '0', '0'}));
+
+  t.h.sim.faults().overload = true;
+  t.answer(key::Enter);
+  EXPECT_EQ(t.ops().op_check_test_vectors(), -1);
+  EXPECT_EQ(t.windows(), 0);
+  t.run([](Operations& o) { return o.op_check_test_vectors(); });
+  EXPECT_TRUE(t.h.screenHas(" Current overload "));
+  EXPECT_FALSE(t.h.screenHas(" Ok  "));
+}
+
 // A load warning that may be passed over, in the error colours.
 TEST(LogicSession, AFuseCountMismatchAsksBeforeTheLoadGoesOn) {
   OpsHarness t("PAL16L8");
