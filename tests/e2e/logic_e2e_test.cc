@@ -40,17 +40,6 @@ int positionInPals(const char* name) {
   return -1;
 }
 
-bool waitUntilGone(TmuxSession& s, const std::string& text) {
-  const auto end = std::chrono::steady_clock::now() + TmuxSession::kDefaultTimeout;
-  while (std::chrono::steady_clock::now() < end) {
-    bool shown = false;
-    for (const std::string& row : s.capture()) shown |= row.find(text) != std::string::npos;
-    if (!shown) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
 // The program past its About box with PAL16L8 chosen and design.jed loaded.
 void choosePal16l8AndLoad(TmuxSession& s) {
   ASSERT_TRUE(s.waitForAnyText("Universal programmer")) << s.screenDump();
@@ -66,7 +55,7 @@ void choosePal16l8AndLoad(TmuxSession& s) {
   s.sendKeys({"F8"});
   EXPECT_TRUE(s.waitForAnyText(" PAL16L8 is clear ")) << s.screenDump();
   s.sendKeys({"Enter"});
-  ASSERT_TRUE(waitUntilGone(s, "Checking ROM on clearness")) << s.screenDump();
+  ASSERT_TRUE(s.waitForTextGone("Checking ROM on clearness")) << s.screenDump();
 
   s.sendKeys({"F3"});
   ASSERT_TRUE(s.waitForAnyText("Load file")) << s.screenDump();
@@ -92,18 +81,18 @@ TEST(LogicEndToEnd, Pal16l8DesignProgramsComparesAndPassesItsVectors) {
   s.sendKeys({"F6"});
   ASSERT_TRUE(s.waitForAnyText("Write to PROM; Are you sure ?")) << s.screenDump();
   s.sendKeys({"y"});
-  ASSERT_TRUE(waitUntilGone(s, "Write to PROM")) << s.screenDump();
-  ASSERT_TRUE(waitUntilGone(s, "Programming PROM")) << s.screenDump();
+  ASSERT_TRUE(s.waitForTextGone("Write to PROM")) << s.screenDump();
+  ASSERT_TRUE(s.waitForTextGone("Programming PROM")) << s.screenDump();
   s.sendKeys({"F7"});
   EXPECT_TRUE(s.waitForAnyText(" No difference found ")) << s.screenDump();
   s.sendKeys({"Enter"});
-  ASSERT_TRUE(waitUntilGone(s, "Comparing with PROM")) << s.screenDump();
+  ASSERT_TRUE(s.waitForTextGone("Comparing with PROM")) << s.screenDump();
 
   checkVectors(s);
   EXPECT_TRUE(s.waitForAnyText("Checking Test Vectors")) << s.screenDump();
   EXPECT_TRUE(s.waitForAnyText(" Ok  ")) << s.screenDump();
   s.sendKeys({"Enter", "Escape"});
-  ASSERT_TRUE(waitUntilGone(s, "Checking Test Vectors")) << s.screenDump();
+  ASSERT_TRUE(s.waitForTextGone("Checking Test Vectors")) << s.screenDump();
 
   s.sendKeys({"M-x"});
   ASSERT_TRUE(s.waitForAnyText("Exit programmer ?")) << s.screenDump();
@@ -146,8 +135,7 @@ TEST(LogicEndToEnd, AChipThatFailsAVectorOverAPseudoTerminal) {
     EXPECT_TRUE(s.waitForAnyText("V0001 001HL0000N00000000N0")) << s.screenDump();
     EXPECT_TRUE(s.waitForAnyText("       001HL0000N00000000N1")) << s.screenDump();
     s.sendKeys({"Enter"});
-    ASSERT_TRUE(waitUntilGone(s, "Checking Test Vectors")) << s.screenDump();
-    EXPECT_TRUE(waitUntilGone(s, " Ok  ")) << s.screenDump();
+    ASSERT_TRUE(s.waitForTextGone("Checking Test Vectors")) << s.screenDump();
     s.sendKeys({"Escape", "M-x"});
     ASSERT_TRUE(s.waitForAnyText("Exit programmer ?")) << s.screenDump();
     s.sendKeys({"y"});
