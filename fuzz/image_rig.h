@@ -19,6 +19,7 @@
 #include "buffer/buffer_store.h"
 #include "buffer/file_stream.h"
 #include "buffer/image_files.h"
+#include "core/device_family.h"
 #include "core/device_state.h"
 #include "core/device_table.h"
 #include "core/settings.h"
@@ -37,7 +38,7 @@ constexpr uint32_t kLargestDevice = 512 * 1024;
 inline std::vector<const DeviceRecord*> loadable_devices() {
   std::vector<const DeviceRecord*> rows;
   for (const DeviceRecord& row : deviceTable())
-    if (isMemoryKind(row.kind) && row.imageSize > 0 && row.imageSize <= kLargestDevice) rows.push_back(&row);
+    if (deviceFamily(row).memoryImage() && row.imageSize > 0 && row.imageSize <= kLargestDevice) rows.push_back(&row);
   return rows;
 }
 
@@ -143,9 +144,7 @@ void run_image_load(const uint8_t* data, size_t size, bool hex, Check check) {
   if (!rig.set_up(in, flags)) return;
   rig.choose_range(in, (flags & 2) != 0);
   MemoryFile file(in.rest(), in.rest_size());
-  MemoryFile::Shape shape;
-  shape.seekable = (flags & 4) == 0;
-  if (flags & 8) shape.fail_after = std::max(0L, static_cast<long>(in.rest_size()) - fail_before_end);
+  const MemoryFile::Shape shape = MemoryFile::steered(flags, fail_before_end, in.rest_size());
   FileStream stream(file.open(shape));
   RZ_FUZZ_CHECK(static_cast<bool>(stream));
   rig.errors.codes.clear();
