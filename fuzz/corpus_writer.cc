@@ -18,6 +18,7 @@
 #include "buffer/file_stream.h"
 #include "core/settings.h"
 #include "image_rig.h"
+#include "logic_rig.h"
 #include "link/link.h"
 #include "ops/parameters.h"
 #include "shell/configuration.h"
@@ -362,6 +363,97 @@ void key_seeds(const fsys::path& root) {
   key.put("controls", keys(false, {{std::string("\0\x7f\x08\ta\r\n", 7), false}}));
 }
 
+// ---------------------------------------------------------------- JEDEC, POF
+
+// The steering bytes of logic_rig.h for the named device.
+Bytes logic_head(rz::fuzz::LogicTarget target, const char* device, uint8_t flags = 0, uint8_t fail_before_end = 0) {
+  const auto rows = rz::fuzz::logic_file_devices(target);
+  size_t index = 0;
+  while (index < rows.size() && std::strcmp(rows[index]->name, device) != 0) ++index;
+  if (index == rows.size()) {
+    std::fprintf(stderr, "no logic-file device %s\n", device);
+    std::exit(1);
+  }
+  return bytes({flags, fail_before_end, static_cast<int>(index & 0xFF), static_cast<int>(index >> 8)});
+}
+
+// The device's file as the program saves it: every other fuse set, or for
+// a configuration EPROM a counting image.
+Bytes saved_logic(const char* device, rz::LogicFileForm form) {
+  rz::fuzz::LogicRig rig;
+  const auto index = rz::findDeviceByName(device);
+  if (!index || !rig.set_up(rz::deviceTable()[static_cast<size_t>(*index)])) std::exit(1);
+  if (form == rz::LogicFileForm::PofMemoryImage) {
+    for (uint32_t a = 0; a < rig.dev.dev_size; a += rig.dev.window_size) {
+      const int n = static_cast<int>(std::min<uint32_t>(rig.dev.window_size, rig.dev.dev_size - a));
+      for (int i = 0; i < n; ++i) rig.store.work_area()[i] = static_cast<uint8_t>((a + static_cast<uint32_t>(i)) * 7);
+      rig.store.buf_write(static_cast<int32_t>(a), n);
+    }
+  } else {
+    for (uint32_t n = 0; n < rig.logic.geometry().fuseCount; ++n) rig.logic.setFuse(static_cast<int>(n % 3 == 0), n);
+  }
+  rz::fuzz::MemoryOut out;
+  if (rig.logic.saveLogicFile(out.stream(), form) != 0) std::exit(1);
+  const auto b = out.bytes();
+  return Bytes(b.begin(), b.end());
+}
+
+// A JEDEC transmission: STX, the fields, ETX and the checksum text.
+Bytes jedec(const std::string& fields, const std::string& checksum = "0000") {
+  return "\x02" "design*\r\n" + fields + "\x03" + checksum + "\r\n";
+}
+
+void logic_seeds(const fsys::path& root) {
+  using rz::LogicFileForm;
+  using rz::fuzz::LogicTarget;
+  const Seeds jed(root, "jedec"), pof(root, "pof");
+  auto head = [](const char* device, uint8_t flags = 0, uint8_t fail = 0) {
+    return logic_head(LogicTarget::Jedec, device, flags, fail);
+  };
+  for (const char* device : {"PAL16L8", "PAL20L8", "ATF16V8", "85C508", "85C22V10", "556RT1"})
+    jed.put(std::string("saved_") + device, head(device) + saved_logic(device, LogicFileForm::Jedec));
+  jed.put("vectors", head("PAL16L8") + jedec("QP20*QF2048*QV3*F0*L0 1101*X1*P 20 19 18 1 2 3*"
+                                               "V0001 C01HLXXXXN00000000N*V2 1111111111HHHHLLLLN1*V0003 KUDZFPX*"));
+  jed.put("two_clocks", head("PAL16L8") + jedec("QV1*V1 CK010101010101010101*"));
+  jed.put("above_qv", head("ATF16V8") + jedec("QV1*V1 0*V2 1*V3 H*V0 L*"));
+  jed.put("no_qv", head("PAL16L8", 0) + jedec("V1 01*V2 10*"));
+  jed.put("no_qv_esc", head("PAL16L8", 2) + jedec("V1 01*"));
+  jed.put("many_vectors_file", head("EPM7064LC84") + jedec("QV1000*V1000 01HL*V1 10*"));
+  jed.put("lower_case", head("PAL16L8") + jedec("qf2048*Qf2048*l0 0110*f1*"));
+  jed.put("l_before_f", head("PAL16L8") + jedec("L10 11*F0*L2040 101010101*"));
+  jed.put("fuse_count_mismatch", head("PAL16L8") + jedec("QF2194*QP24*L0 1*"));
+  jed.put("fuse_count_mismatch_esc", head("PAL16L8", 2) + jedec("QF2194*L0 1*"));
+  jed.put("beyond_fuse_count", head("85C508") + jedec("L250 111111111111*L70000 1*"));
+  jed.put("bad_checksum", head("PAL16L8") + jedec("L0 1*", "1234"));
+  jed.put("bad_checksum_off", head("PAL16L8", 1) + jedec("L0 1*", "1234"));
+  jed.put("wide_checksum", head("PAL16L8") + jedec("L0 1*", "12345"));
+  jed.put("no_stx", head("PAL16L8") + "QF2048*L0 1*\x03" "0000");
+  jed.put("no_checksum", head("PAL16L8") + "\x02" "L0 1*\x03");
+  jed.put("eof_in_field", head("PAL20L8") + "\x02" "L0 1010");
+  jed.put("pipe_read_error", head("PAL16L8", 4 | 8, 6) + jedec("QF2048*L0 1111*L100 0000*"));
+
+  auto phead = [](const char* device, uint8_t flags = 0, uint8_t fail = 0) {
+    return logic_head(LogicTarget::Pof, device, flags, fail);
+  };
+  const Bytes pal = saved_logic("PAL16L8", LogicFileForm::PofFuseMap);
+  pof.put("fuse_map_pal16l8", phead("PAL16L8") + pal);
+  pof.put("fuse_map_epm7064", phead("EPM7064LC44") + saved_logic("EPM7064LC44", LogicFileForm::PofFuseMap));
+  pof.put("fuse_map_plm", phead("556RT1") + saved_logic("556RT1", LogicFileForm::PofFuseMap));
+  pof.put("memory_image_epc1064", phead("EPC1064") + saved_logic("EPC1064", LogicFileForm::PofMemoryImage));
+  pof.put("image_into_fuse_map", phead("PAL16L8") + saved_logic("EPC1064", LogicFileForm::PofMemoryImage));
+  pof.put("fuse_map_into_image", phead("EPC1064") + pal);
+  Bytes bad_crc = pal;
+  bad_crc[bad_crc.size() / 2] ^= 0x01;
+  pof.put("bad_crc", phead("PAL16L8") + bad_crc);
+  pof.put("bad_crc_off", phead("PAL16L8", 1) + bad_crc);
+  pof.put("cut_short", phead("PAL16L8") + pal.substr(0, pal.size() - 7));
+  pof.put("read_error", phead("PAL16L8", 8, 9) + pal);
+  pof.put("not_pof", phead("EPC1064") + "\x02" "L0 1*\x03" "0000");
+  Bytes big_endian = pal;
+  big_endian[4] = 1;  // a byte-order word that is not 0
+  pof.put("byte_order", phead("PAL16L8") + big_endian);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -376,5 +468,6 @@ int main(int argc, char** argv) {
   param_seeds(root);
   link_seeds(root);
   key_seeds(root);
+  logic_seeds(root);
   return 0;
 }

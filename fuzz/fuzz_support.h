@@ -56,6 +56,15 @@ class MemoryFile {
   MemoryFile(const MemoryFile&) = delete;
   MemoryFile& operator=(const MemoryFile&) = delete;
 
+  // The shape steering flags ask for: bit 2 a pipe, bit 3 reads that fail
+  // from `fail_before_end` bytes before the end of `size` bytes on.
+  static Shape steered(uint8_t flags, uint8_t fail_before_end, size_t size) {
+    Shape shape;
+    shape.seekable = (flags & 4) == 0;
+    if (flags & 8) shape.fail_after = std::max(0L, static_cast<long>(size) - fail_before_end);
+    return shape;
+  }
+
   std::FILE* open(Shape shape) {
     shape_ = shape;
     pos_ = 0;

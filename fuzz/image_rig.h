@@ -156,9 +156,7 @@ void run_image_load(const uint8_t* data, size_t size, bool hex, Check check) {
   if (!rig.set_up(in, flags)) return;
   rig.choose_range(in, (flags & 2) != 0);
   MemoryFile file(in.rest(), in.rest_size());
-  MemoryFile::Shape shape;
-  shape.seekable = (flags & 4) == 0;
-  if (flags & 8) shape.fail_after = std::max(0L, static_cast<long>(in.rest_size()) - fail_before_end);
+  const MemoryFile::Shape shape = MemoryFile::steered(flags, fail_before_end, in.rest_size());
   FileStream stream(file.open(shape));
   RZ_FUZZ_CHECK(static_cast<bool>(stream));
   rig.errors.codes.clear();

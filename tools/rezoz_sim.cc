@@ -33,6 +33,7 @@ const char kUsage[] =
     "  --noise N          N noise bytes before every answer\n"
     "  --silent | --wrong-chip | --unsupported | --write-failure | --not-blank | --overload\n"
     "  --ack-only         acknowledge commands, then send nothing more (try Esc in the long waits)\n"
+    "  --fail-vectors     answer every test vector with its last pin changed\n"
     "  --serial N         serial number of the programmer\n"
     "  --firmware TEXT    firmware text of the programmer\n";
 
@@ -134,6 +135,8 @@ int main(int argc, char** argv) {
       f.overload = true;
     } else if (a == "--ack-only") {
       f.ackOnly = true;
+    } else if (a == "--fail-vectors") {
+      f.failVectors = true;
     } else if (a == "--serial") {
       ok = takeNumber(i, argc, argv, serial) && serial >= 0 && serial <= 65535;
     } else if (a == "--firmware") {

@@ -83,6 +83,49 @@ int16_t LogicDevices::readFuseMap(int32_t first, int32_t end) {
   return 0;
 }
 
+int16_t LogicDevices::verifyFuseMapRead(int32_t first, int32_t end, int attempts, uint32_t& at) {
+  if (!startTransfer(first, end)) return -1;
+  LogicLink& link = ports_.link;
+  TransferForm form(map_);
+  uint8_t* state = map_.statePlane();
+  const uint8_t* present = map_.presentPlane();
+  std::array<uint8_t, 256> last{}, again{};
+  const int size = readBlockSize();
+  for (int32_t a = first; a < end; a += size) {
+    const int n = static_cast<int>(std::min<int32_t>(size, end - a));
+    auto read = [&](uint8_t* into) {
+      return link.link_set_address_or_report(static_cast<uint32_t>(a)) == 0 && link.link_read_block_or_report(into, n) == 0;
+    };
+    // The first byte whose fuses differ between two reads; -1 when none does.
+    auto differ = [&](const uint8_t* x, const uint8_t* y) {
+      for (int i = 0; i < n; ++i)
+        if (((x[i] ^ y[i]) & present[a + i]) != 0) return i;
+      return -1;
+    };
+    if (blockHasFuses(a, n)) {
+      if (!read(last.data())) return -1;
+      int d = differ(state + a, last.data());
+      for (int k = 0; d >= 0 && k < attempts; ++k) {
+        if (!read(again.data())) return -1;
+        if (differ(state + a, again.data()) < 0) {
+          d = -1;  // the first read stands
+        } else if ((d = differ(last.data(), again.data())) < 0) {
+          std::memcpy(state + a, again.data(), static_cast<size_t>(n));
+        } else {
+          last = again;
+        }
+      }
+      if (d >= 0) {
+        std::memcpy(state + a, last.data(), static_cast<size_t>(n));
+        at = static_cast<uint32_t>(a + d);
+        return 1;
+      }
+    }
+    if (link.progress_advance(n) != 0) return -1;
+  }
+  return 0;
+}
+
 int16_t LogicDevices::programFuseMap(int32_t first, int32_t end) {
   if (!startTransfer(first, end)) return -1;
   LogicLink& link = ports_.link;

@@ -3,14 +3,13 @@
 // EPROMs), the fuse transfers with the programmer and the test vectors.
 //
 // Wiring (the program object):
-//   LogicDevices logic(dev, buffer, {ui, link /* file errors */, host, logicLink}, *edition.logic);
+//   LogicBridge bridge(ops, link, opsUi, settings);  // ops/logic_bridge.h
+//   LogicDevices logic(dev, buffer, {opsUi, link /* file errors */, bridge, bridge}, *edition.logic);
 //   imageFiles.set_logic_handler(&logic);
-//   // device_setup, after the device state is filled (its steps 1, 7, 9, 10):
-//   if (!logic.setUpDevice()) { ops.fuse_memory_check(false); return -1; }
-//   ops.setFuseStoreHeld([&] { return logic.storeHeld(); });
-//   ops.setPldType([&] { return logic.pldType(); });
-// `host` and `logicLink` are the operations' side: LogicHost::fuse_memory_check
-// is Operations::fuse_memory_check, the rest the link, the progress frame and
+//   ops.setLogic(&logic);
+//   device_setup(row, dev, settings, buffer, ui, *edition.ops, &logic);
+// The bridge is the operations' side: LogicHost::fuse_memory_check is
+// Operations::fuse_memory_check, the rest the link, the progress frame and
 // the difference list.
 //
 // Results of the files are those of buffer/logic_files.h; the transfers answer
@@ -95,8 +94,15 @@ class LogicDevices : public LogicFileHandler {
   // caller decides (hasSecretBitList).
   int16_t writeSecretBits();
   bool hasSecretBitList() const { return map_.secretBits() != nullptr; }
+  // The verify of a read: every block with fuses read again; one whose
+  // fuses differ from the map's is read until two reads agree (at most
+  // `attempts` more times) and the map takes what they agree on. 0; -1 after
+  // a failure (reported, progress window closed) or Esc; 1 when no two reads
+  // agreed, with `at` the first plane byte on which the last two differ.
+  int16_t verifyFuseMapRead(int32_t first, int32_t end, int attempts, uint32_t& at);
   // The ident words into `words` (at least 4); -1 also without a list.
   int16_t readFuseIdent(std::span<uint16_t> words);
+  bool hasIdentList() const { return map_.identList() != nullptr; }
   void switchFuseLayout(int variant) { map_.switchFuseLayout(variant); }
   // 0 next, 1 no more vectors, 2 failed or bad (box shown), other values a
   // link code; index -1 sends the closing vector.

@@ -1,18 +1,28 @@
 #include "ops/device_setup.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "buffer/buffer_store.h"
 #include "core/device_state.h"
 #include "core/device_table.h"
 #include "core/settings.h"
+#include "logic/family_tables.h"
+#include "logic/logic_devices.h"
 #include "ops/param_sets.h"
 #include "texts/ops_texts.h"
 #include "tui/ui_port.h"
 
 namespace rz {
+
+std::string noFuseMemoryText(const OpsTexts& texts, uint32_t devSize) {
+  char out[96];
+  std::snprintf(out, sizeof out, texts.noFuseMemory, 2L * static_cast<long>(devSize));
+  return out;
+}
+
 int device_setup(const DeviceRecord& row, DeviceState& dev, Settings& settings, BufferStore& buffer, UiPort& ui,
-                 const OpsTexts& texts) {
+                 const OpsTexts& texts, LogicDevices* logic) {
   dev.config_size = 0;
   dev.aux_size = 0;
   dev.config_entry = -1;
@@ -72,6 +82,14 @@ int device_setup(const DeviceRecord& row, DeviceState& dev, Settings& settings, 
     buffer.buf_release();
   }
   if (family.fuseMap()) settings.display_mode &= 3;
+  if (logic != nullptr) {
+    if (!logic->setUpDevice()) {
+      ui.showMessage(MessageKind::Error, noFuseMemoryText(texts, dev.dev_size));
+      return -1;
+    }
+    const int type = logic->pldType();
+    dev.pld_ident_capable = family.fuseMap() && type >= kPldEpm7064First && type <= kPldEpm7064Last ? 1 : 0;
+  }
   return dev.pld_ident_capable;
 }
 

@@ -8,6 +8,8 @@
 #include "core/device_table.h"
 #include "core/settings.h"
 #include "link/link.h"
+#include "logic/logic_devices.h"
+#include "ops/device_setup.h"
 #include "ops/operations.h"
 #include "ops/ops_ui.h"
 #include "texts/link_texts.h"
@@ -95,8 +97,8 @@ int16_t Operations::check_range(int32_t start, int32_t end) {
 }
 
 int16_t Operations::fuse_memory_check(bool close_window) {
-  if (!dev_.family().fuseMap() || (fuseStoreHeld_ && fuseStoreHeld_())) return 0;
-  ui_.showMessage(MessageKind::Error, format(tx_.noFuseMemory, 2L * static_cast<long>(dev_.dev_size)));
+  if (!dev_.family().fuseMap() || (logic_ != nullptr && logic_->storeHeld())) return 0;
+  ui_.showMessage(MessageKind::Error, noFuseMemoryText(tx_, dev_.dev_size));
   if (close_window) ui_.closeWindow();
   return -1;
 }

@@ -8,6 +8,7 @@
 #include "core/device_state.h"
 #include "core/device_table.h"
 #include "link/link.h"
+#include "logic/logic_devices.h"
 #include "ops/operations.h"
 #include "ops/param_sets.h"
 #include "ops/ops_ui.h"
@@ -52,13 +53,16 @@ int16_t Operations::op_ident() {
     layout = Layout::PldSignature;
     lines = 3;
   }
-  // The plain fuse-map record comes from the logic subsystem's fuse transfer.
-  if (family.fuseMap() && layout == Layout::Kind) return logicUnavailable();
+  // The plain fuse-map record comes from the type's ident list; a type
+  // without one shows the codes of the reply as other devices do.
+  if (family.fuseMap() && layout == Layout::Kind && logic_ == nullptr) return logicUnavailable();
+  const bool fuseRecord = family.fuseMap() && layout == Layout::Kind && logic_->hasIdentList();
 
   progress_open(tx_.readingIdent);
   if (operation_prologue(kAreaSignature) != 0) return -1;
   std::array<uint8_t, 20> r{};
-  if (link_.link_read_block_or_report(r.data(), 20) != 0) return -1;
+  std::array<uint16_t, 4> words{};
+  if (fuseRecord ? logic_->readFuseIdent(words) != 0 : link_.link_read_block_or_report(r.data(), 20) != 0) return -1;
   progress_bar(100);
 
   std::vector<std::string> shown(static_cast<size_t>(lines));
@@ -66,7 +70,10 @@ int16_t Operations::op_ident() {
     if (line < lines) shown[static_cast<size_t>(line)] = std::move(text);
   };
   const IdentLayout kind = layout == Layout::Kind ? family.ident : IdentLayout::FuseMap;
-  if (kind == IdentLayout::Mcu8751) {
+  if (fuseRecord) {
+    put(0, format(tx_.fuseDeviceCode, words[0]));
+    if (dev_.dev_ident_bytes > 1) put(1, format(tx_.fuseManufacturerCode, words[1]));
+  } else if (kind == IdentLayout::Mcu8751) {
     put(0, format(tx_.manufacturerCode, r[0]));
     std::string code = format(tx_.deviceCode, r[1]);
     for (int i = 2; i < dev_.dev_ident_bytes && i < 20; ++i) code += format(tx_.moreCode, r[static_cast<size_t>(i)]);
@@ -98,7 +105,7 @@ int16_t Operations::op_ident() {
       i = 8;
     }
     const std::string text = textAt(r, 0, i);
-    const int pldType = pldType_ ? pldType_() : -1;
+    const int pldType = logic_ != nullptr ? logic_->pldType() : -1;
     if (lines == 3 && pldType == 11) {
       put(0, text);
     } else {

@@ -1,11 +1,13 @@
 // Blank check, test on write, the configuration read and the special writes.
 #include <algorithm>
+#include <optional>
 
 #include "buffer/buffer_store.h"
 #include "core/device_state.h"
 #include "core/device_table.h"
 #include "core/settings.h"
 #include "link/link.h"
+#include "logic/logic_devices.h"
 #include "ops/operations.h"
 #include "ops/ops_ui.h"
 #include "texts/ops_texts.h"
@@ -21,11 +23,18 @@ constexpr uint32_t kSpecialAddress[kSpecialEntries] = {kAreaA,      kAreaSignatu
 }  // namespace
 
 int16_t Operations::op_blank_check() {
-  if (dev_.family().fuseMap()) return logicUnavailable();
+  const bool fuses = dev_.family().fuseMap();
+  if (fuses && logic_ == nullptr) return logicUnavailable();
   progress_open(tx_.checking);
   if (operation_prologue(kAreaBlankCheck) != 0) return -1;
-  const int16_t r = link_.link_blank_check();
-  progress_bar(100);
+  int16_t r = 0;
+  if (fuses) {
+    r = logic_->blankCheckFuseMap();
+    if (r < 0) return -1;  // reported, the progress window closed
+  } else {
+    r = link_.link_blank_check();
+    progress_bar(100);
+  }
   if (r == 0 || r == 1) {
     ui_.showMessage(r == 0 ? MessageKind::Info : MessageKind::Warning,
                     format(r == 0 ? tx_.isClear : tx_.isNotClear, dev_.dev_name));
@@ -71,11 +80,13 @@ int16_t Operations::test_write_possible(int32_t start, int32_t end) {
 }
 
 int16_t Operations::op_test_on_write(int32_t start, int32_t end) {
-  if (!dev_.family().memoryImage()) return logicUnavailable();
-  BufferUse use(*this);
+  const bool memory = dev_.family().memoryImage();
+  if (!memory && !logicTransfersReady()) return -1;
+  std::optional<BufferUse> use;
+  if (memory) use.emplace(*this);
   progress_open(tx_.testing);
   if (operation_prologue(static_cast<uint32_t>(start)) != 0) return -1;
-  const int16_t c = test_write_possible(start, end);
+  const int16_t c = memory ? test_write_possible(start, end) : testLogic(start, end);
   if (c != -1) {
     ui_.showMessage(c != 0 ? MessageKind::Warning : MessageKind::Info,
                     format(tx_.writingPossible, dev_.dev_name, c != 0 ? tx_.notWord : ""));
@@ -101,8 +112,14 @@ int16_t Operations::op_special(uint16_t entry, uint16_t argument) {
   const int first = argument & 0xFF;
   const int last = (argument >> 8) & 0xFF;  // one past the last item
   const bool perItem = (row_().features & 0x100) != 0;
-  // Fuse-map devices write their secret bits through the logic subsystem.
-  if (dev_.family().fuseMap() && !range && entry != 1) return logicUnavailable();
+  // Fuse-map devices write their secret bits through the logic subsystem,
+  // from their type's list; a type without one has nothing to write.
+  const bool secretBits = dev_.family().fuseMap() && !range && entry != 1;
+  if (secretBits && logic_ == nullptr) return logicUnavailable();
+  if (secretBits && !logic_->hasSecretBitList()) {
+    ui_.showMessage(MessageKind::Error, textWithName(tx_.noSecretBits, dev_.dev_name));
+    return -1;
+  }
   // An empty range with one command per item would send nothing at all.
   if (range && perItem && first >= last) return -1;
 
@@ -143,7 +160,9 @@ int16_t Operations::op_special(uint16_t entry, uint16_t argument) {
   const uint32_t address = kSpecialAddress[entry];
   if (!range) {
     if (operation_prologue(address) != 0) return -1;
-    if (dev_.family().fuseMap()) {
+    if (secretBits) {
+      if (logic_->writeSecretBits() != 0) return -1;
+    } else if (dev_.family().fuseMap()) {
       const uint8_t erase[2] = {0, 0};
       if (link_.link_write_block_or_report(erase, 2) != 0) return -1;
     } else if (link_.link_write_block_or_report(data.data(), count) != 0) {

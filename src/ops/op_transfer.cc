@@ -74,7 +74,7 @@ int Operations::fitBlock(int32_t cur, int32_t end, int& n, bool& resync, int roo
 }
 
 int16_t Operations::op_read(int32_t start, int32_t end) {
-  if (!dev_.family().memoryImage()) return logicUnavailable();
+  if (!dev_.family().memoryImage()) return readLogic(start, end);
   BufferUse use(*this);
   progress_open(tx_.reading);
   if (operation_prologue(static_cast<uint32_t>(start)) != 0) return -1;
@@ -122,7 +122,7 @@ int16_t Operations::op_read(int32_t start, int32_t end) {
 // ---------------------------------------------------------------- program
 
 int16_t Operations::op_program(int32_t start, int32_t end) {
-  if (!dev_.family().memoryImage()) return logicUnavailable();
+  if (!dev_.family().memoryImage()) return programLogic(start, end);
   if (!ui_.confirm(tx_.programQuestion, false)) return -1;
   BufferUse use(*this);
   progress_open(tx_.programming);
@@ -264,7 +264,7 @@ int16_t Operations::compareEeprom(DeviceBlock& device) {
 }
 
 int16_t Operations::op_compare(int32_t start, int32_t end) {
-  if (!dev_.family().memoryImage()) return logicUnavailable();
+  if (!dev_.family().memoryImage()) return compareLogic(start, end);
   BufferUse use(*this);
   progress_open(tx_.comparing);
   if (operation_prologue(static_cast<uint32_t>(start)) != 0) return -1;

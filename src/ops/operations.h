@@ -13,9 +13,12 @@
 //                  [this]() -> const DeviceRecord& { return deviceTable()[currentDeviceIndex]; });
 //   ops.op_read(dev.dev_base, dev.dev_size);
 //
-// PLM and fuse-map devices (kinds 11-15) hand their transfers to the logic
-// subsystem; until it is part of the program those operations show
-// OpsTexts::logicUnavailable and answer -1.
+// PLM and fuse-map devices hand their transfers to the logic subsystem:
+//   ops.setLogic(&logic);
+// The PLM device's transfers and the array PALs' compare and test belong to
+// their editors (setEditorTransfers). Until they are given, PLM transfers show
+// OpsTexts::logicUnavailable and answer -1, and the array PALs compare and
+// test through the fuse-map path of the other PALs.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -31,6 +34,7 @@ struct OpsTexts;
 struct Settings;
 class BufferStore;
 class Link;
+class LogicDevices;
 class OpsUi;
 
 // Programmer address areas.
@@ -86,19 +90,30 @@ class Operations {
   int16_t op_read_configuration();
   int16_t op_special(uint16_t entry, uint16_t argument);
 
+  // 0 all vectors passed, -1 otherwise.
+  int16_t op_check_test_vectors();
+
   // ---- Identification ----------------------------------------------------------
   int16_t op_ident();
 
-  // ---- What the logic subsystem will supply --------------------------------------
-  // The PLD type of the current fuse-map device (-1: none known).
-  void setPldType(std::function<int()> f) { pldType_ = std::move(f); }
-  // Whether a fuse-map store is held for the current device.
-  void setFuseStoreHeld(std::function<bool()> f) { fuseStoreHeld_ = std::move(f); }
+  // ---- Logic devices -------------------------------------------------------------
+  // The fuse maps, their transfers and the test vectors; null: none.
+  void setLogic(LogicDevices* logic) { logic_ = logic; }
+  // The transfers of the PLM editor and the PAL editor: each answers like
+  // the fuse transfers (failures reported, the progress window closed).
+  struct EditorTransfers {
+    std::function<int16_t()> programPlm;             // 0 / -1
+    std::function<int32_t(int mode)> transferPlm;      // 0 read, 1 compare, 2 test: differences or -1
+    std::function<int32_t(int mode)> comparePalArray;  // 1 compare, 2 test: differences or -1
+  };
+  void setEditorTransfers(EditorTransfers t) { editorTransfers_ = std::move(t); }
 
   // Told each percentage the progress bar is drawn for (tests, views).
   void setProgressObserver(std::function<void(int)> f) { progressObserver_ = std::move(f); }
   int progressPercent() const { return lastPercent_; }
   uint32_t differencesTotal() const { return diffTotal_; }
+  // Differences recorded and not listed yet.
+  int differencesPending() const { return pendingCount_; }
 
  private:
   struct Difference {
@@ -152,6 +167,17 @@ class Operations {
   int16_t readVerifyFailed(uint32_t at);
   // Shows that PLM and fuse-map transfers are not available; -1.
   int16_t logicUnavailable();
+  // The logic devices' side of read, program, compare and test on write
+  // (op_logic.cc). False from the check: this build cannot move the device's
+  // data (after the message).
+  bool logicTransfersReady();
+  int16_t readLogic(int32_t start, int32_t end);
+  int16_t programLogic(int32_t start, int32_t end);
+  int16_t compareLogic(int32_t start, int32_t end);
+  // 0 writable, 1 not, -1 failed.
+  int16_t testLogic(int32_t start, int32_t end);
+  // The editors' counts of differences as the test's answer.
+  static int16_t writable(int32_t differences) { return differences < 0 ? -1 : differences > 0 ? 1 : 0; }
   void closeProgress();
   // Formats one of the program's own texts.
   std::string format(const char* text, ...) const __attribute__((format(printf, 2, 3)));
@@ -176,8 +202,8 @@ class Operations {
   const OpsTexts& tx_;
   const LinkTexts& linkTx_;
   CurrentRow row_;
-  std::function<int()> pldType_;
-  std::function<bool()> fuseStoreHeld_;
+  LogicDevices* logic_ = nullptr;
+  EditorTransfers editorTransfers_;
   std::function<void(int)> progressObserver_;
 
   // Progress of the running transfer.

@@ -1,6 +1,6 @@
 // What the device operations show and ask, beyond the back end's UiPort:
-// the completion beep, the key warnings, Compare's difference list and the
-// identification. The full-screen program draws its windows (ScreenOpsUi);
+// the completion beep, the key warnings, Compare's difference list, the
+// identification and the boxes of the logic devices. The full-screen program draws its windows (ScreenOpsUi);
 // a runner without the screen can answer with plain lines.
 #pragma once
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "logic/logic_ports.h"
 #include "tui/ui_port.h"
 
 namespace rz {
@@ -35,6 +36,10 @@ class OpsUi : public UiPort {
   // The chip's identification, one text per line of its window; waits for a
   // key.
   virtual void showIdentification(std::string_view title, std::span<const std::string> lines) = 0;
+  // A box in the colours of `kind`, silent, with a title on its frame (may
+  // be empty) and `width` columns inside (0: as wide as its lines need);
+  // waits for one key, closes and returns the key.
+  virtual uint16_t keyBox(MessageKind kind, std::string_view title, int width, std::span<const BoxLine> lines) = 0;
 };
 
 }  // namespace rz

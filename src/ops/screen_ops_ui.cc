@@ -65,4 +65,24 @@ void ScreenOpsUi::showIdentification(std::string_view title, std::span<const std
   tui_.closeWindow();
 }
 
+uint16_t ScreenOpsUi::keyBox(MessageKind kind, std::string_view title, int width, std::span<const BoxLine> lines) {
+  int inside = width;
+  if (inside <= 0) {
+    inside = static_cast<int>(title.size()) + 2;
+    for (const BoxLine& l : lines) inside = std::max(inside, l.column + static_cast<int>(l.text.size()) + 1);
+  }
+  inside = std::min(inside, kScreenCols - 4);
+  const Colour colour = kind == MessageKind::Error ? errorColour : kind == MessageKind::Warning ? warningColour : infoColour;
+  tui_.openDialog(title, -inside, static_cast<int>(lines.size()), tui_.colour(colour), 256);
+  int line = 0;
+  // Lines stay inside the box.
+  for (const BoxLine& l : lines) {
+    const int column = std::clamp(l.column, 0, inside - 1);
+    showText(line++, column, std::string_view(l.text).substr(0, static_cast<size_t>(inside - column)));
+  }
+  const uint16_t k = tui_.readKey();
+  tui_.closeWindow();
+  return k;
+}
+
 }  // namespace rz

@@ -26,6 +26,7 @@ class ScreenOpsUi : public OpsUi {
   bool warningQuestion(std::string_view title, std::string_view first, std::string_view second) override;
   bool showDifferences(const DifferencePage& page) override;
   void showIdentification(std::string_view title, std::span<const std::string> lines) override;
+  uint16_t keyBox(MessageKind kind, std::string_view title, int width, std::span<const BoxLine> lines) override;
 
  private:
   void showText(int line, int column, std::string_view text);

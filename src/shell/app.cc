@@ -39,9 +39,13 @@ App::App(Platform& platform, const Edition& edition, std::string programPath)
       opsUi_(tui_),
       ops_(opsUi_, link_, buffer_, dev, settings, *edition.ops, *edition.link,
            [this]() -> const DeviceRecord& { return deviceTable()[static_cast<size_t>(currentDeviceIndex)]; }),
+      logicBridge_(ops_, link_, opsUi_, settings),
+      logic_(dev, buffer_, {opsUi_, link_, logicBridge_, logicBridge_}, *edition.logic),
       romEditor_(tui_, buffer_, files_, dev, settings, redrawFlags, *this, *edition.romed),
       help_(tui_, edition) {
   tui_.setHost(this);
+  files_.set_logic_handler(&logic_);
+  ops_.setLogic(&logic_);
   link_.setParameterBlockBuilder([this](uint8_t* out) { return buildParameterBlock(out); });
   link_.setCancelCheck([this] { return tui_.escTyped(); });
   // The blank-check time-out counts the device's cells, whatever view of the
@@ -60,7 +64,9 @@ App::~App() = default;
 int App::buildParameterBlock(uint8_t* out) {
   const DeviceRecord& row = deviceTable()[static_cast<size_t>(currentDeviceIndex)];
   return params_.build_parameter_block(std::span<uint8_t, kParamBlockSize>(out, kParamBlockSize), dev,
-                                       {.parameterKey = row.parameterKey, .pldType = -1, .switchFuseLayout = {}});
+                                       {.parameterKey = row.parameterKey,
+                                        .pldType = logic_.pldType(),
+                                        .switchFuseLayout = [this](int variant) { logic_.switchFuseLayout(variant); }});
 }
 
 std::string App::programDirectory() const {
@@ -131,7 +137,7 @@ void App::startup() {
 void App::setUpDevice() {
   const auto table = deviceTable();
   if (currentDeviceIndex < 0 || currentDeviceIndex >= static_cast<int>(table.size())) currentDeviceIndex = 0;
-  device_setup(table[static_cast<size_t>(currentDeviceIndex)], dev, settings, buffer_, tui_, *edition_.ops);
+  device_setup(table[static_cast<size_t>(currentDeviceIndex)], dev, settings, buffer_, tui_, *edition_.ops, &logic_);
 }
 
 void App::detectProgrammer() { link_.detect_programmer(tui_.cells()); }
@@ -195,6 +201,7 @@ int App::programRange(int32_t start, int32_t end) { return ops_.op_program(start
 int App::compareRange(int32_t start, int32_t end) { return ops_.op_compare(start, end); }
 int App::testRange(int32_t start, int32_t end) { return ops_.op_test_on_write(start, end); }
 int App::printRange(int32_t start, int32_t end) { return printBuffer(start, end); }
+void App::checkTestVectorsCommand() { ops_.op_check_test_vectors(); }
 
 namespace {
 // editorExit: the key that ended the editor (any of these bits), and whether a

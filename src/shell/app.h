@@ -17,6 +17,8 @@
 #include "core/redraw.h"
 #include "core/settings.h"
 #include "link/link.h"
+#include "logic/logic_devices.h"
+#include "ops/logic_bridge.h"
 #include "ops/operations.h"
 #include "ops/parameters.h"
 #include "ops/screen_ops_ui.h"
@@ -134,6 +136,7 @@ class App : public TuiHost, public RomEditorHost {
   // The PLM and PAL listings, which come with their editors (with the
   // progress bar or, on the screen, a key awaited at the end): 0 done, -1 stopped.
   std::function<int(PrintOutput& out, bool withProgress)> logicListing;
+  void checkTestVectorsCommand();
 
   // Options and the configuration file.
   void updateOptionTexts();
@@ -149,6 +152,7 @@ class App : public TuiHost, public RomEditorHost {
   HelpViewer& help() { return help_; }
   ParamStore& params() { return params_; }
   Operations& ops() { return ops_; }
+  LogicDevices& logic() { return logic_; }
   const Edition& edition() const { return edition_; }
   const ShellTexts& texts() const { return shellTexts_; }
 
@@ -191,6 +195,8 @@ class App : public TuiHost, public RomEditorHost {
   ParamStore params_;
   ScreenOpsUi opsUi_;
   Operations ops_;
+  LogicBridge logicBridge_;
+  LogicDevices logic_;
   RomEditor romEditor_;
   HelpViewer help_;
   static constexpr size_t kFileNameRoom = 25;

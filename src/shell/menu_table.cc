@@ -22,6 +22,7 @@ bool configurable(const MenuContext& c) {
 }
 bool ramPowerOff(const MenuContext& c) { return c.family.powerOff && c.row.eraseMode() == 0; }
 bool identifiable(const MenuContext& c) { return c.row.identBytes() != 0; }
+bool vectorsLoaded(const MenuContext& c) { return c.testVectors != 0; }
 bool printable(const MenuContext& c) {
   return !c.row.jedecOnly() && (c.family.printing == Printing::Image ||
                                 (c.family.printing == Printing::ArrayPalOnly && c.row.arrayPal()));
@@ -71,7 +72,8 @@ constexpr MenuRecord kRecords[] = {
      [](App& a, MenuId) { a.configurationCommand(); }, configurable},
     {MenuId::PowerOff, &App::commandsMenu, &T::powerOff, nullptr, [](App& a, MenuId) { a.ops().op_special(2, 1); },
      ramPowerOff},
-    {MenuId::CheckTestVectors, &App::commandsMenu, &T::checkTestVectors},
+    {MenuId::CheckTestVectors, &App::commandsMenu, &T::checkTestVectors, nullptr,
+     [](App& a, MenuId) { a.checkTestVectorsCommand(); }, vectorsLoaded},
     {MenuId::Execute, &App::commandsMenu, &T::execute},
     {MenuId::IdentInformation, &App::commandsMenu, &T::identInformation, nullptr,
      [](App& a, MenuId) { a.ops().op_ident(); }, identifiable},

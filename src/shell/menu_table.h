@@ -84,6 +84,7 @@ struct MenuContext {
   const DeviceRecord& row;
   const DeviceFamily& family;
   const DeviceState& dev;
+  int testVectors;       // loaded with the last JEDEC file
 };
 
 struct MenuRecord {

@@ -75,7 +75,8 @@ MenuItem& App::menuItem(MenuId id) {
 }
 
 void App::enableMenuItems() {
-  const MenuContext context{deviceTable()[static_cast<size_t>(currentDeviceIndex)], dev.family(), dev};
+  const MenuContext context{deviceTable()[static_cast<size_t>(currentDeviceIndex)], dev.family(), dev,
+                            logic_.vectorCount()};
   // An item is offered when its command is part of the program and the
   // current device has what the command works on.
   for (const MenuRecord& r : menuRecords()) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/keys.h"
 #include "ops/ops_ui.h"
 #include "tui/ui_port.h"
 
@@ -79,6 +80,10 @@ class RecordingUi : public OpsUi {
   void showIdentification(std::string_view, std::span<const std::string> lines) override {
     identification.assign(lines.begin(), lines.end());
   }
+  uint16_t keyBox(MessageKind kind, std::string_view title, int, std::span<const BoxLine> lines) override {
+    boxes.push_back({kind, std::string(title), {lines.begin(), lines.end()}});
+    return boxKey;
+  }
 
   std::vector<Message> messages;
   std::vector<std::string> questions, warnings;
@@ -92,6 +97,13 @@ class RecordingUi : public OpsUi {
   std::vector<DifferenceList> differenceLists;
   int escAtList = -1;                 // Esc is pressed in this difference list (1 = the first)
   std::vector<std::string> identification;
+  struct Box {
+    MessageKind kind;
+    std::string title;
+    std::vector<BoxLine> lines;
+  };
+  std::vector<Box> boxes;             // the logic devices' key boxes
+  uint16_t boxKey = key::Enter;       // the key that answers each of them
 
  private:
   int openProgress_ = 0;

@@ -13,6 +13,7 @@ const OpsTexts kOpsTextsEn{
                    "\"Security keys\" to be burned into device! Are you sure? [Y/N]"},
     .keyMismatch = {"\"Security keys\" not identical to one in main buffer!", "Are you sure? [Y/N]"},
     .logicUnavailable = "%s: logic device operations are not available in this version",
+    .noSecretBits = "Secret bits of %s can't be programmed",
 
     .reading = "Reading PROM",
     .programQuestion = "Write to PROM; Are you sure ?",
@@ -45,6 +46,7 @@ const OpsTexts kOpsTextsEn{
                         "Do you want to write PCCB lock bits?", "Do you want to write UPROM security bits ?",
                         "Do you want to write Configuration ?", "Do you want to write Configuration ?",
                         "Do you want to write Encrypt Array ?"},
+    .checkingVectors = "Checking Test Vectors",
 
     .readingIdent = "Reading Ident information",
     .identTitle = " ID bytes ",
@@ -70,6 +72,8 @@ const OpsTexts kOpsTextsEn{
     .userRow = "User row:",
     .manufacturerIdCode = "Manufacturer ID: %02XH",
     .deviceCodeAligned = "Device code:       %02XH",
+    .fuseDeviceCode = "Device code: %03XH",
+    .fuseManufacturerCode = "Manufacturer code: %03XH",
 };
 
 }  // namespace rz

@@ -17,6 +17,8 @@ struct OpsTexts {
   const char* keyMismatch[2];   // the security-key check of Program
   // PLM and fuse-map transfers are not part of this build.
   const char* logicUnavailable;  // "%s: logic device operations are not available in this version"
+  // A fuse-map type that has no secret-bit list.
+  const char* noSecretBits;  // "Secret bits of %s can't be programmed"
 
   // Read, program, compare.
   const char* reading;          // "Reading PROM"
@@ -44,6 +46,7 @@ struct OpsTexts {
   const char* ok;               // " Ok  "
   const char* specialTitle[kSpecialEntries];
   const char* specialQuestion[kSpecialEntries];  // nullptr: asks nothing
+  const char* checkingVectors;  // "Checking Test Vectors"
 
   // Identification.
   const char* readingIdent;     // "Reading Ident information"
@@ -70,6 +73,9 @@ struct OpsTexts {
   const char* userRow;                // "User row:"
   const char* manufacturerIdCode;     // "Manufacturer ID: %02XH"
   const char* deviceCodeAligned;      // "Device code:       %02XH"
+  // The ident record of a fuse-map device.
+  const char* fuseDeviceCode;         // "Device code: %03XH"
+  const char* fuseManufacturerCode;   // "Manufacturer code: %03XH"
 };
 
 extern const OpsTexts kOpsTextsEn;

@@ -33,17 +33,6 @@ std::string hexImage(const uint8_t (&bytes)[16]) {
   return std::string(line) + ":00000001FF\n";
 }
 
-bool waitUntilGone(TmuxSession& s, const std::string& text, std::chrono::milliseconds timeout = TmuxSession::kDefaultTimeout) {
-  auto end = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < end) {
-    bool shown = false;
-    for (const std::string& row : s.capture()) shown |= row.find(text) != std::string::npos;
-    if (!shown) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return false;
-}
-
 int positionInEproms(const char* name) {
   int n = 0;
   for (int i = 0; i < static_cast<int>(deviceTable().size()); ++i) {
@@ -96,11 +85,11 @@ TEST(ProgramEndToEnd, ProgramCompareThenAConflictingImage) {
 
   load("first.hex");
   program();
-  ASSERT_TRUE(waitUntilGone(s, "Programming PROM")) << s.screenDump();
+  ASSERT_TRUE(s.waitForTextGone("Programming PROM")) << s.screenDump();
   s.sendKeys({"F7"});
   EXPECT_TRUE(s.waitForAnyText(" No difference found ")) << s.screenDump();
   s.sendKeys({"Enter"});
-  ASSERT_TRUE(waitUntilGone(s, "Comparing with PROM")) << s.screenDump();
+  ASSERT_TRUE(s.waitForTextGone("Comparing with PROM")) << s.screenDump();
 
   // Without erasing, the chip cannot take bits back.
   load("second.hex");
@@ -115,11 +104,11 @@ TEST(ProgramEndToEnd, ProgramCompareThenAConflictingImage) {
   }
   EXPECT_TRUE(refused) << s.screenDump();
   s.sendKeys({"Enter"});
-  ASSERT_TRUE(waitUntilGone(s, "Programming PROM")) << s.screenDump();
+  ASSERT_TRUE(s.waitForTextGone("Programming PROM")) << s.screenDump();
   s.sendKeys({"F9"});
   EXPECT_TRUE(s.waitForAnyText(" Writing 27C256 is not possible ")) << s.screenDump();
   s.sendKeys({"Enter"});
-  ASSERT_TRUE(waitUntilGone(s, "Testing on write possibility")) << s.screenDump();
+  ASSERT_TRUE(s.waitForTextGone("Testing on write possibility")) << s.screenDump();
 
   s.sendKeys({"M-x"});
   ASSERT_TRUE(s.waitForAnyText("Exit programmer ?")) << s.screenDump();

@@ -44,15 +44,6 @@ bool shown(TmuxSession& s, std::string_view text) {
   return false;
 }
 
-bool waitUntilGone(TmuxSession& s, std::string_view text, milliseconds timeout = TmuxSession::kDefaultTimeout) {
-  auto end = std::chrono::steady_clock::now() + timeout;
-  while (std::chrono::steady_clock::now() < end) {
-    if (!shown(s, text)) return true;
-    std::this_thread::sleep_for(milliseconds(20));
-  }
-  return false;
-}
-
 bool waitForScreen(TmuxSession& s, const std::vector<std::string>& want) {
   for (int i = 0; i < 500; ++i) {
     if (s.capture() == want) return true;
@@ -104,7 +95,7 @@ TEST(ScreenWhileWorking, PacedReadShowsItsWindowAndABarThatGrows) {
   EXPECT_GT(later, first) << s.screenDump();
   EXPECT_LT(first, 105) << "the read was over before the first capture";
   EXPECT_TRUE(shown(s, "Reading PROM")) << s.screenDump();
-  ASSERT_TRUE(waitUntilGone(s, "Reading PROM")) << s.screenDump();
+  ASSERT_TRUE(s.waitForTextGone("Reading PROM")) << s.screenDump();
 }
 
 TEST(ScreenWhileWorking, AnsweredQuestionIsGoneBeforeTheFirstBlockAndEscCancelsMidWay) {
@@ -124,14 +115,14 @@ TEST(ScreenWhileWorking, AnsweredQuestionIsGoneBeforeTheFirstBlockAndEscCancelsM
   ASSERT_TRUE(s.waitForAnyText("Programming PROM")) << s.screenDump();
   EXPECT_FALSE(shown(s, "Are you sure")) << s.screenDump();
   s.sendKeys({"Escape"});
-  ASSERT_TRUE(waitUntilGone(s, "Programming PROM")) << s.screenDump();
+  ASSERT_TRUE(s.waitForTextGone("Programming PROM")) << s.screenDump();
 
   s.sendKeys({"F5"});
   ASSERT_TRUE(s.waitForAnyText("Reading PROM")) << s.screenDump();
   ASSERT_GT(waitForBarBeyond(s, 0), 0) << s.screenDump();
   s.sendKeys({"Escape"});
   // Long before the read could have ended.
-  EXPECT_TRUE(waitUntilGone(s, "Reading PROM", milliseconds(10000))) << s.screenDump();
+  EXPECT_TRUE(s.waitForTextGone("Reading PROM", milliseconds(10000))) << s.screenDump();
 }
 
 TEST(ScreenWhileWorking, TooSmallTerminalTakesNoKeysButAltXAndComesBackAsItWas) {

@@ -238,6 +238,17 @@ bool TmuxSession::waitForAnyText(std::string_view text, Duration timeout) {
   }
 }
 
+bool TmuxSession::waitForTextGone(std::string_view text, Duration timeout) {
+  auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    bool shown = false;
+    for (const std::string& r : capture()) shown |= r.find(text) != std::string::npos;
+    if (!shown) return true;
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
 std::optional<PaneExit> TmuxSession::waitForExit(Duration timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {

@@ -60,6 +60,8 @@ class TmuxSession {
 
   bool waitForText(int row, int col, std::string_view text, Duration timeout = kDefaultTimeout);
   bool waitForAnyText(std::string_view text, Duration timeout = kDefaultTimeout);
+  // Until no row shows `text` (a window has closed).
+  bool waitForTextGone(std::string_view text, Duration timeout = kDefaultTimeout);
   // The command's end (the pane stays, remain-on-exit), or nothing on time-out.
   std::optional<PaneExit> waitForExit(Duration timeout = kDefaultTimeout);
   // The process id of the pane's command.

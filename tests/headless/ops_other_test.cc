@@ -1,5 +1,5 @@
-// Blank check, test on write, the prologue's failures and warnings, the special
-// writes and the logic-device refusal, through the program and the simulator.
+// Blank check, test on write, the prologue's failures and warnings and the
+// special writes, through the program and the simulator.
 #include <gtest/gtest.h>
 
 #include "headless/ops_fixture.h"
@@ -210,26 +210,6 @@ TEST(OpsReadConfiguration, ReadsFourteenBytesFromTheConfigurationArea) {
   EXPECT_EQ(t.dev().config_image[0], 0x11);
   EXPECT_EQ(t.dev().config_image[13], 0x22);
   EXPECT_EQ(t.framesOf(CMD_READ_BLOCK).at(0).body[0], 14);
-}
-
-TEST(OpsLogic, LogicDevicesAreRefusedWithAMessage) {
-  OpsHarness t("PAL16L8");
-  auto refused = [&](auto op) {
-    t.wire.sent.clear();
-    t.answer(key::Enter);
-    EXPECT_EQ(op(t.ops()), -1);
-    EXPECT_TRUE(t.wire.sent.empty());
-    EXPECT_EQ(t.windows(), 0);
-  };
-  refused([](Operations& o) { return o.op_read(0, 100); });
-  refused([](Operations& o) { return o.op_program(0, 100); });
-  refused([](Operations& o) { return o.op_compare(0, 100); });
-  refused([](Operations& o) { return o.op_blank_check(); });
-  refused([](Operations& o) { return o.op_test_on_write(0, 100); });
-  refused([](Operations& o) { return o.op_special(0, 1); });
-  refused([](Operations& o) { return o.op_ident(); });
-  EXPECT_FALSE(t.command(key::F5));
-  EXPECT_TRUE(t.h.screenHas(" PAL16L8: logic device operations are not available in this version "));
 }
 
 }  // namespace

@@ -233,6 +233,64 @@ TEST(FuseTransfer, Epm7064FusesSurviveEveryTransfer) {
   EXPECT_EQ(fresh.fuses(), fuses);
 }
 
+// The verify of a read: the chip read again, and a block whose fuses differ
+// read until two reads agree.
+TEST(FuseTransfer, ReadVerifySettlesOnTwoReadsThatAgree) {
+  struct Case {
+    const char* what;
+    // What the chip's byte 0 holds at each read; the map took the first.
+    std::vector<uint8_t> byte0;
+    int16_t result;
+    uint8_t mapAfter;
+    int reads;
+  } cases[] = {
+      {"the reads agree", {0x11, 0x11}, 0, 0x11, 2},
+      {"the first read was wrong", {0x11, 0x13, 0x13}, 0, 0x13, 3},
+      {"a glitch in the verify", {0x11, 0x13, 0x11}, 0, 0x11, 3},
+      {"no two reads agree", {0x11, 0x13, 0x17, 0x1F}, 1, 0x1F, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LogicRig rig("PAL16L8");
+    rig.link.chip.assign(256, 0x5A);
+    rig.link.beforeRead = [&](int read) {
+      rig.link.chip[0] = c.byte0[static_cast<size_t>(std::min<int>(read, static_cast<int>(c.byte0.size())) - 1)];
+    };
+    ASSERT_EQ(rig.logic.readFuseMap(0, 256), 0);
+    uint32_t at = 99;
+    EXPECT_EQ(rig.logic.verifyFuseMapRead(0, 256, 2, at), c.result);
+    EXPECT_EQ(rig.logic.fuseMap().statePlane()[0], c.mapAfter);
+    EXPECT_EQ(rig.link.reads, c.reads);
+    if (c.result == 1) {
+      EXPECT_EQ(at, 0u);
+    }
+  }
+
+  // Bits that are no fuses may read as they like: PAL10H8's 320 fuses leave
+  // most of the plane free.
+  LogicRig small("PAL10H8");
+  small.link.chip.assign(256, 0);
+  ASSERT_EQ(small.logic.readFuseMap(0, 256), 0);
+  const uint8_t* present = small.logic.fuseMap().presentPlane();
+  const size_t free = static_cast<size_t>(std::find(present, present + 256, 0) - present);
+  ASSERT_LT(free, 256u);
+  small.link.beforeRead = [&](int) { small.link.chip[free] ^= 0xFF; };
+  uint32_t at = 0;
+  EXPECT_EQ(small.logic.verifyFuseMapRead(0, 256, 2, at), 0);
+  EXPECT_EQ(small.link.commands('R').size(), 2u) << "one read each way";
+
+  // The EPM7064's groups read back as the read decoded them.
+  LogicRig epm("EPM7064LC44");
+  epm.link.chip.assign(9280, 0xFF);
+  epm.setFuses(LogicRig::randomFuses(29424, 5));
+  ASSERT_EQ(epm.logic.programFuseMap(0, 9280), 0);
+  const auto programmed = epm.fuses();
+  epm.logic.fillFuses(0);
+  ASSERT_EQ(epm.logic.readFuseMap(0, 9280), 0);
+  EXPECT_EQ(epm.logic.verifyFuseMapRead(0, 9280, 2, at), 0);
+  EXPECT_EQ(epm.fuses(), programmed);
+}
+
 TEST(FuseTransfer, SecretBitsFollowTheTypesList) {
   struct Case {
     const char* device;

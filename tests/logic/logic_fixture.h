@@ -132,6 +132,7 @@ struct FakeLink : LogicLink {
     return fails() ? 0x4D : 0;
   }
   int16_t link_read_block_or_report(uint8_t* buffer, int count) override {
+    if (beforeRead) beforeRead(++reads);
     const bool blankArea = (address >> 16) == 0xA0;
     const uint32_t at = address & (blankArea ? 0xFFFFu : 0xFFFFFFu);
     std::vector<uint8_t>& source = blankArea && !this->blankArea.empty() ? this->blankArea : chip;
@@ -190,6 +191,8 @@ struct FakeLink : LogicLink {
   int advances = 0, escAtAdvance = -1;
   std::vector<int> bars;  // every progress_bar percentage
   std::function<void(uint8_t*, int)> vectorAnswer;  // alters the echo
+  std::function<void(int read)> beforeRead;        // told the number of each read (from 1)
+  int reads = 0;
   int16_t vectorCode = 0;
   std::vector<Difference> differences;
   std::vector<std::pair<DiffMode, int>> lists;  // shown lists: mode and entries

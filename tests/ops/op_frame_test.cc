@@ -127,11 +127,9 @@ TEST_F(FrameTest, OddAddressesOfWordDevicesAreRefused) {
 
 TEST_F(FrameTest, FuseMemoryCheck) {
   EXPECT_EQ(ops.fuse_memory_check(true), 0);  // a memory device
+  // A fuse-map device whose store is missing: the 27C256's set-up made none.
   h.app->dev.setKind(kPal20);
   h.app->dev.dev_size = 2048;
-  ops.setFuseStoreHeld([] { return true; });
-  EXPECT_EQ(ops.fuse_memory_check(true), 0);
-  ops.setFuseStoreHeld([] { return false; });
   ops.progress_open("T");
   h.press(key::Enter);
   EXPECT_EQ(ops.fuse_memory_check(true), -1);
@@ -142,6 +140,10 @@ TEST_F(FrameTest, FuseMemoryCheck) {
   } catch (const ScriptEnded&) {
   }
   EXPECT_TRUE(h.screenHas(" No enough Memory ! (4096 byte) "));
+  h.app->tui().closeWindow();
+  h.app->currentDeviceIndex = *findDeviceByName("PAL16L8");
+  h.app->setUpDevice();
+  EXPECT_EQ(ops.fuse_memory_check(true), 0);
 }
 
 }  // namespace

@@ -28,12 +28,14 @@ class OpsTextsFit : public ::testing::TestWithParam<const OpsTexts*> {};
 TEST_P(OpsTextsFit, ProgressTitlesFitTheProgressFrame) {
   const OpsTexts& t = *GetParam();
   const char* titles[] = {t.reading,     t.programming,   t.comparing,   t.checking,
-                          t.testing,     t.readingConfig, t.readingIdent, t.verifying};
+                          t.testing,     t.readingConfig, t.readingIdent, t.verifying,
+                          t.checkingVectors};
   for (const char* s : titles) EXPECT_LE(std::strlen(s), 37u) << s;
   for (const char* s : t.specialTitle) EXPECT_LE(std::strlen(s), 37u) << s;
   EXPECT_EQ(std::strlen(t.progressCancel), 16u);
   // A message box holds 81 characters.
   EXPECT_LE(width(formatted(t.readVerifyError, 0xFFFFFFul)), 81u);
+  EXPECT_LE(width(formatted(t.noSecretBits, "EPM7064LC84")), 81u);
 }
 
 TEST_P(OpsTextsFit, DifferenceListLinesFitTheirWindow) {
@@ -71,6 +73,8 @@ TEST_P(OpsTextsFit, IdentLinesFitTheIdWindow) {
       formatted(t.asciiLine, "0123456789"),
       formatted(t.manufacturerIdCode, 0xFFu),
       formatted(t.deviceCodeAligned, 0xFFu),
+      formatted(t.fuseDeviceCode, 0xFFFFu),
+      formatted(t.fuseManufacturerCode, 0xFFFFu),
       t.manufacturerId,
       t.userRow,
   };

@@ -59,7 +59,7 @@ TEST(MenuRecords, EnableRulesFollowTheDevice) {
     SCOPED_TRACE(c.device);
     app.currentDeviceIndex = *findDeviceByName(c.device);
     app.setUpDevice();
-    const MenuContext context{deviceTable()[static_cast<size_t>(app.currentDeviceIndex)], app.dev.family(), app.dev};
+    const MenuContext context{deviceTable()[static_cast<size_t>(app.currentDeviceIndex)], app.dev.family(), app.dev, 0};
     std::set<MenuId> offered;
     for (const MenuRecord& r : menuRecords())
       if (r.offered != nullptr && r.offered(context)) offered.insert(r.id);
