@@ -20,4 +20,10 @@ constexpr bool startsWithIgnoringCase(std::string_view s, std::string_view prefi
   return s.size() >= prefix.size() && equalsIgnoringCase(s.substr(0, prefix.size()), prefix);
 }
 
+constexpr bool containsIgnoringCase(std::string_view s, std::string_view part) {
+  for (std::size_t i = 0; i + part.size() <= s.size(); ++i)
+    if (equalsIgnoringCase(s.substr(i, part.size()), part)) return true;
+  return false;
+}
+
 }  // namespace rz

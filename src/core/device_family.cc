@@ -71,11 +71,12 @@ constexpr std::array<DeviceFamily, 16> kFamilies = [] {
 
 struct Fragment {
   NameTrait trait;
-  const char* prefix;
+  const char* text;
+  bool anywhere = false;  // else the name starts with it
 };
 constexpr Fragment kFragments[] = {
     {NameTrait::Atmel, "at"},     {NameTrait::Palce, "palce"},     {NameTrait::Ep600, "ep6"},
-    {NameTrait::Ep900, "ep9"},    {NameTrait::Epm7064, "epm7064"},
+    {NameTrait::Ep900, "ep9"},    {NameTrait::Epm7064, "epm7064"}, {NameTrait::M29f, "m29f", true},
 };
 
 }  // namespace
@@ -94,7 +95,8 @@ EditorKind chooseEditor(const DeviceFamily& family, bool jedecOnly, uint16_t nat
 bool hasNameTrait(const char* name, NameTrait trait) {
   for (const Fragment& f : kFragments) {
     if (f.trait != trait) continue;
-    return startsWithIgnoringCase(name != nullptr ? name : "", f.prefix);
+    const std::string_view n = name != nullptr ? name : "";
+    return f.anywhere ? containsIgnoringCase(n, f.text) : startsWithIgnoringCase(n, f.text);
   }
   return false;
 }

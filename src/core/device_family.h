@@ -67,13 +67,15 @@ inline const DeviceFamily& deviceFamily(const DeviceRecord& row) { return device
 // "Use only JeDec editor" is on (`nativeEditors` 0).
 EditorKind chooseEditor(const DeviceFamily& family, bool jedecOnly, uint16_t nativeEditors);
 
-// Behaviour chosen by the start of a device's name (letters without case).
+// Behaviour chosen by a fragment of a device's name (letters without case):
+// its start, or for M29f anywhere in it.
 enum class NameTrait : uint8_t {
   Atmel,     // "AT": the ATF PLD ident layout; four configuration-pair lines
   Palce,     // "palce": the PALCE PLD ident layout
   Ep600,     // "ep6": EPLD signature record of three lines
   Ep900,     // "ep9"
   Epm7064,   // "epm7064"
+  M29f,      // "m29f" anywhere: flash with sector protection by command file
 };
 bool hasNameTrait(const char* name, NameTrait trait);
 

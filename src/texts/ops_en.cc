@@ -70,6 +70,17 @@ const OpsTexts kOpsTextsEn{
     .userRow = "User row:",
     .manufacturerIdCode = "Manufacturer ID: %02XH",
     .deviceCodeAligned = "Device code:       %02XH",
+
+    .commandFileTitle = " Command File ",
+    .unknownType = "Unknown type: %s",
+    .badCommand = "Bad command:%s",
+    .invalidOperation = "Invalid operation %s for %s",
+    .endOfFile = "End of file.",
+    .commandFileAborted = "Command file aborted.",
+    .pressAnyKey = " <<Press any key>>",
+    .outsideDevice = "Address %ld is outside %s",
+    .openCommandFile = "Open command file",
+    .executeItem = "Execute ",
 };
 
 }  // namespace rz

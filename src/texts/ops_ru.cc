@@ -74,6 +74,17 @@ const OpsTexts kOpsTextsRu{
     .userRow = "Стpока пользователя:"_866,
     .manufacturerIdCode = "Код пpоизводителя: %02XH"_866,
     .deviceCodeAligned = "Код микpосхемы:    %02XH"_866,
+
+    .commandFileTitle = " Командный файл "_866,
+    .unknownType = "Неизвестный тип: %s"_866,
+    .badCommand = "Неверная команда:%s"_866,
+    .invalidOperation = "Недопустимая операция %s для %s"_866,
+    .endOfFile = "Конец файла."_866,
+    .commandFileAborted = "Командный файл прерван."_866,
+    .pressAnyKey = " <<Нажмите любую клавишу>>"_866,
+    .outsideDevice = "Адрес %ld вне %s"_866,
+    .openCommandFile = "Открыть командный файл"_866,
+    .executeItem = "Выполнить "_866,
 };
 
 }  // namespace rz

@@ -70,6 +70,18 @@ struct OpsTexts {
   const char* userRow;                // "User row:"
   const char* manufacturerIdCode;     // "Manufacturer ID: %02XH"
   const char* deviceCodeAligned;      // "Device code:       %02XH"
+
+  // Command files.
+  const char* commandFileTitle;    // " Command File "
+  const char* unknownType;         // "Unknown type: %s"
+  const char* badCommand;          // "Bad command:%s"
+  const char* invalidOperation;    // "Invalid operation %s for %s"
+  const char* endOfFile;           // "End of file."
+  const char* commandFileAborted;  // "Command file aborted."
+  const char* pressAnyKey;         // " <<Press any key>>"
+  const char* outsideDevice;       // "Address %ld is outside %s"
+  const char* openCommandFile;     // "Open command file": the file dialog's title
+  const char* executeItem;         // "Execute ": the Commands item, the open file's name behind it
 };
 
 extern const OpsTexts kOpsTextsEn;
