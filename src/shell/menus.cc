@@ -32,6 +32,7 @@ void App::buildMenus() {
   fileMenu.items[3].handler = [this] { saveKeyDataCommand(false); };
   fileMenu.items[4].handler = [this] { loadKeyDataCommand(true); };
   fileMenu.items[5].handler = [this] { saveKeyDataCommand(true); };
+  fileMenu.items[6].handler = [this] { openCommandFileCommand(); };  // command files
   fileMenu.items[8].handler = [this] { showAbout(); };
   fileMenu.items[10].handler = [this] { exitProgram(); };
 
@@ -44,6 +45,7 @@ void App::buildMenus() {
   for (int i = 0; i < 5; ++i) commandsMenu.items[i].handler = [this, k = commandKeys[i]] { runCommandKey(k); };
   commandsMenu.items[6].handler = [this] { ops_.op_special(11, 0); };
   commandsMenu.items[10].handler = [this] { ops_.op_special(2, 1); };
+  commandsMenu.items[12].handler = [this] { executeCommandFile(); };  // command files
   commandsMenu.items[13].handler = [this] { ops_.op_ident(); };
 
   optionMenu = MenuHeader{.column = 43, .row = 1, .width = t.optionMenu.width, .rightColumn = t.optionMenu.rightColumn, .items = {}};
@@ -78,6 +80,7 @@ void App::buildMenus() {
 }
 
 void App::enableMenuItems() {
+  const ShellTexts& t = shellTexts_;
   const DeviceRecord& row = deviceTable()[static_cast<size_t>(currentDeviceIndex)];
   // An item is offered when its command is part of the program and the
   // current device has what the command works on.
@@ -110,7 +113,9 @@ void App::enableMenuItems() {
   rule(c[9], dev.config_entry >= 0 || row.configPairs() != 0 || (family.z86Options && (row.features & 0xF00)));
   rule(c[10], family.powerOff && row.eraseMode() == 0);
   rule(c[11], false);  // no test vectors are loaded
-  rule(c[12], false);  // no command file is open
+  // Command files: "Execute" carries the open file's name.
+  c[12].text = commandFileOpen() ? executeItemText().c_str() : t.commandItems[12].text;
+  rule(c[12], commandFileOpen());
   rule(c[13], row.identBytes() != 0);
 
   for (auto& m : optionMenu.items) rule(m, true);
