@@ -22,6 +22,7 @@ namespace {
 
 constexpr int kReadFileError = 3;
 constexpr int kCtrlZ = 0x1A;
+constexpr uint16_t kEraseModeBits = 0x70;  // of the device's features
 
 enum Command { kRem, kSet, kRead, kWrite, kCheck, kWcheck, kCompare, kLoad, kSave, kLoadEncr, kLoadKey, kErase,
                kProtect, kUnprotect, kIdent };
@@ -87,6 +88,8 @@ bool CommandLineReader::next(std::string& piece) {
     piece.push_back(static_cast<char>(c));
     if (piece.size() == kPiece) break;  // the rest of the line is the next piece
   }
+  // A line cut short by a read error is not the line the file holds.
+  if (failed_) return false;
   // As a C string holds it: the text ends at a NUL.
   if (const size_t nul = piece.find('\0'); nul != std::string::npos) piece.resize(nul);
   return true;
@@ -149,7 +152,9 @@ int16_t CommandFile::run_command_file(FileStream* file) {
   if (file == nullptr || !*file) return -1;
   start();
   int16_t result = 0;
-  if (!file->rewind()) {
+  // Every run from the beginning; a stream that cannot go back (a pipe) can
+  // still run once.
+  if (file->position() != 0 && !file->rewind()) {
     p_.errors.report_file_error(kReadFileError);
     result = -1;
   }
@@ -199,7 +204,11 @@ int16_t CommandFile::execute(std::string_view line) {
   at_ = 0;
   if (next_word() != 0) return 0;  // nothing to do, nothing shown
   window_.line(line);
+  // Loaders of other formats fail with other codes.
+  return executeLine() == 0 ? 0 : -1;
+}
 
+int16_t CommandFile::executeLine() {
   const int command = keyword_index(Table::Commands);
   int32_t start = 0, end = 0;
   std::string name;
@@ -244,7 +253,7 @@ int16_t CommandFile::execute(std::string_view line) {
       return r;
     }
     case kErase:
-      if ((p_.dev.dev_features & 0x70) == 0) return invalidOperation(kCommands[kErase]);
+      if ((p_.dev.dev_features & kEraseModeBits) == 0) return invalidOperation(kCommands[kErase]);
       return p_.ops.op_special(1, 0xFFFF);
     case kProtect:
     case kUnprotect:

@@ -129,6 +129,7 @@ class CommandFile {
   const std::string& current_word() const { return word_; }
 
  private:
+  int16_t executeLine();
   int16_t executeSet();
   int16_t executeWrite();
   // The range of a transfer: [start, end) within the buffer of the device;

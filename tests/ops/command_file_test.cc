@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -134,6 +135,28 @@ class CommandFileTest : public ::testing::Test, public CommandFileHost {
   RecordingWindow window{ui};
   CommandFile interpreter{{ops, files, dev, settings, link, kOpsTextsEn}, window, *this};
   std::vector<Changed> changes;
+};
+
+// A stream that gives its text and then fails, as a bad sector would.
+class FailingFile {
+ public:
+  explicit FailingFile(std::string text) : text_(std::move(text)) {}
+  std::FILE* open() {
+    cookie_io_functions_t io{};
+    io.read = [](void* cookie, char* out, size_t n) -> ssize_t {
+      auto* f = static_cast<FailingFile*>(cookie);
+      if (f->at_ >= f->text_.size()) return -1;
+      const size_t k = std::min(n, f->text_.size() - f->at_);
+      std::copy_n(f->text_.data() + f->at_, k, out);
+      f->at_ += k;
+      return static_cast<ssize_t>(k);
+    };
+    return fopencookie(this, "rb", io);
+  }
+
+ private:
+  std::string text_;
+  size_t at_ = 0;
 };
 
 const std::string kFiveLines = "set type 27c256\nset noask\nload image.bin\nwrite\ncompare\n";
@@ -294,13 +317,23 @@ TEST_F(CommandFileTest, RangesStopAtTheEndOfTheDevice) {
 }
 
 TEST_F(CommandFileTest, AFileThatCannotBeReadIsNotRunToItsEnd) {
-  // A directory opens as a stream whose reads fail.
-  FileStream f(std::fopen(scratch.path().c_str(), "rb"));
-  ASSERT_TRUE(static_cast<bool>(f));
   RecordingFileErrors errors;
   CommandFile reader{{ops, files, dev, settings, errors, kOpsTextsEn}, window, *this};
+  // "write lock 1" cut short would burn every secret bit.
+  selectDevice(*findDeviceByName("AT89C51"));
+  FailingFile cut("set noask\nwrite lock");
+  FileStream f(cut.open());
+  ASSERT_TRUE(static_cast<bool>(f));
   EXPECT_EQ(reader.run_command_file(&f), -1);
   EXPECT_EQ(errors.codes, std::vector<int>{3});
+  EXPECT_EQ(window.lines, (std::vector<std::string>{"set noask", kAborted}));
+  EXPECT_EQ(sim.chipState(), nullptr);  // the programmer was never asked
+
+  // A directory opens as a stream whose first read fails.
+  FileStream dir(std::fopen(scratch.path().c_str(), "rb"));
+  ASSERT_TRUE(static_cast<bool>(dir));
+  window.lines.clear();
+  EXPECT_EQ(reader.run_command_file(&dir), -1);
   EXPECT_EQ(window.lines, std::vector<std::string>{kAborted});
   EXPECT_EQ(reader.run_command_file(nullptr), -1);
 }
