@@ -19,6 +19,7 @@
 #include "buffer/buffer_store.h"
 #include "buffer/file_stream.h"
 #include "buffer/image_files.h"
+#include "core/device_family.h"
 #include "core/device_state.h"
 #include "core/device_table.h"
 #include "core/settings.h"
@@ -37,7 +38,7 @@ constexpr uint32_t kLargestDevice = 512 * 1024;
 inline std::vector<const DeviceRecord*> loadable_devices() {
   std::vector<const DeviceRecord*> rows;
   for (const DeviceRecord& row : deviceTable())
-    if (isMemoryKind(row.kind) && row.imageSize > 0 && row.imageSize <= kLargestDevice) rows.push_back(&row);
+    if (deviceFamily(row).memoryImage() && row.imageSize > 0 && row.imageSize <= kLargestDevice) rows.push_back(&row);
   return rows;
 }
 
