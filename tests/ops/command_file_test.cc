@@ -256,6 +256,15 @@ TEST_F(CommandFileTest, WriteLockTakesTheBitNumberModuloFour) {
   }
 }
 
+TEST_F(CommandFileTest, ProtectAndUnprotectTheM29fFlashes) {
+  EXPECT_EQ(run("set type AM29F010\nset noask\nprotect\n"), 0);
+  ASSERT_NE(sim.chipState(), nullptr);
+  EXPECT_NE(sim.chipState()->protectedSectors, 0u);
+  EXPECT_EQ(run("unprotect\n"), 0);
+  EXPECT_EQ(sim.chipState()->protectedSectors, 0u);
+  EXPECT_EQ(ui.progressTitles, (std::vector<std::string>{"Setting write protection", "Unprotecting PROM"}));
+}
+
 TEST_F(CommandFileTest, LinesThatCannotRunAbortWithTheirMessage) {
   struct Case {
     std::string device, line, error;
