@@ -454,6 +454,40 @@ void logic_seeds(const fsys::path& root) {
   pof.put("byte_order", phead("PAL16L8") + big_endian);
 }
 
+// ---------------------------------------------------------------- command files
+
+// Steering bytes of command_file_fuzz.cc: flags, the read-failure distance,
+// the first small device.
+Bytes command_head(uint8_t flags, uint8_t fail_before_end = 0) { return bytes({flags, fail_before_end, 0, 0}); }
+
+void command_seeds(const fsys::path& root) {
+  const Seeds cmd(root, "command_file");
+  constexpr uint8_t kProgrammer = 1, kPipe = 2, kReadFails = 4, kHex = 8;
+  cmd.put("program_verify", command_head(kProgrammer) +
+                                "set type 2764\nset noask\nset size 300\nsave image.bin\nload image.bin\n"
+                                "write\ncompare\nwcheck\ncheck\nread\n");
+  cmd.put("hex_part", command_head(kProgrammer | kHex) +
+                          "SET TYPE 27C128\r\nSET ADDR 16000\r\nSET SIZE 1000\r\nSAVE Part.HEX\r\nLOAD Part.HEX\r\n"
+                          "READ\r\nCOMPARE\r\n");
+  cmd.put("lock_bits", command_head(kProgrammer) + "set type at89c51\nset noask\nwrite lock 5\nwrite lock\n"
+                                                     "write encrypt\nerase\nident\n");
+  cmd.put("keys", command_head(kProgrammer) + "set type 87c51fb\nsave k.bin\nload_encr k.bin\nload_key k.bin\n"
+                                               "set ask\nwrite encrypt\n");
+  cmd.put("mcs196", command_head(kProgrammer) + "set type 87c196kb\nset addr 8193\nread\nset addr 8192\n"
+                                                 "set size 7\nwrite\n");
+  cmd.put("pic", command_head(kProgrammer | kHex) + "set type pic16f84\nread\nsave p.hex\nload p.hex\ncompare\n");
+  cmd.put("sectors", command_head(kProgrammer) + "set type am29f010\nprotect\nunprotect\nerase\nident\n");
+  cmd.put("no_programmer", command_head(0) + "set type 2716\nread\n");
+  cmd.put("bad_lines", command_head(kProgrammer) + "rem\n\n   \t\nset\nset addr -5\nread\n");
+  cmd.put("range_beyond", command_head(kProgrammer) + "set type 2716\nset addr 2000\nset size 99999999999\nread\n");
+  cmd.put("unknown", command_head(kProgrammer) + "set type 87C251SB A\n");
+  cmd.put("long_lines", command_head(kProgrammer) + "rem " + std::string(70, 'x') + "set noask\n" +
+                            std::string(59, ' ') + "\nrem z\x1aread\n");
+  cmd.put("pipe", command_head(kProgrammer | kPipe) + "set type 2716\nwrite lock 2\n");
+  cmd.put("read_fails", command_head(kProgrammer | kReadFails, 3) + "set type at89c51\nwrite lock 1\n");
+  cmd.put("nul", command_head(kProgrammer) + std::string("set type 27\0c256\nload a\0b\n", 26));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -469,5 +503,6 @@ int main(int argc, char** argv) {
   link_seeds(root);
   key_seeds(root);
   logic_seeds(root);
+  command_seeds(root);
   return 0;
 }

@@ -6,9 +6,12 @@
 
 #include "core/device_table.h"
 #include "ops/device_setup.h"
+#include "ops/screen_command_file_window.h"
 #include "platform/wakeup_fds.h"
 #include "texts/edition.h"
+#include "texts/ops_texts.h"
 #include "texts/shell_texts.h"
+#include "tui/file_chooser.h"
 
 namespace rz {
 namespace {
@@ -21,6 +24,24 @@ class NoPorts : public PortOpener {
     return nullptr;
   }
 };
+
+// A path as the frame shows it: only a drive prefix and the file name.
+std::string shownFileName(std::string_view path) {
+  std::string shown;
+  size_t restart = 0;
+  for (char c : path) {
+    if (c == '\\' || c == '/') {
+      shown.resize(restart);
+      continue;
+    }
+    shown.push_back(c);
+    if (c == ':') restart = shown.size();
+  }
+  return shown;
+}
+
+// Characters of the "Execute" item: a field of 24 with its terminator.
+constexpr size_t kExecuteItemRoom = 23;
 
 }  // namespace
 
@@ -268,17 +289,7 @@ void App::showFileNameNow() {
 }
 
 void App::showFileName() {
-  // Only a drive prefix and the file name are shown.
-  std::string shown;
-  size_t restart = 0;
-  for (char c : lastFileName) {
-    if (c == '\\' || c == '/') {
-      shown.resize(restart);
-      continue;
-    }
-    shown.push_back(c);
-    if (c == ':') restart = shown.size();
-  }
+  std::string shown = shownFileName(lastFileName);
   // Long names of this file system stop short of the editor titles.
   if (shown.size() > kFileNameRoom) shown.resize(kFileNameRoom);
   tui_.gotoXY(8, 1);
@@ -330,6 +341,58 @@ void App::closeDown() {
   if ((settings.autoSaveFlags & 2) == 0) saveParameters();
   buffer_.buf_release();
   link_.driver().link_port_release();
+}
+
+void App::openCommandFileCommand() {
+  const OpsTexts& t = *edition_.ops;
+  std::string name = "*.cmd";
+  if (fileDialogPlain(tui_, t.openCommandFile, name, "cmd") != 0) return;
+  commandFile_ = FileStream();
+  executeText_.clear();
+  commandFile_ = files_.open_file(name, "rb");  // tells the user when it cannot
+  if (!commandFile_) return;
+  executeText_ = t.executeItem + shownFileName(name);
+  if (executeText_.size() > kExecuteItemRoom) executeText_.resize(kExecuteItemRoom);
+}
+
+void App::executeCommandFile() {
+  if (!commandFile_) return;
+  ScreenCommandFileWindow window(tui_);
+  CommandFile run({ops_, files_, dev, settings, link_, *edition_.ops}, window, *this);
+  run.run_command_file(&commandFile_);
+  updateOptionTexts();  // set ask and set noask last for the rest of the run
+  // The run may have changed the device the pull-down was enabled for.
+  commandsMenu.menuFlags |= kCloseAfterChoice;
+}
+
+void App::selectDevice(int index) {
+  currentDeviceIndex = index;
+  setUpDevice();
+  saveFileName.clear();
+  lastFileName.clear();
+}
+
+void App::changed(Change what, std::string_view file) {
+  switch (what) {
+    case Change::Data:
+      redrawFlags |= dataChanged;
+      break;
+    case Change::Loaded:
+      lastFileName.assign(file.substr(0, 79));
+      redrawFlags |= dataChanged | fileNameChanged;
+      break;
+    case Change::Read:
+      lastFileName.clear();
+      redrawFlags |= dataChanged | fileNameChanged;
+      break;
+    case Change::Device:
+      redrawFlags |= dataChanged | editorLayoutChanged | deviceChanged | fileNameChanged;
+      break;
+  }
+  // Behind the command-file window (and the pull-down under it).
+  tui_.swapWindows(1);
+  refreshScreen();
+  tui_.swapWindows(0);
 }
 
 int App::runCommandKey(uint16_t k) {

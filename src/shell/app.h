@@ -19,6 +19,7 @@
 #include "link/link.h"
 #include "logic/logic_devices.h"
 #include "ops/logic_bridge.h"
+#include "ops/command_file.h"
 #include "ops/operations.h"
 #include "ops/parameters.h"
 #include "ops/screen_ops_ui.h"
@@ -42,7 +43,7 @@ struct ProgramExit {
 // Menu-bar positions.
 enum MenuIndex { kFileMenu = 0, kEditMenu = 1, kDeviceMenu = 2, kCommandsMenu = 3, kOptionMenu = 4 };
 
-class App : public TuiHost, public RomEditorHost {
+class App : public TuiHost, public RomEditorHost, public CommandFileHost {
  public:
   // `programPath` is the program's own path (argv[0]); its directory is where
   // the data files are looked for after the current directory.
@@ -137,6 +138,17 @@ class App : public TuiHost, public RomEditorHost {
   // progress bar or, on the screen, a key awaited at the end): 0 done, -1 stopped.
   std::function<int(PrintOutput& out, bool withProgress)> logicListing;
   void checkTestVectorsCommand();
+  // Command files: "Open Command File" opens one for "Execute", which runs it
+  // from its beginning.
+  void openCommandFileCommand();
+  void executeCommandFile();
+  bool commandFileOpen() const { return static_cast<bool>(commandFile_); }
+  // The "Execute" item's text: the open file's name behind "Execute ".
+  const std::string& executeItemText() const { return executeText_; }
+
+  // ---- CommandFileHost -------------------------------------------------------
+  void selectDevice(int index) override;
+  void changed(Change what, std::string_view file) override;
 
   // Options and the configuration file.
   void updateOptionTexts();
@@ -202,6 +214,8 @@ class App : public TuiHost, public RomEditorHost {
   static constexpr size_t kFileNameRoom = 25;
   int shownFileNameLength_ = 0;
   int deviceTitleColumn_ = -1;
+  FileStream commandFile_;   // the open command file, if any
+  std::string executeText_;  // the "Execute" item's text while one is open
   WakeupDescriptors* wakeups_ = nullptr;
   int registeredFd_ = -1;
   Tui::StatusList mainStatusPlain_, mainStatusAlt_;

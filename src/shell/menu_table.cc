@@ -23,6 +23,7 @@ bool configurable(const MenuContext& c) {
 bool ramPowerOff(const MenuContext& c) { return c.family.powerOff && c.row.eraseMode() == 0; }
 bool identifiable(const MenuContext& c) { return c.row.identBytes() != 0; }
 bool vectorsLoaded(const MenuContext& c) { return c.testVectors != 0; }
+bool commandFileOpen(const MenuContext& c) { return c.commandFileOpen; }
 bool printable(const MenuContext& c) {
   return !c.row.jedecOnly() && (c.family.printing == Printing::Image ||
                                 (c.family.printing == Printing::ArrayPalOnly && c.row.arrayPal()));
@@ -49,7 +50,8 @@ constexpr MenuRecord kRecords[] = {
      [](App& a, MenuId) { a.loadKeyDataCommand(true); }, securityKeys},
     {MenuId::SaveSecurityKeys, &App::fileMenu, &T::saveSecurityKeys, nullptr,
      [](App& a, MenuId) { a.saveKeyDataCommand(true); }, securityKeys},
-    {MenuId::OpenCommandFile, &App::fileMenu, &T::openCommandFile},
+    {MenuId::OpenCommandFile, &App::fileMenu, &T::openCommandFile, nullptr,
+     [](App& a, MenuId) { a.openCommandFileCommand(); }},
     {MenuId::PrintBuffer, &App::fileMenu, &T::printBuffer, nullptr, [](App& a, MenuId) { a.printBufferCommand(); },
      printable},
     {MenuId::About, &App::fileMenu, &T::about, nullptr, [](App& a, MenuId) { a.showAbout(); }},
@@ -74,7 +76,8 @@ constexpr MenuRecord kRecords[] = {
      ramPowerOff},
     {MenuId::CheckTestVectors, &App::commandsMenu, &T::checkTestVectors, nullptr,
      [](App& a, MenuId) { a.checkTestVectorsCommand(); }, vectorsLoaded},
-    {MenuId::Execute, &App::commandsMenu, &T::execute},
+    {MenuId::Execute, &App::commandsMenu, &T::execute, nullptr, [](App& a, MenuId) { a.executeCommandFile(); },
+     commandFileOpen},
     {MenuId::IdentInformation, &App::commandsMenu, &T::identInformation, nullptr,
      [](App& a, MenuId) { a.ops().op_ident(); }, identifiable},
 

@@ -85,6 +85,7 @@ struct MenuContext {
   const DeviceFamily& family;
   const DeviceState& dev;
   int testVectors;       // loaded with the last JEDEC file
+  bool commandFileOpen;  // for "Execute"
 };
 
 struct MenuRecord {

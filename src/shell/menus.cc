@@ -76,7 +76,9 @@ MenuItem& App::menuItem(MenuId id) {
 
 void App::enableMenuItems() {
   const MenuContext context{deviceTable()[static_cast<size_t>(currentDeviceIndex)], dev.family(), dev,
-                            logic_.vectorCount()};
+                            logic_.vectorCount(), commandFileOpen()};
+  // "Execute" carries the open command file's name.
+  menuItem(MenuId::Execute).text = commandFileOpen() ? executeItemText().c_str() : shellTexts_.items.execute.text;
   // An item is offered when its command is part of the program and the
   // current device has what the command works on.
   for (const MenuRecord& r : menuRecords()) {

@@ -74,6 +74,17 @@ const OpsTexts kOpsTextsEn{
     .deviceCodeAligned = "Device code:       %02XH",
     .fuseDeviceCode = "Device code: %03XH",
     .fuseManufacturerCode = "Manufacturer code: %03XH",
+
+    .commandFileTitle = " Command File ",
+    .unknownType = "Unknown type: %s",
+    .badCommand = "Bad command:%s",
+    .invalidOperation = "Invalid operation %s for %s",
+    .endOfFile = "End of file.",
+    .commandFileAborted = "Command file aborted.",
+    .pressAnyKey = " <<Press any key>>",
+    .outsideDevice = "Address %ld is outside %s",
+    .openCommandFile = "Open command file",
+    .executeItem = "Execute ",
 };
 
 }  // namespace rz

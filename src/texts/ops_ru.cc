@@ -78,6 +78,17 @@ const OpsTexts kOpsTextsRu{
     .deviceCodeAligned = "Код микpосхемы:    %02XH"_866,
     .fuseDeviceCode = "Код микpосхемы: %03XH"_866,
     .fuseManufacturerCode = "Код пpоизводителя: %03XH"_866,
+
+    .commandFileTitle = " Командный файл "_866,
+    .unknownType = "Неизвестный тип: %s"_866,
+    .badCommand = "Неверная команда:%s"_866,
+    .invalidOperation = "Недопустимая операция %s для %s"_866,
+    .endOfFile = "Конец файла."_866,
+    .commandFileAborted = "Командный файл прерван."_866,
+    .pressAnyKey = " <<Нажмите любую клавишу>>"_866,
+    .outsideDevice = "Адрес %ld вне %s"_866,
+    .openCommandFile = "Открыть командный файл"_866,
+    .executeItem = "Выполнить "_866,
 };
 
 }  // namespace rz

@@ -76,6 +76,18 @@ struct OpsTexts {
   // The ident record of a fuse-map device.
   const char* fuseDeviceCode;         // "Device code: %03XH"
   const char* fuseManufacturerCode;   // "Manufacturer code: %03XH"
+
+  // Command files.
+  const char* commandFileTitle;    // " Command File "
+  const char* unknownType;         // "Unknown type: %s"
+  const char* badCommand;          // "Bad command:%s"
+  const char* invalidOperation;    // "Invalid operation %s for %s"
+  const char* endOfFile;           // "End of file."
+  const char* commandFileAborted;  // "Command file aborted."
+  const char* pressAnyKey;         // " <<Press any key>>"
+  const char* outsideDevice;       // "Address %ld is outside %s"
+  const char* openCommandFile;     // "Open command file": the file dialog's title
+  const char* executeItem;         // "Execute ": the Commands item, the open file's name behind it
 };
 
 extern const OpsTexts kOpsTextsEn;

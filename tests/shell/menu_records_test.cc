@@ -59,7 +59,7 @@ TEST(MenuRecords, EnableRulesFollowTheDevice) {
     SCOPED_TRACE(c.device);
     app.currentDeviceIndex = *findDeviceByName(c.device);
     app.setUpDevice();
-    const MenuContext context{deviceTable()[static_cast<size_t>(app.currentDeviceIndex)], app.dev.family(), app.dev, 0};
+    const MenuContext context{deviceTable()[static_cast<size_t>(app.currentDeviceIndex)], app.dev.family(), app.dev, 0, false};
     std::set<MenuId> offered;
     for (const MenuRecord& r : menuRecords())
       if (r.offered != nullptr && r.offered(context)) offered.insert(r.id);
@@ -77,10 +77,10 @@ TEST(MenuRecords, EnablingA27C256) {
   app.enableMenuItems();
   using enum MenuId;
   for (MenuId id : {LoadEncryptArray, SaveEncryptArray, LoadSecurityKeys, SaveSecurityKeys, ProgramSecretBits,
-                    ProgramEncryptArray, Erase, ProgramProtection, Configuration, PowerOff, Mcs196Key, OpenCommandFile,
-                    CheckTestVectors, Execute})
+                    ProgramEncryptArray, Erase, ProgramProtection, Configuration, PowerOff, Mcs196Key, CheckTestVectors,
+                    Execute})
     EXPECT_TRUE(app.menuItem(id).itemFlags & kItemDisabled) << static_cast<int>(id);
-  for (MenuId id : {Save, Load, PrintBuffer, About, OsShell, Quit, Read, Program, Compare, Check, TestOnWrite,
+  for (MenuId id : {Save, Load, OpenCommandFile, PrintBuffer, About, OsShell, Quit, Read, Program, Compare, Check, TestOnWrite,
                     IdentInformation, Port, Options, Sound, RetryCounter})
     EXPECT_FALSE(app.menuItem(id).itemFlags & kItemDisabled) << static_cast<int>(id);
   // A device with a security key enables its items and its option.
