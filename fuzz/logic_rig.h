@@ -66,6 +66,7 @@ struct FuzzHost : LogicHost {
 struct EchoLink : LogicLink {
   void progress_range(int32_t, int32_t) override {}
   int16_t progress_advance(int32_t) override { return 0; }
+  void progress_bar(int) override {}
   int16_t link_set_address_or_report(uint32_t) override { return 0; }
   int16_t link_read_block_or_report(uint8_t* b, int n) override {
     std::memset(b, 0, static_cast<size_t>(n));
