@@ -80,6 +80,7 @@ class RomEditor : public Editor {
 
   // ---- Editor ----------------------------------------------------------------
   const char* helpTopic() const override { return "romed"; }
+  int titleColumn() const override { return tx_.titleColumn; }
   uint16_t run() override { return rom_editor(); }
   // The main area edits the store's work area in place.
   void flushEdits() override { store_.buf_flush(); }

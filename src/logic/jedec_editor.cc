@@ -12,7 +12,7 @@ constexpr uint16_t kStatusKeys[] = {key::AltF4, key::AltF8, key::AltF9, key::Alt
 }  // namespace
 
 JedecEditor::JedecEditor(Tui& tui, LogicDevices& logic, LogicHost& logicHost, uint16_t& redrawFlags,
-                         LogicEditorHost& host, const EditorsTexts& texts)
+                         EditorHost& host, const EditorsTexts& texts)
     : LogicEditor(tui, logic, logicHost, redrawFlags, host, texts.jedecTitle, texts.jedecTitleColumn,
                   texts.jedecStatus, kStatusKeys),
       tx_(texts) {}

@@ -32,7 +32,7 @@ class JedecEditor : public LogicEditor {
   static constexpr uint8_t kLeftArrow = 0x1B;
   static constexpr uint8_t kRightArrow = 0x1A;
 
-  JedecEditor(Tui& tui, LogicDevices& logic, LogicHost& logicHost, uint16_t& redrawFlags, LogicEditorHost& host,
+  JedecEditor(Tui& tui, LogicDevices& logic, LogicHost& logicHost, uint16_t& redrawFlags, EditorHost& host,
               const EditorsTexts& texts);
 
   const char* helpTopic() const override { return "jeded"; }

@@ -5,7 +5,7 @@
 namespace rz {
 
 LogicEditor::LogicEditor(Tui& tui, LogicDevices& logic, LogicHost& logicHost, uint16_t& redrawFlags,
-                         LogicEditorHost& host, const char* title, int titleColumn,
+                         EditorHost& host, const char* title, int titleColumn,
                          std::span<const char* const> status, std::span<const uint16_t> statusKeys)
     : tui_(tui),
       logic_(logic),

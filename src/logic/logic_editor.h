@@ -12,47 +12,36 @@
 #include "core/keys.h"
 #include "logic/logic_devices.h"
 #include "logic/logic_ports.h"
+#include "tui/editor.h"
 #include "tui/tui.h"
 
 namespace rz {
 
-// What an editor needs from the program around it.
-class LogicEditorHost {
+class LogicEditor : public Editor {
  public:
-  virtual ~LogicEditorHost() = default;
-  // Draws the device title and the file name onto the top frame line after the
-  // editor has drawn its frame.
-  virtual void drawFrameTitles() = 0;
-  // Runs a command key (F2-F9, Alt-X) as the main menu does; 1 asks for a
-  // refresh of the screen.
-  virtual int runCommandKey(uint16_t key) = 0;
-};
-
-class LogicEditor {
- public:
-  virtual ~LogicEditor() = default;
   LogicEditor(const LogicEditor&) = delete;
   LogicEditor& operator=(const LogicEditor&) = delete;
 
   // The help context the main loop pushes while the editor runs.
-  virtual const char* helpTopic() const = 0;
+  const char* helpTopic() const override = 0;
+  int titleColumn() const override { return titleColumn_; }
   // Enters the editor (a full redraw first) and runs its key loop; returns the
   // key that ended it: 0 after Esc, F10 after F10 (so that the menu bar opens
   // a neighbour of Edit at once), or the menu-bar key that leaves. Returns 0
   // at once when the current device has nothing the editor can show, or its
   // fuse-map store is missing (after the store check's message).
-  uint16_t run();
+  uint16_t run() override;
   // The whole editor screen; clears editorLayoutChanged and dataChanged.
-  void fullRedraw();
+  void fullRedraw() override;
   // The fuses only (a full redraw when the device changed since the last
   // one); clears dataChanged.
-  void dataRedraw();
-  void flushEdits() {}
+  void dataRedraw() override;
+  void flushEdits() override {}
 
  protected:
   // `statusKeys` holds the key each entry of the status line stands for when
   // it is clicked.
-  LogicEditor(Tui& tui, LogicDevices& logic, LogicHost& logicHost, uint16_t& redrawFlags, LogicEditorHost& host,
+  LogicEditor(Tui& tui, LogicDevices& logic, LogicHost& logicHost, uint16_t& redrawFlags, EditorHost& host,
               const char* title, int titleColumn, std::span<const char* const> status,
               std::span<const uint16_t> statusKeys);
 
@@ -89,7 +78,7 @@ class LogicEditor {
   void drawFrame();
 
   LogicHost& logicHost_;
-  LogicEditorHost& host_;
+  EditorHost& host_;
   const char* title_;
   int titleColumn_;
   bool drawnOnce_ = false;

@@ -17,7 +17,7 @@ constexpr int kLastColumn = PalArray::kColumns - 1;
 
 }  // namespace
 
-PalEditor::PalEditor(Tui& tui, PalArray& array, uint16_t& redrawFlags, LogicEditorHost& host,
+PalEditor::PalEditor(Tui& tui, PalArray& array, uint16_t& redrawFlags, EditorHost& host,
                      const EditorsTexts& texts)
     : TermEditor(tui, redrawFlags, host, texts), array_(array) {}
 
@@ -35,6 +35,8 @@ int PalEditor::termAt(int line) const {
   }
   return -1;
 }
+
+int PalEditor::titleColumn() const { return tx_.palTitleColumn; }
 
 void PalEditor::clampState() {
   first_ = std::clamp(first_, 0, kLastFirstTerm);

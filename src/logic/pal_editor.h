@@ -82,7 +82,7 @@ class PalArray {
   int32_t comparePalArray(int mode);
 
   // The fuse listing; 0, or -1 when a key ended it.
-  int printPalMap(PrintSink& out, bool progress);
+  int printPalMap(ListingSink& out, bool progress);
 
  private:
   FuseMap& map_;
@@ -106,9 +106,10 @@ class PalEditor : public TermEditor {
   static constexpr int kCellsColumn = 7;  // each cell: two blanks and its character
   static constexpr int kLastFirstTerm = 48;
 
-  PalEditor(Tui& tui, PalArray& array, uint16_t& redrawFlags, LogicEditorHost& host, const EditorsTexts& texts);
+  PalEditor(Tui& tui, PalArray& array, uint16_t& redrawFlags, EditorHost& host, const EditorsTexts& texts);
 
-  const char* helpTopic() const { return "paled"; }
+  const char* helpTopic() const override { return "paled"; }
+  int titleColumn() const override;
 
   // ---- State, for the program and for tests --------------------------------
   int firstTerm() const { return first_; }

@@ -112,7 +112,7 @@ int32_t PalArray::comparePalArray(int mode) {
   return count;
 }
 
-int PalArray::printPalMap(PrintSink& out, bool progress) {
+int PalArray::printPalMap(ListingSink& out, bool progress) {
   const PalVariant& v = names();
   out.printText("\n");
   out.printRepeat('-', kListingWidth);

@@ -22,7 +22,7 @@ uint16_t upper(uint16_t k) { return k >= 'a' && k <= 'z' ? static_cast<uint16_t>
 }  // namespace
 
 PldEditor::PldEditor(Tui& tui, LogicDevices& logic, LogicHost& logicHost, uint16_t& redrawFlags,
-                     LogicEditorHost& host, const EditorsTexts& texts)
+                     EditorHost& host, const EditorsTexts& texts)
     : LogicEditor(tui, logic, logicHost, redrawFlags, host, texts.pldTitle, texts.pldTitleColumn, texts.pldStatus,
                   kStatusKeys),
       tx_(texts) {}

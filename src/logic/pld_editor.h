@@ -29,7 +29,7 @@ class PldEditor : public LogicEditor {
   // The four cell values: first fuse + 2 x second fuse.
   static constexpr char kCellChars[4] = {'.', 'H', 'L', '-'};
 
-  PldEditor(Tui& tui, LogicDevices& logic, LogicHost& logicHost, uint16_t& redrawFlags, LogicEditorHost& host,
+  PldEditor(Tui& tui, LogicDevices& logic, LogicHost& logicHost, uint16_t& redrawFlags, EditorHost& host,
             const EditorsTexts& texts);
 
   const char* helpTopic() const override { return "plded"; }

@@ -21,11 +21,13 @@ constexpr uint32_t kFirstLevelFuse = 1920;
 
 }  // namespace
 
-PlmEditor::PlmEditor(Tui& tui, PlmArray& array, uint16_t& redrawFlags, LogicEditorHost& host,
+PlmEditor::PlmEditor(Tui& tui, PlmArray& array, uint16_t& redrawFlags, EditorHost& host,
                      const EditorsTexts& texts)
     : TermEditor(tui, redrawFlags, host, texts), array_(array) {}
 
 // ---------------------------------------------------------------- movement
+
+int PlmEditor::titleColumn() const { return tx_.plmTitleColumn; }
 
 void PlmEditor::clampState() {
   first_ = std::clamp(first_, 0, kLastFirstTerm);

@@ -95,7 +95,7 @@ class PlmArray {
   int32_t transferPlm(int mode);
 
   // The printed table; 0, or -1 when a key ended it.
-  int printPlm(PrintSink& out, bool progress);
+  int printPlm(ListingSink& out, bool progress);
 
  private:
   uint8_t* map() const;
@@ -128,9 +128,10 @@ class PlmEditor : public TermEditor {
   static constexpr int kCellsColumn = 5;
   static constexpr int kLevelCursorRow = -1;
 
-  PlmEditor(Tui& tui, PlmArray& array, uint16_t& redrawFlags, LogicEditorHost& host, const EditorsTexts& texts);
+  PlmEditor(Tui& tui, PlmArray& array, uint16_t& redrawFlags, EditorHost& host, const EditorsTexts& texts);
 
-  const char* helpTopic() const { return "plmed"; }
+  const char* helpTopic() const override { return "plmed"; }
+  int titleColumn() const override;
 
   // ---- State, for the program and for tests --------------------------------
   int firstTerm() const { return first_; }

@@ -221,7 +221,7 @@ int32_t PlmArray::transferPlm(int mode) {
 
 // ---------------------------------------------------------------- listing
 
-int PlmArray::printPlm(PrintSink& out, bool progress) {
+int PlmArray::printPlm(ListingSink& out, bool progress) {
   const std::string blanks(17, ' ');
   auto rule = [&](bool inner) {
     if (inner) out.printText("|");

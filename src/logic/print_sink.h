@@ -6,9 +6,9 @@
 
 namespace rz {
 
-class PrintSink {
+class ListingSink {
  public:
-  virtual ~PrintSink() = default;
+  virtual ~ListingSink() = default;
   // Text as it stands, line feeds included.
   virtual void printText(std::string_view text) = 0;
   // `ch` written `count` times.

@@ -31,7 +31,7 @@ bool terms::showDifference(LogicHost& host, const EditorsTexts& texts, int32_t c
   return host.keyBox(MessageKind::Warning, "", 0, lines) != key::Esc;
 }
 
-TermEditor::TermEditor(Tui& tui, uint16_t& redrawFlags, LogicEditorHost& host, const EditorsTexts& texts)
+TermEditor::TermEditor(Tui& tui, uint16_t& redrawFlags, EditorHost& host, const EditorsTexts& texts)
     : tui_(tui),
       redrawFlags_(redrawFlags),
       host_(host),

@@ -7,24 +7,12 @@
 #include <string>
 
 #include "logic/logic_ports.h"
+#include "tui/editor.h"
 #include "tui/tui.h"
 
 namespace rz {
 
 struct EditorsTexts;
-
-// What the editors need from the program around them: the same two services
-// every buffer editor gets.
-class LogicEditorHost {
- public:
-  virtual ~LogicEditorHost() = default;
-  // Draws the device title and the file name onto the top frame line after the
-  // editor has drawn its frame.
-  virtual void drawFrameTitles() = 0;
-  // Runs a command key (F2-F9, Alt-X) as the main menu does; 1 asks for a
-  // refresh of the screen.
-  virtual int runCommandKey(uint16_t key) = 0;
-};
 
 // The term operations of both maps, over their term(t) and setTerm(t, w):
 // an empty term at t, the last one lost; t taken out, the last one empty; two
@@ -56,24 +44,23 @@ bool showDifference(LogicHost& host, const EditorsTexts& texts, int32_t count, c
                     const std::string& chip);
 }  // namespace terms
 
-class TermEditor {
+class TermEditor : public Editor {
  public:
-  virtual ~TermEditor() = default;
   TermEditor(const TermEditor&) = delete;
   TermEditor& operator=(const TermEditor&) = delete;
 
   // The key loop; 0 after Esc, F10 after F10, or the menu-bar key that
   // leaves. A command key runs, and the screen shows what it changed.
-  uint16_t run();
+  uint16_t run() override;
   // The whole screen; clears editorLayoutChanged and dataChanged.
-  void fullRedraw();
+  void fullRedraw() override;
   // The data and the panel; clears dataChanged.
-  void dataRedraw();
+  void dataRedraw() override;
   // Edits go to the map at once: nothing is held back.
-  void flushEdits() {}
+  void flushEdits() override {}
 
  protected:
-  TermEditor(Tui& tui, uint16_t& redrawFlags, LogicEditorHost& host, const EditorsTexts& texts);
+  TermEditor(Tui& tui, uint16_t& redrawFlags, EditorHost& host, const EditorsTexts& texts);
 
   // False (after any message) when the map cannot be shown.
   virtual bool ready() = 0;
@@ -101,7 +88,7 @@ class TermEditor {
 
   Tui& tui_;
   uint16_t& redrawFlags_;
-  LogicEditorHost& host_;
+  EditorHost& host_;
   const EditorsTexts& tx_;
 
  private:

@@ -63,10 +63,21 @@ App::App(Platform& platform, const Edition& edition, std::string programPath)
       logicBridge_(ops_, link_, opsUi_, settings),
       logic_(dev, buffer_, {opsUi_, link_, logicBridge_, logicBridge_}, *edition.logic),
       romEditor_(tui_, buffer_, files_, dev, settings, redrawFlags, *this, *edition.romed),
+      palArray_(logic_.fuseMap(), dev, logicBridge_, logicBridge_, *edition.editors),
+      plmArray_(logic_.fuseMap(), logicBridge_, logicBridge_, *edition.editors),
+      pldEditor_(tui_, logic_, logicBridge_, redrawFlags, *this, *edition.editors),
+      jedecEditor_(tui_, logic_, logicBridge_, redrawFlags, *this, *edition.editors),
+      palEditor_(tui_, palArray_, redrawFlags, *this, *edition.editors),
+      plmEditor_(tui_, plmArray_, redrawFlags, *this, *edition.editors),
       help_(tui_, edition) {
   tui_.setHost(this);
   files_.set_logic_handler(&logic_);
   ops_.setLogic(&logic_);
+  // The PLM words and the array PALs' terms move through their editors' maps.
+  ops_.setEditorTransfers({.programPlm = [this] { return plmArray_.programPlm(); },
+                           .transferPlm = [this](int mode) { return plmArray_.transferPlm(mode); },
+                           .comparePalArray = [this](int mode) { return palArray_.comparePalArray(mode); }});
+  logicListing = [this](PrintOutput& out, bool withProgress) { return printLogicListing(out, withProgress); };
   link_.setParameterBlockBuilder([this](uint8_t* out) { return buildParameterBlock(out); });
   link_.setCancelCheck([this] { return tui_.escTyped(); });
   // The blank-check time-out counts the device's cells, whatever view of the
@@ -159,6 +170,7 @@ void App::setUpDevice() {
   const auto table = deviceTable();
   if (currentDeviceIndex < 0 || currentDeviceIndex >= static_cast<int>(table.size())) currentDeviceIndex = 0;
   device_setup(table[static_cast<size_t>(currentDeviceIndex)], dev, settings, buffer_, tui_, *edition_.ops, &logic_);
+  pldEditor_.resetState();
 }
 
 void App::detectProgrammer() { link_.detect_programmer(tui_.cells()); }
@@ -178,17 +190,19 @@ void App::reinitialiseLink() {
   detectProgrammer();
 }
 
-// The program's editors by kind. A kind whose editor is not part of the
-// program yet has none, and its devices open no editor.
+// The program's editors by kind.
 Editor* App::editorOf(EditorKind kind) {
   switch (kind) {
     case EditorKind::Rom:
       return &romEditor_;
     case EditorKind::Plm:
+      return &plmEditor_;
     case EditorKind::Pal:
+      return &palEditor_;
     case EditorKind::Pld:
+      return &pldEditor_;
     case EditorKind::Jedec:
-      return nullptr;
+      return &jedecEditor_;
   }
   return nullptr;
 }
@@ -290,8 +304,10 @@ void App::showFileNameNow() {
 
 void App::showFileName() {
   std::string shown = shownFileName(lastFileName);
-  // Long names of this file system stop short of the editor titles.
-  if (shown.size() > kFileNameRoom) shown.resize(kFileNameRoom);
+  // Long names of this file system stop short of the editor's title.
+  const Editor* editor = currentEditor();
+  const size_t room = editor != nullptr ? static_cast<size_t>(std::max(14, editor->titleColumn() - 9)) : kFileNameRoom;
+  if (shown.size() > std::min(room, kFileNameRoom)) shown.resize(std::min(room, kFileNameRoom));
   tui_.gotoXY(8, 1);
   tui_.putTextAttr(shown, tui_.colour(titleColour));
   // The frame line also covers what a longer name before it left there.

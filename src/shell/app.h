@@ -17,7 +17,11 @@
 #include "core/redraw.h"
 #include "core/settings.h"
 #include "link/link.h"
+#include "logic/jedec_editor.h"
 #include "logic/logic_devices.h"
+#include "logic/pal_editor.h"
+#include "logic/pld_editor.h"
+#include "logic/plm_editor.h"
 #include "ops/logic_bridge.h"
 #include "ops/command_file.h"
 #include "ops/operations.h"
@@ -137,6 +141,7 @@ class App : public TuiHost, public RomEditorHost, public CommandFileHost {
   // The PLM and PAL listings, which come with their editors (with the
   // progress bar or, on the screen, a key awaited at the end): 0 done, -1 stopped.
   std::function<int(PrintOutput& out, bool withProgress)> logicListing;
+  int printLogicListing(PrintOutput& out, bool withProgress);
   void checkTestVectorsCommand();
   // Command files: "Open Command File" opens one for "Execute", which runs it
   // from its beginning.
@@ -210,6 +215,12 @@ class App : public TuiHost, public RomEditorHost, public CommandFileHost {
   LogicBridge logicBridge_;
   LogicDevices logic_;
   RomEditor romEditor_;
+  PalArray palArray_;
+  PlmArray plmArray_;
+  PldEditor pldEditor_;
+  JedecEditor jedecEditor_;
+  PalEditor palEditor_;
+  PlmEditor plmEditor_;
   HelpViewer help_;
   static constexpr size_t kFileNameRoom = 25;
   int shownFileNameLength_ = 0;

@@ -8,6 +8,7 @@
 #include "buffer/print_output.h"
 #include "core/ascii_case.h"
 #include "core/device_family.h"
+#include "logic/print_sink.h"
 #include "shell/app.h"
 #include "texts/buffer_texts.h"
 #include "texts/edition.h"
@@ -197,7 +198,35 @@ void pageHead(PrintOutput& out, const Layout& l, bool hex, bool words, bool firs
   out.printOut("|\n");
 }
 
+// The PAL and PLM listings write through the job's output and answer from its
+// window: any key stops them.
+class ListingOut : public ListingSink {
+ public:
+  ListingOut(PrintOutput& out, Tui& tui, Operations& ops) : out_(out), tui_(tui), ops_(ops) {}
+  void printText(std::string_view text) override {
+    out_.printOut("%.*s", static_cast<int>(text.size()), text.data());
+  }
+  void printRepeat(char ch, int count) override { out_.printRepeat(ch, count); }
+  bool stopRequested() override {
+    if (out_.good() && !tui_.keyTyped()) return false;
+    tui_.closeWindow();
+    return true;
+  }
+  void progressBar(int percent) override { ops_.progress_bar(percent); }
+  void awaitKey() override { tui_.readKey(); }
+
+ private:
+  PrintOutput& out_;
+  Tui& tui_;
+  Operations& ops_;
+};
+
 }  // namespace
+
+int App::printLogicListing(PrintOutput& out, bool withProgress) {
+  ListingOut sink(out, tui_, ops_);
+  return dev.family().plm() ? plmArray_.printPlm(sink, withProgress) : palArray_.printPalMap(sink, withProgress);
+}
 
 void App::printBufferCommand() { printBuffer(dev.dev_base, static_cast<int32_t>(dev.dev_size)); }
 

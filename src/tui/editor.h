@@ -25,6 +25,9 @@ class Editor {
   virtual ~Editor() = default;
   // The help context the main loop pushes while the editor runs.
   virtual const char* helpTopic() const = 0;
+  // Where the editor's title starts on the top frame line (the file name
+  // shown there stops short of it).
+  virtual int titleColumn() const = 0;
   // Enters the editor (a full redraw first) and runs its key loop; returns the
   // key that ended it: 0 after Esc, F10, or the menu-bar key that leaves.
   virtual uint16_t run() = 0;

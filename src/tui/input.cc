@@ -47,6 +47,7 @@ int Tui::escPressed() {
 }
 
 bool Tui::escTyped() { return platform_.keys.keyAvailable() && platform_.keys.takeKey() == key::Esc; }
+bool Tui::keyTyped() { return platform_.keys.keyAvailable() && (platform_.keys.takeKey(), true); }
 
 uint16_t Tui::foldCase(uint16_t k) const { return edition_.foldCase(k); }
 bool Tui::sameLetter(uint16_t a, uint16_t b) const { return edition_.sameLetter(a, b); }

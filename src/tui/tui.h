@@ -182,6 +182,8 @@ class Tui : public UiPort {
   // Takes a waiting key, if any, and tells whether it was Esc; no window is
   // touched (the link asks this while it waits for the programmer).
   bool escTyped();
+  // Takes a waiting key, if any: whether one was typed.
+  bool keyTyped();
   uint16_t foldCase(uint16_t key) const;
   bool sameLetter(uint16_t a, uint16_t b) const;
   void beep();

@@ -198,11 +198,14 @@ TEST(LogicTable, EveryLogicDeviceReadsProgramsComparesChecksAndKeepsItsFiles) {
     ASSERT_EQ(fusesOf(logic), fuses) << "the file keeps every fuse";
 
     if (family.plm()) {
-      // The PLM transfers are the PLM editor's: until it is part of the
-      // program they say so, and nothing moves.
-      t.wire.sent.clear();
-      EXPECT_TRUE(has(afterKey(t, key::F5), "logic device operations are not available"));
-      EXPECT_TRUE(t.wire.sent.empty());
+      // The PLM words move through the PLM editor's map.
+      t.answer(key::Enter);
+      EXPECT_EQ(t.ops().op_program(0, size), 0) << "programmed and verified";
+      EXPECT_EQ(fusesOf(logic), fuses) << "programming leaves the map as it was";
+      EXPECT_TRUE(has(afterKey(t, key::F7), " No difference found "));
+      logic.fillFuses(1);
+      EXPECT_EQ(t.ops().op_read(0, size), 0);
+      EXPECT_EQ(fusesOf(logic), fuses) << "read back as programmed";
       continue;
     }
 
@@ -323,19 +326,17 @@ TEST(LogicOps, VerifyAfterProgramListsAFuseTheChipDidNotTake) {
   EXPECT_TRUE(t.h.screenHas("Total of 1 differences found"));
 }
 
-TEST(LogicOps, PlmTransfersWaitForThePlmEditorButItsBlankCheckWorks) {
+// A PLM read fills the map from the chip; its blank check needs no map.
+TEST(LogicOps, PlmReadFillsTheMapAndItsBlankCheckWorks) {
   OpsHarness t("556RT1");
-  for (auto op : {+[](Operations& o) { return o.op_read(0, 1024); }, +[](Operations& o) { return o.op_program(0, 1024); },
-                  +[](Operations& o) { return o.op_compare(0, 1024); },
-                  +[](Operations& o) { return o.op_test_on_write(0, 1024); }}) {
-    t.wire.sent.clear();
-    t.answer(key::Enter);
-    EXPECT_EQ(op(t.ops()), -1);
-    EXPECT_TRUE(t.wire.sent.empty());
-    EXPECT_EQ(t.windows(), 0);
-  }
-  EXPECT_TRUE(has(afterKey(t, key::F5), " 556RT1: logic device operations are not available in this version "));
   EXPECT_TRUE(has(afterKey(t, key::F8), " 556RT1 is clear "));
+  LogicDevices& logic = t.app().logic();
+  logic.fillFuses(0);
+  t.wire.sent.clear();
+  EXPECT_EQ(t.ops().op_read(0, 1024), 0);
+  EXPECT_FALSE(t.wire.sent.empty());
+  EXPECT_EQ(t.windows(), 0);
+  EXPECT_TRUE(has(afterKey(t, key::F7), " No difference found ")) << "the map now holds what the chip holds";
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ namespace rz::testing {
 
 inline constexpr uint16_t kStopped = 0xFFFF;  // the script ran dry inside the editor
 
-struct FakeEditorHost : LogicEditorHost {
+struct FakeEditorHost : EditorHost {
   void drawFrameTitles() override { ++titles; }
   int runCommandKey(uint16_t key) override {
     commandKeys.push_back(key);

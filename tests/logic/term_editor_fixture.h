@@ -23,7 +23,7 @@ namespace rz::testing {
 
 inline constexpr uint16_t kStopped = 0xFFFF;  // the script ran dry inside the editor
 
-struct FakeEditorHost : LogicEditorHost {
+struct FakeEditorHost : EditorHost {
   void drawFrameTitles() override { ++titles; }
   int runCommandKey(uint16_t k) override {
     commandKeys.push_back(k);
@@ -35,7 +35,7 @@ struct FakeEditorHost : LogicEditorHost {
 };
 
 // The listing as text; stops when asked before the `stopAt`-th term.
-struct StringSink : PrintSink {
+struct StringSink : ListingSink {
   void printText(std::string_view t) override { text += t; }
   void printRepeat(char ch, int count) override { text.append(static_cast<size_t>(count), ch); }
   bool stopRequested() override { return ++asked == stopAt; }

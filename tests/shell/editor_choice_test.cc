@@ -1,5 +1,5 @@
-// The main loop's editor: the ROM editor for memory devices; a logic device
-// opens no editor while the editor of its kind is not part of the program.
+// The main loop's editor: the ROM editor for memory devices, a logic device's
+// own editor unless it is JEDEC-only or "Use only JeDec editor" is on.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,11 +14,16 @@ namespace {
 struct Case {
   const char* device;
   uint16_t nativeEditors;  // 0: "Use only JeDec editor" on
-  bool romEditor;
+  const char* topic;
+  const char* title;  // on the top frame line at `column`
+  int column;
 };
 const Case kCases[] = {
-    {"27C256", 1, true},    {"27C256", 0, true},   {"PIC16F84", 1, true}, {"PAL16L8", 1, false},
-    {"PAL16L8", 0, false},  {"PAL20L8", 1, false}, {"556RT1", 1, false},  {"5AC312", 1, false},
+    {"27C256", 1, "romed", " ROM Editor ", 34},     {"27C256", 0, "romed", " ROM Editor ", 34},
+    {"PIC16F84", 1, "romed", " ROM Editor ", 34},   {"PAL16L8", 1, "paled", " PAL Editor ", 27},
+    {"PAL16L8", 0, "jeded", " JeDec Editor ", 26},  {"PAL20L8", 1, "jeded", " JeDec Editor ", 26},
+    {"PAL20L8", 0, "jeded", " JeDec Editor ", 26},  {"556RT1", 1, "plmed", " PLM Editor ", 23},
+    {"5AC312", 1, "plded", " PLD Editor ", 30},     {"5AC312", 0, "jeded", " JeDec Editor ", 26},
 };
 
 std::string name(const Case& c) { return std::string(c.device) + " " + std::to_string(c.nativeEditors); }
@@ -37,22 +42,14 @@ TEST(EditorChoice, EditOpensTheEditorOfTheDevice) {
     EXPECT_EQ(h.run(), -1);
     Editor* editor = h.app->currentEditor();
     EXPECT_EQ(h.app->menuIndex, kEditMenu);
-    if (c.romEditor) {
-      ASSERT_EQ(editor, &h.app->romEditor());
-      EXPECT_STREQ(editor->helpTopic(), "romed");
-      EXPECT_EQ(h.text(1, 34, 12), " ROM Editor ");
-      EXPECT_EQ(h.text(24, 0, 17), " Alt: W-Byte/Word");
-    } else {
-      EXPECT_EQ(editor, nullptr);
-      // Back on the menu bar, over the empty desktop.
-      EXPECT_EQ(h.text(24, 0, 10), " F1-Help  ");
-      EXPECT_EQ(h.text(4, 1, 78), std::string(78, ' '));
-    }
+    ASSERT_NE(editor, nullptr);
+    EXPECT_STREQ(editor->helpTopic(), c.topic);
+    EXPECT_EQ(h.text(1, c.column, static_cast<int>(std::string(c.title).size())), c.title);
+    EXPECT_NE(h.text(24, 0, 10), " F1-Help  ") << "the editor's own status line";
   }
 }
 
-// The refresh step redraws the chosen editor, or only drops the requests when
-// the device has none.
+// The refresh step redraws the chosen editor.
 TEST(EditorChoice, RefreshRedrawsTheChosenEditor) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(name(c));
@@ -63,7 +60,7 @@ TEST(EditorChoice, RefreshRedrawsTheChosenEditor) {
     h.app->redrawFlags |= editorShown | editorLayoutChanged | dataChanged;
     h.app->refreshScreen();
     EXPECT_EQ(h.app->redrawFlags & (editorLayoutChanged | dataChanged), 0);
-    EXPECT_EQ(h.text(1, 34, 12) == " ROM Editor ", c.romEditor);
+    EXPECT_EQ(h.text(1, c.column, static_cast<int>(std::string(c.title).size())), c.title);
   }
 }
 
