@@ -287,7 +287,7 @@ void RomEditor::moveTo(int32_t a) {
 void RomEditor::gotoAddress() {
   const int digits = lay().hex ? 6 : 8;
   const int promptLength = static_cast<int>(std::strlen(tx_.gotoPrompt));
-  const Tui::WindowRecord& box = tui_.openDialog(tx_.gotoPrompt, digits + 1, 1, tui_.colour(chooserColour), 3);
+  const Tui::WindowRecord& box = tui_.openDialog(tx_.gotoPrompt, DialogLayout::aroundTitle(digits + 1, 3), 1, tui_.colour(chooserColour));
   const int col = box.left + 2 + promptLength;
   const int row = box.top + 1;
   tui_.gotoXY(col, row);

@@ -13,7 +13,7 @@ constexpr size_t kTextColumns = ScreenCommandFileWindow::kWidth - 1;
 }  // namespace
 
 void ScreenCommandFileWindow::open(std::string_view title) {
-  tui_.openDialog(title, -kWidth, kLines, tui_.colour(progressColour), 256);
+  tui_.openDialog(title, DialogLayout::framed(kWidth), kLines, tui_.colour(progressColour));
   next_ = 0;
 }
 

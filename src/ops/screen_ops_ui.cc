@@ -31,7 +31,7 @@ void ScreenOpsUi::showText(int line, int column, std::string_view text) {
 
 bool ScreenOpsUi::warningQuestion(std::string_view title, std::string_view first, std::string_view second) {
   const int width = static_cast<int>(std::max(first.size(), second.size())) + 2;
-  tui_.openDialog(title, -width, 2, tui_.colour(warningColour), 256);
+  tui_.openDialog(title, DialogLayout::framed(width), 2, tui_.colour(warningColour));
   showText(0, 0, first);
   showText(1, 0, second);
   const uint16_t k = tui_.readKey();
@@ -46,7 +46,7 @@ bool ScreenOpsUi::showDifferences(const DifferencePage& page) {
   // Wider only when a total of millions would reach the frame.
   const int width = std::max<int>(38 - (page.hexadecimal ? 4 : 0) + (page.words ? 4 : 0), static_cast<int>(texts) + 2);
   const int entries = static_cast<int>(page.entries.size());
-  tui_.openDialog("", -width, entries + 1 + (page.final ? 0 : 1), tui_.colour(warningColour), 256);
+  tui_.openDialog("", DialogLayout::framed(width), entries + 1 + (page.final ? 0 : 1), tui_.colour(warningColour));
   int line = 0;
   if (!page.final) showText(line++, 0, page.heading);
   for (const std::string& entry : page.entries) showText(line++, 1, entry);
@@ -57,7 +57,7 @@ bool ScreenOpsUi::showDifferences(const DifferencePage& page) {
 }
 
 void ScreenOpsUi::showIdentification(std::string_view title, std::span<const std::string> lines) {
-  tui_.openDialog(title, -kIdentWidth, static_cast<int>(lines.size()), tui_.colour(infoColour), 256);
+  tui_.openDialog(title, DialogLayout::framed(kIdentWidth), static_cast<int>(lines.size()), tui_.colour(infoColour));
   int line = 0;
   // Lines stay inside the window.
   for (const std::string& text : lines) showText(line++, 0, std::string_view(text).substr(0, kIdentWidth - 1));
@@ -73,7 +73,7 @@ uint16_t ScreenOpsUi::keyBox(MessageKind kind, std::string_view title, int width
   }
   inside = std::min(inside, kScreenCols - 4);
   const Colour colour = kind == MessageKind::Error ? errorColour : kind == MessageKind::Warning ? warningColour : infoColour;
-  tui_.openDialog(title, -inside, static_cast<int>(lines.size()), tui_.colour(colour), 256);
+  tui_.openDialog(title, DialogLayout::framed(inside), static_cast<int>(lines.size()), tui_.colour(colour));
   int line = 0;
   // Lines stay inside the box.
   for (const BoxLine& l : lines) {

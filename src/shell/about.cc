@@ -33,7 +33,7 @@ void App::showAbout() {
   const std::string firmware = id.firmwareText();
   const bool hasSerial = !serialText.empty();
   const int lines = hasSerial ? 12 : 11;
-  Tui::WindowRecord& box = tui_.openDialog(t.aboutTitle, -50, lines, tui_.colour(aboutColour), 256);
+  Tui::WindowRecord& box = tui_.openDialog(t.aboutTitle, DialogLayout::framed(50), lines, tui_.colour(aboutColour));
   int line = 0;
   tui_.printCentered(line++, "%s", t.aboutHeading);
   tui_.printCentered(line++, "%s", id.detected && !firmware.empty() ? firmware.c_str() : t.notDetected);

@@ -190,7 +190,7 @@ int fileDialog(Tui& tui, std::string_view title, std::string& path, const char* 
   const bool withFormat = (formatChoice & kShowFormat) != 0;
   const int height = withFormat ? 3 : 2;
   Tui::WindowRecord& box =
-      tui.openDialog(withFormat ? std::string_view() : title, -61, height, tui.colour(chooserColour), -3);
+      tui.openDialog(withFormat ? std::string_view() : title, DialogLayout::titled(61, -3), height, tui.colour(chooserColour));
   const int right = box.right;
   bool hex = (formatChoice & kHexFormat) != 0;
   auto drawFormat = [&] {
@@ -235,7 +235,7 @@ int fileDialog(Tui& tui, std::string_view title, std::string& path, const char* 
   if (defaultExtension != nullptr && *defaultExtension != 0) Tui::addDefaultExtension(path, defaultExtension);
   if (withFormat) formatChoice = static_cast<uint16_t>((formatChoice & ~kHexFormat) | (hex ? kHexFormat : 0));
   if (!Tui::hasWildcards(path)) return 0;
-  tui.openDialog(tx.chooseFile, 43, 9, tui.colour(chooserListColour), 0);
+  tui.openDialog(tx.chooseFile, DialogLayout::aroundTitle(43), 9, tui.colour(chooserListColour));
   r = browseFiles(tui, path, tui.colour(chooserListColour), tui.colour(chooserMarkColour));
   tui.closeWindow();
   return r;

@@ -367,7 +367,7 @@ void Tui::showMessageAttr(uint8_t attr, const char* fmt, ...) {
   va_start(args, fmt);
   std::string text = vformat(fmt, args);
   va_end(args);
-  openDialog(text, 0, 1, attr, 3);
+  openDialog(text, DialogLayout::aroundTitle(0, 3), 1, attr);
   if (attr == colour(errorColour) || attr == colour(warningColour)) {
     errorTune();
   } else if (attr == colour(infoColour)) {
@@ -390,7 +390,7 @@ int Tui::confirmBox(std::string_view question, bool defaultNo) {
   question = question.substr(0, sizeof formatBuffer_ - 1);
   int qlen = static_cast<int>(question.size());
   int w = qlen < 14 ? 16 : qlen + 2;
-  openDialog(texts_->confirmTitle, -w, 2, colour(confirmColour), 258);
+  openDialog(texts_->confirmTitle, DialogLayout::framed(w, 2), 2, colour(confirmColour));
   gotoInWindow(0, 0);
   putText(question);
   const int c = (w - 14) / 2;

@@ -21,7 +21,7 @@ bool Tui::progressShown() const {
 }
 
 void Tui::progressOpen(const ProgressWindow& window) {
-  const WindowRecord& w = openDialog(window.title, -kInsideWidth, 4, colour(progressColour), 256);
+  const WindowRecord& w = openDialog(window.title, DialogLayout::framed(kInsideWidth), 4, colour(progressColour));
   const int left = w.left, top = w.top, right = w.right, bottom = w.bottom;
   gotoXY(left + 11, bottom);
   putText(window.cancelHint);

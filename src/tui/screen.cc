@@ -237,14 +237,15 @@ void Tui::swapWindows(int direction) {
   }
 }
 
-Tui::WindowRecord& Tui::openDialog(std::string_view title, int widthSpec, int height, uint8_t colour, int rowSpec) {
-  int titleLength = static_cast<int>(title.size());
-  int w = widthSpec < 0 ? -widthSpec : widthSpec + titleLength + 2;
-  int left = (77 - w) >> 1;
-  int top = rowSpec < 256 ? rowSpec + (20 - height) / 2 : static_cast<int8_t>(rowSpec & 0xFF) + (20 - height) / 2;
+Tui::WindowRecord& Tui::openDialog(std::string_view title, DialogLayout layout, int height, uint8_t colour) {
+  const int titleLength = static_cast<int>(title.size());
+  const bool fixed = layout.widthKind == DialogLayout::Width::Fixed;
+  const int w = fixed ? layout.width : layout.width + titleLength + 2;
+  const int left = (77 - w) >> 1;
+  const int top = layout.rowOffset + (20 - height) / 2;
   WindowRecord& win = openFramedWindow(left, top, left + w + 1, top + height + 1, colour | kDoubleFrame);
-  int titleCol = widthSpec >= 0 ? left + 2 : left + 1 + (-widthSpec - titleLength) / 2;
-  gotoXY(titleCol, rowSpec >= 256 ? top : top + 1);
+  const int titleCol = fixed ? left + 1 + (layout.width - titleLength) / 2 : left + 2;
+  gotoXY(titleCol, layout.titleOnFrame ? top : top + 1);
   putText(title);
   return win;
 }

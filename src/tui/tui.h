@@ -47,6 +47,32 @@ enum Colour : uint8_t {
   kColourSlots
 };
 
+// Where openDialog puts its box and the title. The box is centred across the
+// screen and, by height, in rows 1-21, then moved by `rowOffset`.
+struct DialogLayout {
+  enum class Width : uint8_t {
+    Fixed,        // `width` is the inside width; the title is centred
+    AroundTitle,  // the title and `width` blanks beside it; the title starts a blank in
+  };
+  Width widthKind = Width::Fixed;
+  int width = 0;
+  bool titleOnFrame = true;  // else on the first inside line
+  int rowOffset = 0;
+
+  // A box `insideWidth` wide with its title on the top frame.
+  static constexpr DialogLayout framed(int insideWidth, int rowOffset = 0) {
+    return {Width::Fixed, insideWidth, true, rowOffset};
+  }
+  // The same with the title on the first inside line.
+  static constexpr DialogLayout titled(int insideWidth, int rowOffset = 0) {
+    return {Width::Fixed, insideWidth, false, rowOffset};
+  }
+  // As wide as the title and `blanks` more, the title on the first inside line.
+  static constexpr DialogLayout aroundTitle(int blanks, int rowOffset = 0) {
+    return {Width::AroundTitle, blanks, false, rowOffset};
+  }
+};
+
 // Frame attribute: bit 7 selects the double-line style.
 inline constexpr uint8_t kDoubleFrame = 0x80;
 
@@ -152,7 +178,7 @@ class Tui : public UiPort {
   void closeWindow() override;
   void scrollWindowUp();
   void swapWindows(int direction);
-  WindowRecord& openDialog(std::string_view title, int widthSpec, int height, uint8_t colour, int rowSpec);
+  WindowRecord& openDialog(std::string_view title, DialogLayout layout, int height, uint8_t colour);
   int openWindowCount() const { return static_cast<int>(windows_.size()); }
   const WindowRecord& currentWindow() const;
 

@@ -13,7 +13,7 @@ TEST_F(ScreenTest, ClosingEveryWindowRestoresEveryCell) {
   const auto before = tui.cells().cells();
   tui.openFramedWindow(5, 3, 40, 12, 0x30);
   tui.openFramedWindow(30, 10, 79, 24, 0x4F | kDoubleFrame);
-  tui.openDialog("Some title", -50, 11, 0x71, 256);
+  tui.openDialog("Some title", DialogLayout::framed(50), 11, 0x71);
   tui.openFramedWindow(-3, -2, 85, 30, 0x17);  // reaches past every edge
   EXPECT_NE(tui.cells().cells(), before);
   for (int i = 0; i < 4; ++i) tui.closeWindow();
@@ -50,7 +50,7 @@ TEST_F(ScreenTest, FramesUseTheStyleBit) {
 
 TEST_F(ScreenTest, DialogGeometry) {
   // The message box: as wide as the text + 4, top frame row 12.
-  tui.openDialog("Hello", 0, 1, 0x4F, 3);
+  tui.openDialog("Hello", DialogLayout::aroundTitle(0, 3), 1, 0x4F);
   const auto& w = tui.currentWindow();
   EXPECT_EQ(w.right - w.left + 1, 5 + 4);
   EXPECT_EQ(w.top, 12);
@@ -58,7 +58,7 @@ TEST_F(ScreenTest, DialogGeometry) {
   EXPECT_EQ(row(13, w.left + 2, 5), "Hello");
   tui.closeWindow();
   // Row spec 258 centres two rows lower and puts the title on the top frame row.
-  tui.openDialog("Title", -16, 2, 0x2F, 258);
+  tui.openDialog("Title", DialogLayout::framed(16, 2), 2, 0x2F);
   const auto& c = tui.currentWindow();
   EXPECT_EQ(c.top, 2 + 9);
   EXPECT_EQ(row(c.top, c.left + 1 + (16 - 5) / 2, 5), "Title");
