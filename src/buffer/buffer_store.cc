@@ -10,9 +10,6 @@
 namespace rz {
 namespace {
 
-constexpr int kCodeWriteTmp = 0;
-constexpr int kCodeReadTmp = 1;
-constexpr int kCodeOpenTmp = 2;
 // Heap kept free for the rest of the program while pages are taken.
 constexpr std::size_t kHeapReserve = 30000;
 
@@ -73,7 +70,7 @@ bool BufferStore::swap_transfer(int64_t offset, uint8_t* p, int n, bool write) {
 }
 
 int BufferStore::transfer(int32_t a, int n, bool write) {
-  const int code = write ? kCodeWriteTmp : kCodeReadTmp;
+  const FileError code = write ? kWriteTmpFileError : kReadTmpFileError;
   if (n <= 0) return 0;
   if (n > kWorkAreaSize - work_offset_ || a < 0) {
     errors_.report_file_error(code);
@@ -371,7 +368,7 @@ int BufferStore::buf_alloc() {
   if (size > ram_size_) {
     const bool had_swap = swap_open();
     if (!had_swap && !open_swap()) {
-      errors_.report_file_error(kCodeOpenTmp);
+      errors_.report_file_error(kOpenTmpFileError);
       result = 1;  // the new pages are still made blank below
     } else {
       fill_end = size;
@@ -407,7 +404,7 @@ void BufferStore::buf_shell_save() {
   ok = ok && std::fflush(park_) == 0;
   if (!ok) {
     // The pages stay: nothing is given up that could not be taken back.
-    errors_.report_file_error(kCodeWriteTmp);
+    errors_.report_file_error(kWriteTmpFileError);
     std::fclose(park_);
     park_ = nullptr;
     return;
@@ -431,12 +428,12 @@ void BufferStore::buf_shell_restore() {
         buf_move(ram_size_, park_size_, static_cast<int32_t>(dev_.dev_size));
       }
     } else {
-      errors_.report_file_error(kCodeOpenTmp);
+      errors_.report_file_error(kOpenTmpFileError);
     }
   }
   for (int32_t a = 0; a < park_size_; a += kPageSize) {
     if (std::fread(work_.data(), 1, kPageSize, park_) != static_cast<std::size_t>(kPageSize)) {
-      errors_.report_file_error(kCodeReadTmp);
+      errors_.report_file_error(kReadTmpFileError);
       break;
     }
     if (buf_write(a, kPageSize) != 0) break;

@@ -23,9 +23,6 @@ class TextImageWriter {
 
 namespace {
 
-constexpr int kCodeReadFile = 3;
-constexpr int kCodeWriteFile = 4;
-constexpr int kCodeHexFormat = 5;
 constexpr int kHexRecordBytes = 16;
 // Blanks and NULs a HEX reader skips before a record start at most.
 constexpr int64_t kHexGapLimit = 64 * 1024;
@@ -512,7 +509,7 @@ int ImageFiles::close_saved(FileStream& f, int r) {
     return r;
   }
   if (!f.close()) {
-    errors_.report_file_error(kCodeWriteFile);
+    errors_.report_file_error(kWriteFileError);
     return -1;
   }
   return 0;
@@ -550,7 +547,7 @@ int ImageFiles::load_binary(int32_t start, int32_t end, FileStream& file) {
     const std::size_t got = file.read(work, static_cast<std::size_t>(k));
     if (got != static_cast<std::size_t>(k)) {
       if (length >= 0 || file.error()) {
-        errors_.report_file_error(kCodeReadFile);
+        errors_.report_file_error(kReadFileError);
         return -1;
       }
       // A stream of unknown length ended: keep what came.
@@ -575,7 +572,7 @@ int ImageFiles::load_binary(int32_t start, int32_t end, FileStream& file) {
       const std::size_t got = file.read(dst, static_cast<std::size_t>(want));
       tally_.stored += static_cast<int64_t>(got);
       if (got == static_cast<std::size_t>(want) || (length < 0 && !file.error())) return true;
-      errors_.report_file_error(kCodeReadFile);
+      errors_.report_file_error(kReadFileError);
       return false;
     };
     if (aux != 0 && !tail(dev_.aux_image.data(), std::min<int64_t>(aux, behind))) return -1;
@@ -606,11 +603,11 @@ int ImageFiles::load_hex(int32_t start, int32_t end, FileStream& file) {
     if (!progress.advance()) return -1;
     const ImageRecord rec = reader.next();
     if (file.error()) {
-      errors_.report_file_error(kCodeReadFile);
+      errors_.report_file_error(kReadFileError);
       return -1;
     }
     if (rec.kind == ImageRecord::Bad || (rec.kind == ImageRecord::None && !file.at_end())) {
-      errors_.report_file_error(kCodeHexFormat);
+      errors_.report_file_error(kHexFormatError);
       return -1;
     }
     if (rec.kind == ImageRecord::None || rec.kind == ImageRecord::End) return 0;  // the end record is optional
@@ -689,7 +686,7 @@ int ImageFiles::image_save_srec(int32_t start, int32_t end, FileStream& file, in
   if (writer.header(dev_.dev_name != nullptr ? dev_.dev_name : "")) {
     r = save_range(start, end, file, &writer);
   } else {
-    errors_.report_file_error(kCodeWriteFile);
+    errors_.report_file_error(kWriteFileError);
   }
   store_.buf_read(store_.window_base(), store_.window_size());
   return r;
@@ -702,7 +699,7 @@ int ImageFiles::save_range(int32_t start, int32_t end, FileStream& file, TextIma
   const int64_t chunk = hex ? kHexRecordBytes : store_.window_size();
   const int64_t id_buffer = dev_.dev_size & ~uint32_t{15};
   auto write_failed = [&] {
-    errors_.report_file_error(kCodeWriteFile);
+    errors_.report_file_error(kWriteFileError);
     return -1;
   };
 
@@ -756,7 +753,7 @@ int ImageFiles::load_aux_file(const std::string& name, int n) {
   const std::size_t got = f.read(bytes.data(), static_cast<std::size_t>(n));
   f.close();
   if (got != static_cast<std::size_t>(n)) {
-    errors_.report_file_error(kCodeReadFile);
+    errors_.report_file_error(kReadFileError);
     return -1;
   }
   std::copy_n(bytes.begin(), n, dev_.aux_image.begin());

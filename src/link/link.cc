@@ -253,11 +253,10 @@ void Link::link_report_error(int code) {
   ui_.closeWindow();
 }
 
-void Link::report_file_error(int code) {
-  // Codes come from this program's own file operations; one outside the
-  // table still tells the user that the file operation failed.
-  if (code < 0 || code > 9) code = 3;
-  ui_.showMessage(MessageKind::Error, texts_.fileErrors[code]);
+void Link::report_file_error(FileError code) {
+  // A code outside the table still tells the user that the file operation failed.
+  const int i = code >= kWriteTmpFileError && code <= kBadPofCrc ? code : kReadFileError;
+  ui_.showMessage(MessageKind::Error, texts_.fileErrors[i]);
 }
 
 void Link::fatal_exit(const char* text) {

@@ -157,7 +157,7 @@ class Link : public FileErrorReporter {
   // Error box for a link result, then closes the topmost window.
   void link_report_error(int code);
   // Error box with the file-error text of code 0-9.
-  void report_file_error(int code) override;
+  void report_file_error(FileError code) override;
   // "REZOZ: %s" on standard output, exit status 1; the terminal is put back
   // and the port released first.
   [[noreturn]] void fatal_exit(const char* text);

@@ -252,7 +252,7 @@ int16_t LogicDevices::checkTestVector(int index) {
   if (index < 0 || index >= count || index >= vectors_.records()) return 1;
   std::vector<char> stored(static_cast<size_t>(std::max(vectors_.recordLength(), pins)), '0');
   if (!vectors_.fetch(index, stored.data())) {
-    ports_.fileErrors.report_file_error(1);
+    ports_.fileErrors.report_file_error(kReadTmpFileError);
     return 2;
   }
   char label[16];

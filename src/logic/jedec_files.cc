@@ -273,7 +273,7 @@ int LogicDevices::readVectorField(JedecInput& in, ReaderState& st) {
       if (pin >= 1 && pin <= pins) vectors_.put(index, pin - 1, chars[static_cast<size_t>(i)]);
     }
   } else if (!vectors_.write(index, chars.data(), n)) {
-    ports_.fileErrors.report_file_error(0);
+    ports_.fileErrors.report_file_error(kWriteTmpFileError);
     vectors_.setVectorCount(0);
     st.skipWarningDue = false;
   }

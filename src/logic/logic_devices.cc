@@ -10,11 +10,6 @@ namespace rz {
 namespace {
 
 // The file-error codes of the load and save reports.
-constexpr int kReadFileError = 3;
-constexpr int kWriteFileError = 4;
-constexpr int kNotPofOrJedec = 7;
-constexpr int kBadJedecChecksum = 8;
-constexpr int kBadPofCrc = 9;
 
 }  // namespace
 

@@ -20,7 +20,6 @@
 namespace rz {
 namespace {
 
-constexpr int kReadFileError = 3;
 constexpr int kCtrlZ = 0x1A;
 constexpr uint16_t kEraseModeBits = 0x70;  // of the device's features
 

@@ -53,7 +53,7 @@ void App::saveKeyDataCommand(bool securityKeys) {
   if (!f) return;
   bool ok = f.write(dev.aux_image.data(), length) == length;
   if (!f.close() || !ok) {
-    link_.report_file_error(4);
+    link_.report_file_error(kWriteFileError);
     return;
   }
   fileMenu.menuFlags |= kCloseAfterChoice;
@@ -66,7 +66,7 @@ void App::saveParameters() {
   if (!f) return;
   const std::string bytes = out.str();
   bool ok = f.write(bytes.data(), bytes.size()) == bytes.size();
-  if (!f.close() || !ok) link_.report_file_error(4);
+  if (!f.close() || !ok) link_.report_file_error(kWriteFileError);
 }
 
 void App::saveParametersCommand() {
@@ -87,7 +87,7 @@ void App::restoreParametersCommand() {
   std::istream in(&buf);
   int r = params_.param_base_load(in, true);
   if (r == 1) {
-    link_.report_file_error(3);
+    link_.report_file_error(kReadFileError);
     return;
   }
   if (r == 0) optionMenu.menuFlags |= kCloseAfterChoice;

@@ -131,7 +131,7 @@ void App::saveConfiguration() {
   if (!f) return;
   auto bytes = encodeConfiguration(settings, dev.dev_name);
   bool ok = f.write(bytes.data(), bytes.size()) == bytes.size();
-  if (!f.close() || !ok) link_.report_file_error(4);
+  if (!f.close() || !ok) link_.report_file_error(kWriteFileError);
 }
 
 int App::loadConfiguration(FileStream& f) {
@@ -166,7 +166,7 @@ void App::restoreConfigurationCommand() {
   if (!f) return;
   int r = loadConfiguration(f);
   if (r != 0) {
-    link_.report_file_error(r);
+    link_.report_file_error(static_cast<FileError>(r));
     return;
   }
   setUpDevice();

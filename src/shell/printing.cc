@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kLineBytes = 16;
 constexpr int32_t kPageBytes = 1024;
-constexpr int kWriteErrorCode = 4;  // "Write file error"
 
 struct Layout {
   const char* address;
@@ -286,7 +285,7 @@ int App::printBuffer(int32_t start, int32_t end) {
     if (said.empty()) said = pipe->command();
     tui_.showMessage(MessageKind::Error, textWithName(t.printFailed, said));
   }
-  if (file && !file.close()) link_.report_file_error(kWriteErrorCode);
+  if (file && !file.close()) link_.report_file_error(kWriteFileError);
   return r == 0 && printed == PipeSink::End::Printed ? 0 : -1;
 }
 

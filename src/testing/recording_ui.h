@@ -14,7 +14,7 @@ namespace rz {
 
 class RecordingFileErrors : public FileErrorReporter {
  public:
-  void report_file_error(int code) override { codes.push_back(code); }
+  void report_file_error(FileError code) override { codes.push_back(code); }
   std::vector<int> codes;
 };
 

@@ -66,12 +66,25 @@ class UiPort {
   virtual void progressClose() {}
 };
 
-// The file-error report (codes 0-9: TMP file, read, write, HEX format,
-// configuration, POF/JEDEC format and checksum errors) in an error box.
+// The codes of the file-error report, in the order of its texts.
+enum FileError : int {
+  kWriteTmpFileError = 0,     // "Write TMP file error"
+  kReadTmpFileError = 1,      // "Read TMP file error"
+  kOpenTmpFileError = 2,      // "Can't open TMP file"
+  kReadFileError = 3,         // "Read file error"
+  kWriteFileError = 4,        // "Write file error"
+  kHexFormatError = 5,        // "HEX file format error"
+  kBadConfigurationFile = 6,  // "Bad Configuration file"
+  kNotPofOrJedec = 7,         // "File format is not POF or JeDec"
+  kBadJedecChecksum = 8,      // "Bad JeDec file checksum"
+  kBadPofCrc = 9,             // "Bad POF file CRC"
+};
+
+// The file-error report in an error box.
 class FileErrorReporter {
  public:
   virtual ~FileErrorReporter() = default;
-  virtual void report_file_error(int code) = 0;
+  virtual void report_file_error(FileError code) = 0;
 };
 
 }  // namespace rz

@@ -63,14 +63,14 @@ TEST_F(ReportTest, FileErrorsShowTheirTextAndCloseNothing) {
   FileErrorReporter& reporter = link;
   for (int code = 0; code < 10; ++code) {
     ui.messages.clear();
-    reporter.report_file_error(code);
+    reporter.report_file_error(static_cast<FileError>(code));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].text, expected[code]);
     EXPECT_EQ(ui.messages[0].kind, MessageKind::Error);
   }
   EXPECT_EQ(ui.windowsClosed, 0);
   ui.messages.clear();
-  reporter.report_file_error(42);  // still tells the user something failed
+  reporter.report_file_error(static_cast<FileError>(42));  // still tells the user something failed
   ASSERT_EQ(ui.messages.size(), 1u);
 }
 
