@@ -22,12 +22,15 @@ struct Case {
   const char* device;
   const char* title;
   int column;
+  const char* help;  // the title of the help topic F1 shows there
+  bool russian = false;
 };
 
 // The rows the program drew, as the terminal should show them.
 std::vector<std::string> drawnRows(const Headless& h) {
   std::vector<std::string> rows;
-  for (int r = 0; r < kScreenRows; ++r) rows.push_back(toUtf8(437, h.text(r)));
+  const int codePage = h.app->edition().codePage;
+  for (int r = 0; r < kScreenRows; ++r) rows.push_back(toUtf8(codePage, h.text(r)));
   return rows;
 }
 
@@ -38,19 +41,22 @@ std::vector<std::string> shownRows(TmuxSession& s) {
 }
 
 TEST(LogicEditorsInTerminal, EachEditorShowsTheLoadedFuses) {
-  const Case cases[] = {{"PAL16L8", " PAL Editor ", 27},
-                        {"PAL20L8", " JeDec Editor ", 26},
-                        {"85C220", " PLD Editor ", 30},
-                        {"556RT1", " PLM Editor ", 23}};
+  // The English help has no PAL editor topic: F1 there shows the contents.
+  const Case cases[] = {{"PAL16L8", " PAL Editor ", 27, " REZOZ help "},
+                        {"PAL20L8", " JeDec Editor ", 26, " JEDEC editor "},
+                        {"85C220", " PLD Editor ", 30, " PLD editor "},
+                        {"556RT1", " PLM Editor ", 23, " PLM editor "},
+                        {"PAL16L8", nullptr, 0, " Редактор PAL ", true}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.device);
-    Headless h;
+    SCOPED_TRACE(std::string(c.device) + (c.russian ? " ru" : ""));
+    const Edition& edition = c.russian ? russianEdition() : englishEdition();
+    Headless h(edition);
     const int index = *findDeviceByName(c.device);
     const auto cfg = encodeConfiguration(Settings{}, c.device);
     h.scratch.write("rezoz.cfg", std::string_view(reinterpret_cast<const char*>(cfg.data()), cfg.size()));
     {
       // The file as this program writes it: a pattern no editor shows by chance.
-      Headless writer;
+      Headless writer(edition);
       App& w = *writer.app;
       w.currentDeviceIndex = index;
       w.setUpDevice();
@@ -60,11 +66,13 @@ TEST(LogicEditorsInTerminal, EachEditorShowsTheLoadedFuses) {
 
     h.press(key::F3).type("map.jed").press(key::Enter).press(key::AltE);
     ASSERT_EQ(h.run(), -1);
-    ASSERT_EQ(h.text(1, c.column, static_cast<int>(std::string(c.title).size())), c.title);
+    if (c.title != nullptr) {
+      ASSERT_EQ(h.text(1, c.column, static_cast<int>(std::string(c.title).size())), c.title);
+    }
     const std::vector<std::string> drawn = drawnRows(h);
     {
       // The fuses of the file are what the editor shows: without them it looks otherwise.
-      Headless blank;
+      Headless blank(edition);
       blank.scratch.write("rezoz.cfg", std::string_view(reinterpret_cast<const char*>(cfg.data()), cfg.size()));
       blank.press(key::AltE);
       ASSERT_EQ(blank.run(), -1);
@@ -73,22 +81,26 @@ TEST(LogicEditorsInTerminal, EachEditorShowsTheLoadedFuses) {
                 std::vector<std::string>(drawn.begin() + 2, drawn.end() - 1));
     }
 
-    TmuxSession s(TmuxOptions{.command = {std::string(REZOZ_BINARY_DIR) + "/rezoz-en"},
+    TmuxSession s(TmuxOptions{.command = {std::string(REZOZ_BINARY_DIR) + (c.russian ? "/rezoz-ru" : "/rezoz-en")},
                               .env = {{"REZOZ_COM1", "sim:fast"}},
                               .workdir = h.scratch.str()});
-    ASSERT_TRUE(s.waitForAnyText(std::string(" Device ") + c.device)) << s.screenDump();
+    ASSERT_TRUE(s.waitForAnyText(c.device)) << s.screenDump();
     s.sendKeys({"F3"});
     ASSERT_TRUE(s.waitForAnyText("*.jed")) << s.screenDump();
     s.sendText("map.jed");
     s.sendKeys({"Enter"});
     ASSERT_TRUE(s.waitForAnyText("map.jed")) << s.screenDump();
     s.sendKeys({"M-e"});
-    ASSERT_TRUE(s.waitForText(1, c.column, c.title)) << s.screenDump();
+    if (c.title != nullptr) {
+      ASSERT_TRUE(s.waitForText(1, c.column, c.title)) << s.screenDump();
+    }
     // The frame may still be on its way: poll until it matches, or time out.
     std::vector<std::string> shown;
     for (int i = 0; i < 200 && (shown = shownRows(s)) != drawn; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     for (int r = 0; r < kScreenRows; ++r) EXPECT_EQ(shown[static_cast<size_t>(r)], drawn[static_cast<size_t>(r)]) << "row " << r;
+    s.sendKeys({"F1"});
+    EXPECT_TRUE(s.waitForAnyText(c.help)) << s.screenDump();
   }
 }
 
