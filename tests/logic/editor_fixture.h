@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/redraw.h"
+#include "fake_editor_host.h"
 #include "logic/jedec_editor.h"
 #include "logic/pld_editor.h"
 #include "logic_fixture.h"
@@ -18,19 +19,6 @@
 #include "tui/tui.h"
 
 namespace rz::testing {
-
-inline constexpr uint16_t kStopped = 0xFFFF;  // the script ran dry inside the editor
-
-struct FakeEditorHost : EditorHost {
-  void drawFrameTitles() override { ++titles; }
-  int runCommandKey(uint16_t key) override {
-    commandKeys.push_back(key);
-    return onCommand ? onCommand(key) : 0;
-  }
-  int titles = 0;
-  std::vector<uint16_t> commandKeys;
-  std::function<int(uint16_t)> onCommand;
-};
 
 template <class E>
 class EditorRig {

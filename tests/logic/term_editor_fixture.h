@@ -9,8 +9,9 @@
 #include <vector>
 
 #include "core/redraw.h"
-#include "logic/term_editor.h"
+#include "fake_editor_host.h"
 #include "logic/print_sink.h"
+#include "logic/term_editor.h"
 #include "logic_fixture.h"
 #include "testing/fake_clock.h"
 #include "testing/fake_host.h"
@@ -20,19 +21,6 @@
 #include "tui/tui.h"
 
 namespace rz::testing {
-
-inline constexpr uint16_t kStopped = 0xFFFF;  // the script ran dry inside the editor
-
-struct FakeEditorHost : EditorHost {
-  void drawFrameTitles() override { ++titles; }
-  int runCommandKey(uint16_t k) override {
-    commandKeys.push_back(k);
-    return onCommand ? onCommand(k) : 0;
-  }
-  int titles = 0;
-  std::vector<uint16_t> commandKeys;
-  std::function<int(uint16_t)> onCommand;
-};
 
 // The listing as text; stops when asked before the `stopAt`-th term.
 struct StringSink : ListingSink {
