@@ -302,7 +302,8 @@ int BatchRun::run() {
   FileStream lines(given.empty() ? nullptr : fs::open_memory_reader(given.data(), given.size()));
   FileStream file;
   if (o_.file) {
-    file = *o_.file == "-" ? FileStream(fs::open_standard_input()) : FileStream::open(*o_.file, "rb");
+    // Standard input runs each line as it comes (a terminal, a controlling script).
+    file = *o_.file == "-" ? FileStream::by_lines(fs::open_standard_input()) : FileStream::open(*o_.file, "rb");
     if (!file) return setUpFailed(withTwoNames(texts_.cantOpen, *o_.file, std::strerror(errno)));
   }
 

@@ -32,20 +32,26 @@ struct Outcome {
   std::string out, err;
 };
 
-// A program started in `dir` with `input` on its standard input and its
-// output in files there named after `tag`.
+// A program started in `dir` with `input` on its standard input (or a pipe
+// the test writes to) and its output in files there named after `tag`.
 class Process {
  public:
-  Process(const ScratchDirectory& dir, std::vector<std::string> argv, const std::string& input = {},
+  Process(const ScratchDirectory& dir, std::vector<std::string> argv, const std::optional<std::string>& input = "",
           const std::string& tag = "run")
       : dir_(dir), tag_(tag) {
-    dir.write(tag + ".in", input);
+    dir.write(tag + ".in", input.value_or(""));
     const std::string inPath = dir.file(tag + ".in"), outPath = dir.file(tag + ".out"),
                       errPath = dir.file(tag + ".err");
+    int pipeEnds[2] = {-1, -1};
+    if (!input && ::pipe(pipeEnds) != 0) return;
     pid_ = ::fork();
-    if (pid_ == 0) {
+    if (pid_ != 0) {
+      if (pipeEnds[0] >= 0) ::close(pipeEnds[0]);
+      input_ = pipeEnds[1];
+    } else {
       if (::chdir(dir.str().c_str()) != 0) ::_exit(126);
-      const int in = ::open(inPath.c_str(), O_RDONLY);
+      if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
+      const int in = input ? ::open(inPath.c_str(), O_RDONLY) : pipeEnds[0];
       const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (in < 0 || out < 0 || err < 0) ::_exit(126);
@@ -60,6 +66,7 @@ class Process {
     }
   }
   ~Process() {
+    closeInput();
     if (pid_ > 0 && !waited_) {
       ::kill(pid_, SIGKILL);
       wait();
@@ -75,7 +82,15 @@ class Process {
     return false;
   }
   void signal(int sig) const { ::kill(pid_, sig); }
+  bool writeInput(const std::string& text) const {
+    return ::write(input_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  }
+  void closeInput() {
+    if (input_ >= 0) ::close(input_);
+    input_ = -1;
+  }
   Outcome wait() {
+    closeInput();
     int raw = 0;
     ::waitpid(pid_, &raw, 0);
     waited_ = true;
@@ -85,6 +100,7 @@ class Process {
  private:
   const ScratchDirectory& dir_;
   std::string tag_;
+  int input_ = -1;
   pid_t pid_ = -1;
   bool waited_ = false;
 };
@@ -285,6 +301,18 @@ TEST_F(BatchProgram, LinesFromStandardInputAfterTheOptionsLines) {
                           "set noask\n\n   \nLOAD image.hex\r\nwrite\ncompare\n");
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "set type 27c256\nset noask\nLOAD image.hex\nwrite\ncompare\nNo difference found\nEnd of file.\n");
+}
+
+// A script that drives the programmer line by line sees each answer before
+// it sends the next line.
+TEST_F(BatchProgram, StandardInputRunsEachLineAsItComes) {
+  Process p(dir, {kBatch, "--port", "sim:fast", "-"}, std::nullopt);
+  ASSERT_TRUE(p.writeInput("set type 27c256\ncheck\n"));
+  EXPECT_TRUE(p.waitForOutput("check\n27C256 is clear\n")) << p.out();
+  ASSERT_TRUE(p.writeInput("rem done\n"));
+  const Outcome r = p.wait();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "set type 27c256\ncheck\n27C256 is clear\nrem done\nEnd of file.\n");
 }
 
 TEST_F(BatchProgram, AConfirmationWithoutYesAbortsTheRun) {
