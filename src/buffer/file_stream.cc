@@ -51,6 +51,12 @@ FileStream FileStream::open(const std::string& path, const char* mode) {
   return FileStream(fs::open_stream(path, mode));
 }
 
+FileStream FileStream::by_lines(std::FILE* f) {
+  FileStream s(f);
+  s.by_lines_ = f != nullptr;
+  return s;
+}
+
 FileStream FileStream::replacement(std::FILE* f, std::string temp_path, std::string final_path) {
   FileStream s(f);
   if (f != nullptr) {
@@ -85,6 +91,7 @@ FileStream& FileStream::operator=(FileStream&& other) noexcept {
     pos_ = std::exchange(other.pos_, 0);
     failed_ = std::exchange(other.failed_, false);
     end_seen_ = std::exchange(other.end_seen_, false);
+    by_lines_ = std::exchange(other.by_lines_, false);
     temp_path_ = std::move(other.temp_path_);
     final_path_ = std::move(other.final_path_);
     rewrite_ = std::move(other.rewrite_);
@@ -100,7 +107,16 @@ int FileStream::refill() {
   if (f_ == nullptr) return -1;
   if (!rbuf_) rbuf_ = std::make_unique<unsigned char[]>(kInputBlock);
   rpos_ = 0;
-  rlen_ = std::fread(rbuf_.get(), 1, kInputBlock, f_);
+  if (by_lines_) {
+    // fread would wait for the whole block.
+    rlen_ = 0;
+    for (int c; rlen_ < kInputBlock && (c = std::getc(f_)) != EOF;) {
+      rbuf_[rlen_++] = static_cast<unsigned char>(c);
+      if (c == '\n') break;
+    }
+  } else {
+    rlen_ = std::fread(rbuf_.get(), 1, kInputBlock, f_);
+  }
   pos_ += static_cast<int64_t>(rlen_);
   if (rlen_ == 0) {
     end_seen_ = std::feof(f_) != 0;
@@ -180,6 +196,7 @@ std::FILE* FileStream::handle() {
 
 void FileStream::reset() {
   f_ = nullptr;
+  by_lines_ = false;
   rpos_ = rlen_ = 0;
   pos_ = 0;
   temp_path_.clear();

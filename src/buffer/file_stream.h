@@ -23,6 +23,10 @@ class FileStream {
   // A stream writing `temp_path`, which close() moves over `final_path` when
   // everything was written; otherwise the temporary file is removed.
   static FileStream replacement(std::FILE* f, std::string temp_path, std::string final_path);
+  // Takes ownership of an open stream that others write to as they go (a
+  // pipe, a terminal): get() hands out each line as soon as it is there,
+  // rather than waiting for a block of input.
+  static FileStream by_lines(std::FILE* f);
   // A stream whose bytes close() writes over the existing regular file
   // `path` in place, once the room for all of them is secured; until then
   // (and on discard) the file is not touched. Empty when `path` cannot be
@@ -87,6 +91,7 @@ class FileStream {
   int64_t pos_ = 0;  // file offset behind the buffered input
   bool failed_ = false;
   bool end_seen_ = false;
+  bool by_lines_ = false;
   std::string temp_path_;
   std::string final_path_;
   std::unique_ptr<Rewrite> rewrite_;

@@ -5,6 +5,8 @@
 #include "core/device_family.h"
 #include "core/device_table_bits.h"
 
+#include <cstdio>
+
 namespace rz {
 namespace {
 
@@ -72,6 +74,18 @@ uint32_t wordCount(const DeviceRecord& d) {
 }
 
 uint8_t blankByte(const DeviceRecord& d) { return d.blankOnes() ? 0xFF : 0x00; }
+
+std::string deviceSizeText(const DeviceRecord& d) {
+  if (d.dataWidth() <= 0) return {};
+  const uint32_t words = wordCount(d);
+  char size[24];
+  if (words <= 1024) {
+    std::snprintf(size, sizeof size, "%5d*%d", static_cast<int>(words), d.dataWidth());
+  } else {
+    std::snprintf(size, sizeof size, "%4dk*%d", static_cast<int>(words / 1024), d.dataWidth());
+  }
+  return size;
+}
 
 int findPicConfig(const char* name) {
   if (name == nullptr) return -1;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 namespace rz {
 
@@ -70,6 +71,9 @@ int bytesPerWord(const DeviceRecord& d);       // 0 when dataWidth is 0
 uint32_t imageStart(const DeviceRecord& d);    // 8192 for the 87C196 kind
 uint32_t wordCount(const DeviceRecord& d);     // words shown in the device list
 uint8_t blankByte(const DeviceRecord& d);
+// The size as the device list shows it: "%5d*%d" (words, bits) up to 1024
+// words, else "%4dk*%d"; empty for the PLM and fuse-map devices.
+std::string deviceSizeText(const DeviceRecord& d);
 
 struct PicConfigEntry {
   const char* name;         // nullptr for the end entry

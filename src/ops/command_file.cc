@@ -94,6 +94,14 @@ bool CommandLineReader::next(std::string& piece) {
   return true;
 }
 
+// ---------------------------------------------------------------- the host
+
+int CommandFileHost::loadSave(ImageFiles& files, int32_t start, int32_t end, const std::string& name,
+                              const char* mode, bool hex) {
+  // The note of a load is the interpreter's to show.
+  return files.file_load_save(start, end, name, mode, hex, false);
+}
+
 // ---------------------------------------------------------------- words
 
 int CommandFile::next_word() {
@@ -233,7 +241,7 @@ int16_t CommandFile::executeLine() {
     case kLoad: {
       if (!fileWord(name)) return badCommand();
       if (!range(start, end)) return -1;
-      const int16_t r = static_cast<int16_t>(p_.files.file_load_save(start, end, name, "rb", hex_, false));
+      const int16_t r = static_cast<int16_t>(host_.loadSave(p_.files, start, end, name, "rb", hex_));
       // A load that put nothing into the device says so in the window.
       if (const std::string& note = p_.files.last_load_note(); !note.empty()) window_.line(note);
       host_.changed(CommandFileHost::Change::Loaded, name);
@@ -242,13 +250,13 @@ int16_t CommandFile::executeLine() {
     case kSave:
       if (!fileWord(name)) return badCommand();
       if (!range(start, end)) return -1;
-      return static_cast<int16_t>(p_.files.file_load_save(start, end, name, "wb", hex_, false));
+      return static_cast<int16_t>(host_.loadSave(p_.files, start, end, name, "wb", hex_));
     case kLoadEncr:
     case kLoadKey: {
       if (!fileWord(name)) return badCommand();
       const int n = command == kLoadKey ? 16 : 16 * p_.dev.key_blocks;
       const int16_t r = static_cast<int16_t>(p_.files.load_aux_file(name, n));
-      host_.changed(CommandFileHost::Change::Data, {});
+      host_.changed(CommandFileHost::Change::Data, name);
       return r;
     }
     case kErase:

@@ -50,7 +50,7 @@ class CommandFileWindow {
 class CommandFileHost {
  public:
   enum class Change {
-    Data,    // the buffer or its side images (key files)
+    Data,    // the buffer or its side images (from the key file named)
     Loaded,  // the buffer, from the file named
     Read,    // the buffer, from the chip
     Device,  // the current device
@@ -60,6 +60,12 @@ class CommandFileHost {
   virtual void selectDevice(int index) = 0;
   // Redraws what changed behind the window.
   virtual void changed(Change what, std::string_view file) = 0;
+  // Loads (`mode` "rb") or saves ("wb") the range with the file named: 0, or
+  // -1 after its message. By default the load/save dispatch with the run's
+  // format flag `hex`; a host that tells formats apart by the file's content
+  // or name chooses here.
+  virtual int loadSave(ImageFiles& files, int32_t start, int32_t end, const std::string& name, const char* mode,
+                       bool hex);
 };
 
 // Reads a command file in the pieces the interpreter takes: a line up to its

@@ -30,8 +30,8 @@ int open_flags(const char* mode) {
 
 // Opens without blocking, checks what was opened and makes the descriptor
 // block again for the stream's reads and writes.
-int open_checked(const std::string& path, int flags, bool device_allowed) {
-  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+int open_checked(const std::string& path, int flags, bool device_allowed, mode_t created = 0666) {
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, created);
   if (fd < 0) return -1;
   struct stat st {};
   const bool fits = ::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || (device_allowed && S_ISCHR(st.st_mode)));
@@ -160,6 +160,33 @@ void close_descriptor(int fd) {
 }
 
 std::FILE* open_memory_stream(char** data, std::size_t* size) { return ::open_memstream(data, size); }
+
+std::FILE* open_memory_reader(const char* data, std::size_t size) {
+  // Opened for reading only: the bytes are never written through.
+  return size > 0 ? ::fmemopen(const_cast<char*>(data), size, "rb") : nullptr;
+}
+
+std::FILE* open_standard_input() {
+  const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, "rb");
+  if (f == nullptr) ::close(fd);
+  return f;
+}
+
+int open_append_only(const std::string& path) {
+  return open_checked(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, true, 0644);
+}
+
+bool write_all(int fd, std::string_view text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return false;
+    done += static_cast<std::size_t>(w);
+  }
+  return true;
+}
 
 std::vector<std::string> work_directories(const std::string& configured, const char* tmpdir) {
   std::vector<std::string> dirs;

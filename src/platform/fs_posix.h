@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace rz::fs {
@@ -54,6 +55,19 @@ void close_descriptor(int fd);
 // A stream writing to memory: `*data` and `*size` describe what was written
 // after each flush; free(*data) after fclose.
 std::FILE* open_memory_stream(char** data, std::size_t* size);
+// A stream reading the `size` bytes at `data` (at least one), which must
+// outlive it.
+std::FILE* open_memory_reader(const char* data, std::size_t size);
+// A stream reading standard input; closing it leaves descriptor 0 open.
+std::FILE* open_standard_input();
+
+// Opens `path` to append records to: made with mode 0644 (less the umask)
+// when missing, never through a symbolic link, without blocking; a regular
+// file or a character device. A descriptor, or -1 with errno set.
+int open_append_only(const std::string& path);
+// Writes all of `text`, in one write where the system takes it whole (so an
+// appended record does not interleave with another writer's); false on failure.
+bool write_all(int fd, std::string_view text);
 
 // Where the program keeps its private work files, in the order to try: the
 // configured directory when it names one, then $TMPDIR, then /tmp.

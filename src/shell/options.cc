@@ -6,7 +6,7 @@
 
 #include "core/device_table.h"
 #include "shell/app.h"
-#include "shell/configuration.h"
+#include "core/configuration.h"
 #include "texts/shell_texts.h"
 #include "tui/file_chooser.h"
 

@@ -21,21 +21,6 @@
 namespace rz {
 namespace {
 
-// REZOZ_COMn=sim runs at the line's rate, like a programmer on a cable: the
-// program's waits for the link sleep until the simulator's next bytes are due.
-class LinePace : public PaceClock {
- public:
-  int64_t nowNs() override { return steadyPaceClock().nowNs(); }
-  void waitUntil(int64_t ns) override { steadyPaceClock().waitUntil(ns); }
-  void nextByteAt(int64_t ns) override {
-    if (clock_ != nullptr) clock_->wakeWithin(ns - nowNs());
-  }
-  void wakeThrough(TerminalClock* clock) { clock_ = clock; }
-
- private:
-  TerminalClock* clock_ = nullptr;
-};
-
 // The one fatal path of the start-up: "REZOZ: %s" and exit status 1, with the
 // terminal already given back.
 int fatal(const Edition& edition, const char* text) {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/serial.h"
+#include "platform/terminal_clock.h"
 #include "sim/programmer_sim.h"
 
 namespace rz {
@@ -27,6 +28,22 @@ class PaceClock {
 // The steady clock; waits sleep, then spin for the last stretch, so a byte
 // time of 95 us at 115200 baud is kept.
 PaceClock& steadyPaceClock();
+
+// REZOZ_COMn=sim runs at the line's rate, like a programmer on a cable: the
+// program's waits for the link (its clock's idle) sleep until the simulator's
+// next bytes are due.
+class LinePace : public PaceClock {
+ public:
+  int64_t nowNs() override { return steadyPaceClock().nowNs(); }
+  void waitUntil(int64_t ns) override { steadyPaceClock().waitUntil(ns); }
+  void nextByteAt(int64_t ns) override {
+    if (clock_ != nullptr) clock_->wakeWithin(ns - nowNs());
+  }
+  void wakeThrough(TerminalClock* clock) { clock_ = clock; }
+
+ private:
+  TerminalClock* clock_ = nullptr;
+};
 
 class SimPort : public SerialPort {
  public:

@@ -17,6 +17,7 @@ struct PlatformTexts;
 struct RomEditorTexts;
 struct DialogTexts;
 struct EditorsTexts;
+struct BatchTexts;
 
 struct Edition {
   const char* id;  // "en" or "ru"
@@ -38,6 +39,7 @@ struct Edition {
   const RomEditorTexts* romed;
   const DialogTexts* dialogs;
   const EditorsTexts* editors;  // the logic-device editors
+  const BatchTexts* batch;       // rezoz-batch
 };
 
 const Edition& englishEdition();  // defined in the English texts library

@@ -1,6 +1,7 @@
 #include <cctype>
 
 #include "platform/platform_texts.h"
+#include "texts/batch_texts.h"
 #include "texts/buffer_texts.h"
 #include "texts/dialogs_texts.h"
 #include "texts/edition.h"
@@ -45,6 +46,7 @@ const Edition& englishEdition() {
       .romed = &kRomEditorTextsEn,
       .dialogs = &kDialogTextsEn,
       .editors = &kEditorsTextsEn,
+      .batch = &kBatchTextsEn,
   };
   return edition;
 }

@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "platform/platform_texts.h"
+#include "texts/batch_texts.h"
 #include "texts/buffer_texts.h"
 #include "texts/dialogs_texts.h"
 #include "texts/cp866.h"
@@ -62,6 +63,7 @@ const Edition& russianEdition() {
       .romed = &kRomEditorTextsRu,
       .dialogs = &kDialogTextsRu,
       .editors = &kEditorsTextsRu,
+      .batch = &kBatchTextsRu,
   };
   return edition;
 }

@@ -86,12 +86,12 @@ fs::path InstalledTree::destdir_, InstalledTree::root_;
 Outcome InstalledTree::install_;
 
 TEST_F(InstalledTree, ProgramsDataAndPagesWhereLinuxKeepsThem) {
-  for (const char* file : {"bin/rezoz-en", "bin/rezoz-ru", "bin/rezoz-sim", "share/rezoz/rezoz.hlp",
-                           "share/man/man1/rezoz.1", "share/man/man1/rezoz-en.1", "share/man/man1/rezoz-ru.1"}) {
+  for (const char* file : {"bin/rezoz-en", "bin/rezoz-ru", "bin/rezoz-batch", "bin/rezoz-sim", "share/rezoz/rezoz.hlp",
+                           "share/man/man1/rezoz.1", "share/man/man1/rezoz-en.1", "share/man/man1/rezoz-ru.1",
+                           "share/man/man1/rezoz-batch.1"}) {
     EXPECT_TRUE(fs::is_regular_file(root_ / file)) << file;
   }
   EXPECT_FALSE(fs::exists(root_ / "bin/rezoz.hlp"));
-  EXPECT_EQ(fs::exists(fs::path(REZOZ_BINARY_DIR) / "rezoz-batch"), fs::exists(root_ / "bin/rezoz-batch"));
   const Outcome sim = shell(quoted((root_ / "bin/rezoz-sim").string()) + " --help", *scratch_);
   EXPECT_EQ(sim.status, 0) << sim.err;
 }
@@ -130,15 +130,29 @@ TEST_F(InstalledTree, HelpComesFromTheInstalledDataDirectory) {
   EXPECT_EQ(exit->status, 0);
 }
 
+// The installed batch runner programs a chip on the simulator from a work
+// directory that holds only its files, and reads the configuration there.
+TEST_F(InstalledTree, TheBatchRunnerRunsFromThere) {
+  const ScratchDirectory work("rezoz-e2e-install-batch");
+  const auto cfg = encodeConfiguration(Settings{}, "27C512");
+  std::ofstream(work.path() / "rezoz.cfg", std::ios::binary)
+      .write(reinterpret_cast<const char*>(cfg.data()), static_cast<std::streamsize>(cfg.size()));
+  work.write("image.bin", std::string(65536, 'R'));
+  const Outcome r = shell("cd " + quoted(work.str()) + " && " + quoted((root_ / "bin/rezoz-batch").string()) +
+                              " --port sim:fast --yes -e 'load image.bin' -e write -e compare",
+                          *scratch_);
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("compare\nNo difference found\nEnd of file.\n"), std::string::npos) << r.out;
+  EXPECT_EQ(work.read("rezoz.cfg"), std::string(cfg.begin(), cfg.end()));  // read, never written
+  EXPECT_FALSE(fs::exists(work.path() / "rezoz.par"));
+}
+
 // Each page renders without a warning, the edition names lead to the shared
 // page, and it names the data directory the programs were built for.
 TEST_F(InstalledTree, ManualPagesRenderWithoutWarnings) {
   ASSERT_EQ(shell("command -v man", *scratch_).status, 0) << "man (package man-db) is needed";
   const fs::path man = root_ / "share/man";
-  // The batch runner's page is installed with its program; until then the
-  // one the build made is checked.
-  const fs::path batch = fs::exists(man / "man1/rezoz-batch.1") ? man / "man1/rezoz-batch.1"
-                                                                : fs::path(REZOZ_BINARY_DIR) / "man/rezoz-batch.1";
+  const fs::path batch = man / "man1/rezoz-batch.1";
   struct Page {
     std::string command, name_line;
   } pages[] = {

@@ -1,0 +1,404 @@
+#include "batch/batch_run.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <istream>
+#include <vector>
+
+#include "batch/device_listing.h"
+#include "batch/line_ui.h"
+#include "batch/run_record.h"
+#include "buffer/buffer_store.h"
+#include "buffer/file_stream.h"
+#include "buffer/image_files.h"
+#include "core/ascii_case.h"
+#include "core/configuration.h"
+#include "core/device_family.h"
+#include "core/device_state.h"
+#include "core/device_table.h"
+#include "core/settings.h"
+#include "link/link.h"
+#include "logic/logic_devices.h"
+#include "logic/pal_editor.h"
+#include "logic/plm_editor.h"
+#include "ops/command_file.h"
+#include "ops/device_setup.h"
+#include "ops/logic_bridge.h"
+#include "ops/operations.h"
+#include "ops/parameters.h"
+#include "platform/codepage.h"
+#include "platform/fs_posix.h"
+#include "platform/host.h"
+#include "platform/pty.h"
+#include "platform/screen.h"
+#include "platform/terminal.h"
+#include "platform/terminal_clock.h"
+#include "platform/wakeup_fds.h"
+#include "sim/chip_model.h"
+#include "sim/programmer_sim.h"
+#include "sim/sim_port.h"
+#include "texts/batch_texts.h"
+#include "texts/edition.h"
+
+#ifndef REZOZ_VERSION
+#define REZOZ_VERSION "0"
+#endif
+
+namespace rz {
+namespace {
+
+constexpr int kReadFileError = 3;
+// A first record longer than this is no record.
+constexpr int kRecordLookAhead = 1024;
+
+// Whether the file starts, after blanks and line ends, with a whole line of
+// Intel HEX (':' and hex digits) or of Motorola S-records ('S', its type
+// digit, hex digits): a text of records rather than a binary image.
+bool startsWithRecords(const std::string& name) {
+  FileStream f = FileStream::open(name, "rb");  // regular files only, never blocking
+  if (!f) return false;
+  int c = f.get();
+  for (int skipped = 0; c == ' ' || c == '\t' || c == '\r' || c == '\n'; c = f.get())
+    if (++skipped > kRecordLookAhead) return false;
+  if (c == 'S') {
+    c = f.get();
+    if (c < '0' || c > '9') return false;
+  } else if (c != ':') {
+    return false;
+  }
+  int digits = 0;
+  for (c = f.get(); c >= 0 && c != '\r' && c != '\n'; c = f.get()) {
+    const bool hexDigit = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
+    if (!hexDigit || ++digits > kRecordLookAhead) return false;
+  }
+  return digits >= 8;
+}
+
+// The extension of a file name, without its dot.
+std::string_view extensionOf(std::string_view name) {
+  const size_t slash = name.find_last_of('/');
+  const size_t dot = name.find_last_of('.');
+  if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash)) return {};
+  return name.substr(dot + 1);
+}
+
+// The address bytes an S-record name asks for (at least; wider when the
+// range needs it), or 0 for any other name.
+int srecAddressBytes(std::string_view extension) {
+  if (equalsIgnoringCase(extension, "s19") || equalsIgnoringCase(extension, "srec")) return 2;
+  if (equalsIgnoringCase(extension, "s28")) return 3;
+  if (equalsIgnoringCase(extension, "s37")) return 4;
+  return 0;
+}
+
+std::string withTwoNames(const char* text, std::string_view first, std::string_view second) {
+  return textWithName(textWithName(text, first), second);
+}
+
+class BatchRun final : public CommandFileHost {
+ public:
+  BatchRun(const BatchOptions& options, const Edition& edition, const BatchEnvironment& env);
+  ~BatchRun() override;
+  int run();
+
+  // ---- CommandFileHost ------------------------------------------------------
+  void selectDevice(int index) override;
+  void changed(Change what, std::string_view file) override;
+  int loadSave(ImageFiles& files, int32_t start, int32_t end, const std::string& name, const char* mode,
+               bool hex) override;
+
+ private:
+  const DeviceRecord& row() const { return deviceTable()[static_cast<size_t>(currentIndex_)]; }
+  bool stopped() const { return stop_.load(); }
+  void readDataFiles();
+  int16_t runSource(CommandFile& interpreter, FileStream& source);
+  // Ends a run that could not start: its line, the record, status 2.
+  int setUpFailed(const std::string& text);
+  // Appends the run's line to the log, if one was asked for; false when it
+  // could not be written (after saying so).
+  bool record(RunRecord::Result result);
+
+  const BatchOptions& o_;
+  const Edition& edition_;
+  const BatchTexts& texts_;
+  const BatchEnvironment env_;
+  const std::atomic<bool> never_{false};
+  const std::atomic<bool>& stop_;
+  LineOutput out_;
+  LineOutput diagnostics_;  // set-up failures, on the error stream
+  Settings settings_;
+  DeviceState dev_;
+  int currentIndex_ = 0;
+  LineUi ui_;
+  WakeupDescriptors wakeups_;
+  TerminalClock clock_;
+  LinePace pace_;
+  ProgrammerSim sim_;
+  DevicePortOpener ports_;
+  Link link_;
+  BufferStore buffer_;
+  ImageFiles files_;
+  ParamStore params_;
+  Operations ops_;
+  LogicBridge logicBridge_;
+  LogicDevices logic_;
+  PalArray palArray_;
+  PlmArray plmArray_;
+  LineWindow window_;
+  std::vector<std::string> pendingLoads_;  // by the line being run
+  RunRecord record_;
+  int logFd_ = -1;
+};
+
+BatchRun::BatchRun(const BatchOptions& options, const Edition& edition, const BatchEnvironment& env)
+    : o_(options),
+      edition_(edition),
+      texts_(*edition.batch),
+      env_(env),
+      stop_(env.stop != nullptr ? *env.stop : never_),
+      out_(env.out, env.err, edition.codePage, env.progressBar),
+      diagnostics_(env.err, env.err, edition.codePage, false),
+      ui_(out_, settings_, texts_, options.yes, stop_),
+      clock_(-1, &wakeups_),
+      sim_(deviceTableResolver()),
+      ports_(simPortFactory(sim_, &pace_),
+             [this](const char* name) -> const char* {
+               // --port stands for every COM port.
+               if (o_.port && std::strncmp(name, "REZOZ_COM", 9) == 0) return o_.port->c_str();
+               return std::getenv(name);
+             }),
+      link_(settings_, clock_, ports_, ui_, *edition.link, dev_),
+      buffer_(dev_, settings_, link_),
+      files_(buffer_, dev_, settings_, ui_, link_, *edition.buffer),
+      params_(*edition.params, ui_),
+      ops_(ui_, link_, buffer_, dev_, settings_, *edition.ops, *edition.link, [this]() -> const DeviceRecord& { return row(); }),
+      logicBridge_(ops_, link_, ui_, settings_),
+      logic_(dev_, buffer_, {ui_, link_, logicBridge_, logicBridge_}, *edition.logic),
+      palArray_(logic_.fuseMap(), dev_, logicBridge_, logicBridge_, *edition.editors),
+      plmArray_(logic_.fuseMap(), logicBridge_, logicBridge_, *edition.editors),
+      window_(out_) {
+  pace_.wakeThrough(&clock_);
+  files_.set_logic_handler(&logic_);
+  ops_.setLogic(&logic_);
+  ops_.setEditorTransfers({.programPlm = [this] { return plmArray_.programPlm(); },
+                           .transferPlm = [this](int mode) { return plmArray_.transferPlm(mode); },
+                           .comparePalArray = [this](int mode) { return palArray_.comparePalArray(mode); }});
+  link_.setParameterBlockBuilder([this](uint8_t* out) {
+    return params_.build_parameter_block(std::span<uint8_t, kParamBlockSize>(out, kParamBlockSize), dev_,
+                                         {.parameterKey = row().parameterKey,
+                                          .pldType = logic_.pldType(),
+                                          .switchFuseLayout = [this](int variant) { logic_.switchFuseLayout(variant); }});
+  });
+  link_.setCancelCheck([this] { return stopped(); });
+  link_.setCellCount([this] {
+    const int perWord = bytesPerWord(row());
+    return dev_.dev_size / static_cast<uint32_t>(perWord > 0 ? perWord : 1);
+  });
+}
+
+BatchRun::~BatchRun() {
+  buffer_.buf_release();
+  link_.driver().link_port_release();
+  pace_.wakeThrough(nullptr);
+  fs::close_descriptor(logFd_);
+}
+
+void BatchRun::readDataFiles() {
+  const size_t slash = env_.programPath.find_last_of('/');
+  const std::string dir =
+      slash == std::string::npos ? runningProgramDirectory() : env_.programPath.substr(0, slash + 1);
+  if (FileStream cfg = open_in_program_dir("rezoz.cfg", dir)) {
+    uint8_t bytes[kConfigFileSize];
+    const size_t n = cfg.read(bytes, sizeof bytes);
+    std::string device;
+    if (decodeConfiguration(bytes, n, settings_, device) == 0) {
+      if (auto index = findDeviceByName(device.c_str())) currentIndex_ = *index;
+    }
+  }
+  if (FileStream par = open_in_program_dir("rezoz.par", dir)) {
+    FileStreamBuf buf(par);
+    std::istream in(&buf);
+    params_.param_base_load(in, false);
+  }
+}
+
+void BatchRun::selectDevice(int index) {
+  currentIndex_ = index;
+  device_setup(row(), dev_, settings_, buffer_, ui_, *edition_.ops, &logic_);
+}
+
+void BatchRun::changed(Change what, std::string_view file) {
+  // The files a line loaded, for the record once the line went through.
+  if ((what == Change::Loaded || what == Change::Data) && !file.empty()) pendingLoads_.emplace_back(file);
+}
+
+int BatchRun::loadSave(ImageFiles& files, int32_t start, int32_t end, const std::string& name, const char* mode,
+                       bool) {
+  if (mode[0] == 'r') {
+    const bool hex = o_.format == FileFormat::Hex || (o_.format == FileFormat::Auto && startsWithRecords(name));
+    return files.file_load_save(start, end, name, mode, hex, false);
+  }
+  const std::string_view extension = extensionOf(name);
+  const int addressBytes = srecAddressBytes(extension);
+  if (o_.format != FileFormat::Binary && addressBytes != 0 && dev_.family().imageFiles())
+    return files.save_srec_file(start, end, name, addressBytes);
+  const bool hex = o_.format == FileFormat::Hex ||
+                   (o_.format == FileFormat::Auto &&
+                    (equalsIgnoringCase(extension, "hex") || equalsIgnoringCase(extension, "ihx")));
+  return files.file_load_save(start, end, name, mode, hex, false);
+}
+
+int16_t BatchRun::runSource(CommandFile& interpreter, FileStream& source) {
+  CommandLineReader reader(source);
+  std::string piece;
+  while (!stopped() && reader.next(piece)) {
+    if (piece.find_first_not_of(" \t") == std::string::npos) continue;  // a blank line, not shown
+    record_.commands.push_back(piece);
+    window_.expectEcho(piece);
+    pendingLoads_.clear();
+    if (interpreter.execute(piece) != 0) return -1;
+    for (const std::string& name : pendingLoads_) record_.loaded.push_back({name, fileCrc32(name)});
+  }
+  if (stopped()) return -1;
+  if (reader.failed()) {
+    // A file that cannot be read to its end has not run to its end.
+    link_.report_file_error(kReadFileError);
+    return -1;
+  }
+  return 0;
+}
+
+bool BatchRun::record(RunRecord::Result result) {
+  if (logFd_ < 0) return true;
+  record_.when = std::time(nullptr);
+  record_.device = dev_.dev_name != nullptr ? dev_.dev_name : row().name;
+  const ProgrammerIdent& id = link_.ident();
+  if (id.detected) record_.serialNumber = id.serialNumber();
+  record_.result = result;
+  if (fs::write_all(logFd_, formatRunRecord(record_))) return true;
+  diagnostics_.error(withTwoNames(texts_.logFailed, *o_.log, std::strerror(errno)));
+  return false;
+}
+
+int BatchRun::setUpFailed(const std::string& text) {
+  diagnostics_.error(text);
+  record(RunRecord::Result::Error);
+  return kBatchUsage;
+}
+
+int BatchRun::run() {
+  if (o_.log) {
+    logFd_ = fs::open_append_only(*o_.log);
+    if (logFd_ < 0) {
+      diagnostics_.error(withTwoNames(texts_.cantOpen, *o_.log, std::strerror(errno)));
+      return kBatchUsage;
+    }
+  }
+  // The lines: those of -e, then the file's.
+  std::string given;
+  for (const std::string& line : o_.lines) given += line + '\n';
+  FileStream lines(given.empty() ? nullptr : fs::open_memory_reader(given.data(), given.size()));
+  FileStream file;
+  if (o_.file) {
+    // Standard input runs each line as it comes (a terminal, a controlling script).
+    file = *o_.file == "-" ? FileStream::by_lines(fs::open_standard_input()) : FileStream::open(*o_.file, "rb");
+    if (!file) return setUpFailed(withTwoNames(texts_.cantOpen, *o_.file, std::strerror(errno)));
+  }
+
+  readDataFiles();
+  if (o_.baud) {
+    // The BIOS service runs at 9600 baud only: another speed drives the port directly.
+    settings_.link_speed_code = static_cast<uint16_t>(*speedCodeOf(*o_.baud));
+    settings_.link_bios_mode = 0;
+  }
+  selectDevice(currentIndex_);
+  link_.driver().link_port_init();
+  wakeups_.add(link_.driver().waitDescriptor());
+  if (auto text = link_.takePortError()) return setUpFailed(*text);
+  CellScreen menuBar;  // where the full-screen programs show the firmware text
+  link_.detect_programmer(menuBar);
+
+  CommandFile interpreter({ops_, files_, dev_, settings_, link_, *edition_.ops}, window_, *this);
+  interpreter.start();
+  int16_t result = lines ? runSource(interpreter, lines) : 0;
+  if (result == 0 && file) result = runSource(interpreter, file);
+  interpreter.finish(result);
+  if (stopped()) {
+    out_.text(texts_.interrupted);
+    record(RunRecord::Result::Interrupted);
+    return kBatchAborted;
+  }
+  // A chip without its production record has not gone through.
+  const bool recorded = record(result == 0 ? RunRecord::Result::Ok : RunRecord::Result::Aborted);
+  return result == 0 && recorded ? kBatchDone : kBatchAborted;
+}
+
+void printUsageError(const OptionError& e, const BatchTexts& t, LineOutput& out) {
+  using Kind = OptionError::Kind;
+  switch (e.kind) {
+    case Kind::UnknownOption:
+      out.error(textWithName(t.unknownOption, e.option));
+      break;
+    case Kind::MissingValue:
+      out.error(textWithName(t.missingValue, e.option));
+      break;
+    case Kind::BadValue:
+      out.error(withTwoNames(t.badValue, e.option, e.value));
+      break;
+    case Kind::SecondFile:
+      out.error(textWithName(t.secondFile, e.option));
+      break;
+    case Kind::NothingToRun:
+      out.error(t.nothingToRun);
+      break;
+    case Kind::None:
+      return;
+  }
+  out.text(t.tryHelp);
+}
+
+}  // namespace
+
+int runBatch(const BatchOptions& options, const Edition& edition, const BatchEnvironment& env) {
+  const BatchTexts& t = *edition.batch;
+  LineOutput out(env.out, env.err, edition.codePage, false);
+  if (options.help) {
+    std::string_view usage = t.usage;
+    for (size_t end; (end = usage.find('\n')) != std::string_view::npos; usage.remove_prefix(end + 1))
+      out.text(usage.substr(0, end));
+    return kBatchDone;
+  }
+  if (options.version) {
+    std::fputs("rezoz-batch (REZOZ for Linux) " REZOZ_VERSION "\n", env.out);
+    return kBatchDone;
+  }
+  if (options.list) {
+    const std::vector<std::string> lines = deviceListing(options.pattern);
+    for (const std::string& line : lines) out.text(line);
+    if (lines.empty()) out.error(textWithName(t.noDevices, options.pattern));
+    return lines.empty() ? kBatchAborted : kBatchDone;
+  }
+  return BatchRun(options, edition, env).run();
+}
+
+int batchMain(int argc, char** argv) {
+  const ParsedOptions parsed =
+      parseOptions(std::span<const char* const>(const_cast<const char* const*>(argv) + (argc > 0 ? 1 : 0),
+                                                static_cast<size_t>(argc > 0 ? argc - 1 : 0)));
+  const Edition& edition = parsed.options.russian ? russianEdition() : englishEdition();
+  if (parsed.error) {
+    LineOutput err(stderr, stderr, edition.codePage, false);
+    printUsageError(parsed.error, *edition.batch, err);
+    return kBatchUsage;
+  }
+  std::atomic<bool> stop{false};
+  stopOnTermination(stop);
+  BatchEnvironment env{.programPath = argc > 0 && argv[0] != nullptr ? argv[0] : "rezoz-batch",
+                       .progressBar = Terminal::isTerminal(2),
+                       .stop = &stop};
+  return runBatch(parsed.options, edition, env);
+}
+
+}  // namespace rz

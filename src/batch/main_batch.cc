@@ -1,0 +1,3 @@
+#include "batch/batch_run.h"
+
+int main(int argc, char** argv) { return rz::batchMain(argc, argv); }

@@ -1,0 +1,37 @@
+#include "texts/batch_texts.h"
+
+namespace rz {
+
+const BatchTexts kBatchTextsEn{
+    .usage = "usage: rezoz-batch [options] [-e LINE]... [FILE | -]\n"
+             "       rezoz-batch --list [PATTERN]\n"
+             "Runs the lines given with -e, then FILE (or standard input for -), as a\n"
+             "command file of the REZOZ programmer.\n"
+             "  -e LINE              run LINE (may be given many times)\n"
+             "  --port PATH          serial device of the programmer, or sim, sim:fast\n"
+             "                       (default: the COM port of rezoz.cfg, by REZOZ_COM1..4)\n"
+             "  --baud N             9600, 19200, 57600 or 115200\n"
+             "  --format bin|hex|auto  format of files loaded and saved (default auto:\n"
+             "                       loads by content, saves by the file's extension)\n"
+             "  --yes                answer yes to the confirmations\n"
+             "  --ru                 Russian texts\n"
+             "  --list [PATTERN]     list the devices whose name matches PATTERN\n"
+             "  --log FILE           append a line about the run to FILE\n"
+             "  --help, --version    show this text, or the version\n"
+             "Exit status: 0 the lines ran to their end, 1 the run was aborted, 2 a usage\n"
+             "or set-up error.\n",
+    .tryHelp = "Try rezoz-batch --help.",
+    .unknownOption = "Unknown option %s",
+    .missingValue = "Option %s needs a value",
+    .badValue = "Bad value for %s: %s",
+    .secondFile = "Only one FILE may be given: %s",
+    .nothingToRun = "Nothing to run: give -e LINE or a FILE",
+    .cantOpen = "Can't open %s: %s",
+    .answeredYes = "%s yes",
+    .answeredNo = "%s no (--yes answers yes)",
+    .interrupted = "Interrupted.",
+    .logFailed = "Can't write the log %s: %s",
+    .noDevices = "No device matches %s",
+};
+
+}  // namespace rz

@@ -1,0 +1,27 @@
+// User texts of rezoz-batch, the programmer driven from the shell. "%s"
+// stands for the word the text names (an option, a value, a file).
+#pragma once
+
+namespace rz {
+
+struct BatchTexts {
+  const char* usage;          // the --help text, lines ending in '\n'
+  const char* tryHelp;        // the hint after a usage error
+  const char* unknownOption;  // option
+  const char* missingValue;   // option
+  const char* badValue;       // option, then the value
+  const char* secondFile;     // the second FILE named
+  const char* nothingToRun;
+  const char* cantOpen;       // file, then the system's reason
+  // A confirmation the run answered by itself: the question, then yes or no.
+  const char* answeredYes;
+  const char* answeredNo;
+  const char* interrupted;
+  const char* logFailed;   // log file, then the system's reason
+  const char* noDevices;   // pattern: --list found nothing
+};
+
+extern const BatchTexts kBatchTextsEn;
+extern const BatchTexts kBatchTextsRu;
+
+}  // namespace rz
