@@ -49,7 +49,6 @@
 namespace rz {
 namespace {
 
-constexpr int kReadFileError = 3;
 // A first record longer than this is no record.
 constexpr int kRecordLookAhead = 1024;
 
