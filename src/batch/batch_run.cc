@@ -25,6 +25,7 @@
 #include "logic/plm_editor.h"
 #include "ops/command_file.h"
 #include "ops/device_setup.h"
+#include "ops/device_stack.h"
 #include "ops/logic_bridge.h"
 #include "ops/operations.h"
 #include "ops/parameters.h"
@@ -136,15 +137,12 @@ class BatchRun final : public CommandFileHost {
   LinePace pace_;
   ProgrammerSim sim_;
   DevicePortOpener ports_;
-  Link link_;
-  BufferStore buffer_;
-  ImageFiles files_;
-  ParamStore params_;
-  Operations ops_;
-  LogicBridge logicBridge_;
-  LogicDevices logic_;
-  PalArray palArray_;
-  PlmArray plmArray_;
+  DeviceStack stack_;
+  Link& link_;
+  BufferStore& buffer_;
+  ImageFiles& files_;
+  ParamStore& params_;
+  Operations& ops_;
   LineWindow window_;
   std::vector<std::string> pendingLoads_;  // by the line being run
   RunRecord record_;
@@ -168,33 +166,15 @@ BatchRun::BatchRun(const BatchOptions& options, const Edition& edition, const Ba
                if (o_.port && std::strncmp(name, "REZOZ_COM", 9) == 0) return o_.port->c_str();
                return std::getenv(name);
              }),
-      link_(settings_, clock_, ports_, ui_, *edition.link, dev_),
-      buffer_(dev_, settings_, link_),
-      files_(buffer_, dev_, settings_, ui_, link_, *edition.buffer),
-      params_(*edition.params, ui_),
-      ops_(ui_, link_, buffer_, dev_, settings_, *edition.ops, *edition.link, [this]() -> const DeviceRecord& { return row(); }),
-      logicBridge_(ops_, link_, ui_, settings_),
-      logic_(dev_, buffer_, {ui_, link_, logicBridge_, logicBridge_}, *edition.logic),
-      palArray_(logic_.fuseMap(), dev_, logicBridge_, logicBridge_, *edition.editors),
-      plmArray_(logic_.fuseMap(), logicBridge_, logicBridge_, *edition.editors),
+      stack_(settings_, dev_, clock_, ports_, ui_, edition, [this]() -> const DeviceRecord& { return row(); }),
+      link_(stack_.link),
+      buffer_(stack_.buffer),
+      files_(stack_.files),
+      params_(stack_.params),
+      ops_(stack_.ops),
       window_(out_) {
   pace_.wakeThrough(&clock_);
-  files_.set_logic_handler(&logic_);
-  ops_.setLogic(&logic_);
-  ops_.setEditorTransfers({.programPlm = [this] { return plmArray_.programPlm(); },
-                           .transferPlm = [this](int mode) { return plmArray_.transferPlm(mode); },
-                           .comparePalArray = [this](int mode) { return palArray_.comparePalArray(mode); }});
-  link_.setParameterBlockBuilder([this](uint8_t* out) {
-    return params_.build_parameter_block(std::span<uint8_t, kParamBlockSize>(out, kParamBlockSize), dev_,
-                                         {.parameterKey = row().parameterKey,
-                                          .pldType = logic_.pldType(),
-                                          .switchFuseLayout = [this](int variant) { logic_.switchFuseLayout(variant); }});
-  });
   link_.setCancelCheck([this] { return stopped(); });
-  link_.setCellCount([this] {
-    const int perWord = bytesPerWord(row());
-    return dev_.dev_size / static_cast<uint32_t>(perWord > 0 ? perWord : 1);
-  });
 }
 
 BatchRun::~BatchRun() {
@@ -225,7 +205,7 @@ void BatchRun::readDataFiles() {
 
 void BatchRun::selectDevice(int index) {
   currentIndex_ = index;
-  device_setup(row(), dev_, settings_, buffer_, ui_, *edition_.ops, &logic_);
+  device_setup(row(), dev_, settings_, buffer_, ui_, *edition_.ops, &stack_.logic);
 }
 
 void BatchRun::changed(Change what, std::string_view file) {

@@ -52,54 +52,33 @@ App::App(Platform& platform, const Edition& edition, std::string programPath)
       programPath_(std::move(programPath)),
       tui_(platform, edition, settings),
       noPorts_(platform.ports != nullptr ? nullptr : std::make_unique<NoPorts>()),
-      link_(settings, platform.clock, platform.ports != nullptr ? *platform.ports : *noPorts_, tui_, *edition.link,
-            dev),
-      buffer_(dev, settings, link_),
-      files_(buffer_, dev, settings, tui_, link_, *edition.buffer),
-      params_(*edition.params, tui_),
       opsUi_(tui_),
-      ops_(opsUi_, link_, buffer_, dev, settings, *edition.ops, *edition.link,
-           [this]() -> const DeviceRecord& { return deviceTable()[static_cast<size_t>(currentDeviceIndex)]; }),
-      logicBridge_(ops_, link_, opsUi_, settings),
-      logic_(dev, buffer_, {opsUi_, link_, logicBridge_, logicBridge_}, *edition.logic),
+      stack_(settings, dev, platform.clock, platform.ports != nullptr ? *platform.ports : *noPorts_, opsUi_, edition,
+             [this]() -> const DeviceRecord& { return deviceTable()[static_cast<size_t>(currentDeviceIndex)]; }),
+      link_(stack_.link),
+      buffer_(stack_.buffer),
+      files_(stack_.files),
+      params_(stack_.params),
+      ops_(stack_.ops),
+      logicBridge_(stack_.logicBridge),
+      logic_(stack_.logic),
+      palArray_(stack_.palArray),
+      plmArray_(stack_.plmArray),
       romEditor_(tui_, buffer_, files_, dev, settings, redrawFlags, *this, *edition.romed),
-      palArray_(logic_.fuseMap(), dev, logicBridge_, logicBridge_, *edition.editors),
-      plmArray_(logic_.fuseMap(), logicBridge_, logicBridge_, *edition.editors),
       pldEditor_(tui_, logic_, logicBridge_, redrawFlags, *this, *edition.editors),
       jedecEditor_(tui_, logic_, logicBridge_, redrawFlags, *this, *edition.editors),
       palEditor_(tui_, palArray_, redrawFlags, *this, *edition.editors),
       plmEditor_(tui_, plmArray_, redrawFlags, *this, *edition.editors),
       help_(tui_, edition) {
   tui_.setHost(this);
-  files_.set_logic_handler(&logic_);
-  ops_.setLogic(&logic_);
-  // The PLM words and the array PALs' terms move through their editors' maps.
-  ops_.setEditorTransfers({.programPlm = [this] { return plmArray_.programPlm(); },
-                           .transferPlm = [this](int mode) { return plmArray_.transferPlm(mode); },
-                           .comparePalArray = [this](int mode) { return palArray_.comparePalArray(mode); }});
   logicListing = [this](PrintOutput& out, bool withProgress) { return printLogicListing(out, withProgress); };
-  link_.setParameterBlockBuilder([this](uint8_t* out) { return buildParameterBlock(out); });
   link_.setCancelCheck([this] { return tui_.escTyped(); });
-  // The blank-check time-out counts the device's cells, whatever view of the
-  // buffer the editor shows.
-  link_.setCellCount([this] {
-    const int perWord = bytesPerWord(deviceTable()[static_cast<size_t>(currentDeviceIndex)]);
-    return dev.dev_size / static_cast<uint32_t>(perWord > 0 ? perWord : 1);
-  });
   for (const char* s : shellTexts_.statusPlain) mainStatusPlain_.push_back(s);
   for (const char* s : shellTexts_.statusAlt) mainStatusAlt_.push_back(s);
   buildMenus();
 }
 
 App::~App() = default;
-
-int App::buildParameterBlock(uint8_t* out) {
-  const DeviceRecord& row = deviceTable()[static_cast<size_t>(currentDeviceIndex)];
-  return params_.build_parameter_block(std::span<uint8_t, kParamBlockSize>(out, kParamBlockSize), dev,
-                                       {.parameterKey = row.parameterKey,
-                                        .pldType = logic_.pldType(),
-                                        .switchFuseLayout = [this](int variant) { logic_.switchFuseLayout(variant); }});
-}
 
 std::string App::programDirectory() const {
   size_t slash = programPath_.find_last_of('/');

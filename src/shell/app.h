@@ -22,14 +22,15 @@
 #include "logic/pal_editor.h"
 #include "logic/pld_editor.h"
 #include "logic/plm_editor.h"
-#include "ops/logic_bridge.h"
 #include "ops/command_file.h"
+#include "ops/device_stack.h"
+#include "ops/logic_bridge.h"
 #include "ops/operations.h"
 #include "ops/parameters.h"
 #include "ops/screen_ops_ui.h"
 #include "platform/platform.h"
-#include "shell/menu_table.h"
 #include "shell/device_dialogs.h"
+#include "shell/menu_table.h"
 #include "tui/tui.h"
 
 namespace rz {
@@ -198,25 +199,24 @@ class App : public TuiHost, public RomEditorHost, public CommandFileHost {
   void showPortError();
   std::string programDirectory() const;
 
-  int buildParameterBlock(uint8_t* out);
-
   Platform& platform_;
   const Edition& edition_;
   const ShellTexts& shellTexts_;
   std::string programPath_;
   Tui tui_;
   std::unique_ptr<PortOpener> noPorts_;  // when the platform gives no serial ports
-  Link link_;
-  BufferStore buffer_;
-  ImageFiles files_;
-  ParamStore params_;
   ScreenOpsUi opsUi_;
-  Operations ops_;
-  LogicBridge logicBridge_;
-  LogicDevices logic_;
+  DeviceStack stack_;
+  Link& link_;
+  BufferStore& buffer_;
+  ImageFiles& files_;
+  ParamStore& params_;
+  Operations& ops_;
+  LogicBridge& logicBridge_;
+  LogicDevices& logic_;
+  PalArray& palArray_;
+  PlmArray& plmArray_;
   RomEditor romEditor_;
-  PalArray palArray_;
-  PlmArray plmArray_;
   PldEditor pldEditor_;
   JedecEditor jedecEditor_;
   PalEditor palEditor_;
