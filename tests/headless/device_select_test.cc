@@ -271,6 +271,13 @@ TEST_F(QuickFindTest, NothingFoundLeavesTheBarAndShowsTheTextWithABeep) {
   EXPECT_EQ(barName(h), "2716");
   EXPECT_EQ(bottomFrame(h), frameWith("27q"));
   EXPECT_EQ(h.speaker.tones.size(), found.speaker.tones.size() + 1);
+  // Typing on: the text stops where the frame ends, and the corner stays.
+  Headless longer;
+  longer.press(key::Esc);
+  allAll(longer).type(std::string(20, 'q'));
+  EXPECT_EQ(longer.run(), -1);
+  EXPECT_EQ(bottomFrame(longer), frameWith(std::string(17, 'q')));
+  EXPECT_EQ(longer.app->tui().cells().at(63, list(longer).bottom).ch, 0xD9);
 }
 
 TEST_F(QuickFindTest, RussianEditionFindsWithCyrillicLettersOfTheSameKeys) {
