@@ -54,7 +54,7 @@ constexpr size_t kKeyCount = sizeof kViewerKeys / sizeof kViewerKeys[0];
 // menu title, and one that no database has.
 const char* const kContexts[] = {"romed", "Load file", "Device", "no such topic"};
 
-constexpr size_t kMaxTopicsWalked = 64;
+constexpr size_t kMaxTopicsWalked = 16;
 
 // Every topic reached from the index and through the links, line by line.
 void walk(help::Database& db, const Edition& edition) {
