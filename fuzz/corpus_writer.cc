@@ -3,6 +3,7 @@
 // them. The output is committed; run it again after a change of an input
 // layout:   build-fuzz/fuzz/fuzz_corpus_writer fuzz/corpus
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "buffer/file_stream.h"
+#include "buffer/help_database.h"
 #include "core/settings.h"
 #include "image_rig.h"
 #include "logic_rig.h"
@@ -488,6 +490,164 @@ void command_seeds(const fsys::path& root) {
   cmd.put("nul", command_head(kProgrammer) + std::string("set type 27\0c256\nload a\0b\n", 26));
 }
 
+// ---------------------------------------------------------------- help database
+
+// Steering bytes of help_database_fuzz.cc and the keys of the shows (indexes
+// into its key table: 0 Tab, 2 Down, 4 Up, 6 Enter, 7 F1, 9 Backspace,
+// 12 End, 13 PgUp, 14 PgDn, 16 Ctrl-Right, 17 Ctrl-End, 19 Ctrl-Home).
+Bytes help_head(uint8_t flags, uint8_t contexts, const Bytes& first, const Bytes& second,
+                uint8_t fail_before_end = 0) {
+  return bytes({flags, fail_before_end, contexts,
+                static_cast<int>(first.size() | second.size() << 4)}) + first + second + second;
+}
+
+void put_u16(Bytes& b, size_t v) {
+  b.push_back(static_cast<char>(v & 0xFF));
+  b.push_back(static_cast<char>(v >> 8 & 0xFF));
+}
+void put_u32(Bytes& b, uint32_t v) {
+  put_u16(b, v & 0xFFFF);
+  put_u16(b, v >> 16);
+}
+
+// A small database with every kind of field: a dictionary word behind the
+// escape byte 0xFE, colour runs, links (to other topics, to none, and one
+// back to itself), a topic longer than the window and a line wider than it.
+struct SeedLine {
+  std::string text;
+  std::vector<std::array<int, 3>> runs;   // start, length, colour
+  std::vector<std::array<int, 3>> links;  // start, length, topic (-1: none)
+};
+struct SeedTopic {
+  char edition;
+  std::string name, title;
+  std::vector<SeedLine> lines;
+};
+
+Bytes small_help_database() {
+  const std::string help("\xFE\x00\x00", 3), word("\xFE\x05\x00", 3);  // "help", "word"
+  std::vector<SeedLine> many;
+  for (int i = 0; i < 12; ++i) many.push_back({"line " + std::to_string(i) + " " + word, {}, {}});
+  many[3].links = {{0, 4, 0}};
+  many[10].links = {{0, 4, 1}, {5, 2, 1}};
+  const std::vector<SeedTopic> topics = {
+      {'e', "*", "Contents " + help, {{"see " + help + " or more", {{0, 3, 1}, {4, 4, 7}}, {{4, 4, 1}, {9, 4, -1}}},
+                                      {std::string(60, 'w'), {{50, 30, 2}}, {}}}},
+      {'e', "romed", "Rom", many},
+      {'e', "Load_file", "Load", {{"back", {}, {{0, 4, 2}}}}},
+      {'r', "*", "\x91\xAE\xA4\xA5\xE0\xA6\xA0\xAD\xA8\xA5", {{"\xE2\xA5\xAA\xE1\xE2", {}, {{0, 5, 0}}}}},
+  };
+  std::vector<Bytes> blocks;
+  for (const SeedTopic& t : topics) {
+    Bytes d = bytes({62, static_cast<int>(t.lines.size()), 1});
+    d.push_back(static_cast<char>(t.title.size()));
+    d += t.title;
+    for (const SeedLine& l : t.lines) {
+      d.push_back(static_cast<char>(l.text.size()));
+      d += l.text;
+      d.push_back(static_cast<char>(l.runs.size()));
+      d.push_back(static_cast<char>(l.links.size()));
+      for (const auto& r : l.runs)
+        for (int v : r) d.push_back(static_cast<char>(v));
+      for (const auto& k : l.links) {
+        d.push_back(static_cast<char>(k[0]));
+        d.push_back(static_cast<char>(k[1]));
+        put_u32(d, 0);  // the target, once the offsets are known
+      }
+    }
+    blocks.push_back(d);
+  }
+  std::vector<uint32_t> offsets;
+  uint32_t at = 2;  // topic offsets count from the "Ca" tag
+  for (const Bytes& b : blocks) {
+    offsets.push_back(at);
+    at += static_cast<uint32_t>(4 + b.size());
+  }
+  Bytes area = "Ca";
+  for (size_t i = 0; i < topics.size(); ++i) {
+    Bytes& d = blocks[i];
+    size_t p = 3 + 1 + topics[i].title.size();
+    for (const SeedLine& l : topics[i].lines) {
+      p += 1 + l.text.size() + 2 + 3 * l.runs.size();
+      for (const auto& k : l.links) {
+        const uint32_t target = k[2] < 0 ? 0 : offsets[static_cast<size_t>(k[2])];
+        for (int j = 0; j < 4; ++j) d[p + 2 + static_cast<size_t>(j)] = static_cast<char>(target >> (8 * j) & 0xFF);
+        p += 6;
+      }
+    }
+    area += "Ch";
+    put_u16(area, d.size());
+    area += d;
+  }
+  const Bytes dictionary = std::string("help\0word\0", 10);
+  Bytes index;
+  for (size_t i = 0; i < topics.size(); ++i) {
+    put_u32(index, offsets[i]);
+    index += topics[i].edition + topics[i].name + '\0';
+  }
+  Bytes db(rz::help::kMagic, sizeof rz::help::kMagic);
+  db += bytes({0x17, 0x1E, 0x1A, 0x1B, 0x1C, 0x1D, 0x1F, 0x70, 0x1E, 0x1F, 0x1A, 0x2F});
+  db += bytes({30, 6, 1});
+  put_u16(db, 12);  // the most lines of a topic
+  db += bytes({0, 0, 0, 0, 0xFE});
+  put_u16(db, topics.size());
+  db += "Sa";
+  put_u16(db, dictionary.size());
+  db += dictionary + "Ka";
+  put_u16(db, index.size());
+  return db + index + area;
+}
+
+// `program` followed by the database as the build appends it.
+Bytes appended(const Bytes& program, const Bytes& db) {
+  Bytes out = program + "\xF6\r\n" + db;
+  put_u32(out, static_cast<uint32_t>(db.size() + 4));
+  return out;
+}
+
+void help_seeds(const fsys::path& root) {
+  const Seeds help(root, "help_database");
+  std::ifstream in(REZOZ_HELP_DATABASE_FILE, std::ios::binary);
+  std::stringstream read;
+  read << in.rdbuf();
+  const Bytes shipped = read.str();
+  if (shipped.size() < 64) {
+    std::fprintf(stderr, "no help database at %s\n", REZOZ_HELP_DATABASE_FILE);
+    std::exit(1);
+  }
+  const Bytes small = small_help_database();
+  const Bytes tour = bytes({0, 0, 6, 14, 2, 9, 17, 19, 7, 12, 6, 16, 13});  // 13 keys
+  const Bytes follow = bytes({6, 9, 0, 6, 4});
+  constexpr uint8_t kRu = 1, kAppended = 2, kPipe = 4, kFails = 8, kMono = 16, kLeftOpen = 32;
+  help.put("shipped", help_head(0, 0 | 1 << 2, tour, follow) + shipped);
+  help.put("shipped_ru_appended", help_head(kRu | kAppended, 1, follow, tour.substr(0, 8)) +
+                                      appended("\x7F" "ELF program", shipped));
+  help.put("small", help_head(kLeftOpen, 0 | 2 << 2, tour, follow) + small);
+  help.put("small_ru_mono", help_head(kRu | kMono, 3, follow, follow) + small);
+  help.put("small_appended", help_head(kAppended | kLeftOpen, 0, tour, follow) + appended("prog", small));
+  Bytes mark = appended("prog", small);
+  mark[4] = '\xF7';
+  help.put("appended_bad_mark", help_head(kAppended, 0, {}, {}) + mark);
+  Bytes length = appended("prog", small);
+  length[length.size() - 1] = '\x01';
+  help.put("appended_bad_length", help_head(kAppended, 0, {}, {}) + length);
+  help.put("small_pipe", help_head(kPipe, 0, follow, {}) + small);
+  help.put("small_read_fails", help_head(kFails, 0, tour, follow, 40) + small);
+  help.put("cut_header", help_head(0, 0, {}, {}) + small.substr(0, 20));
+  help.put("cut_index", help_head(0, 0, {}, {}) + small.substr(0, 60));
+  help.put("cut_topics", help_head(0, 0, tour, follow) + small.substr(0, small.size() - 40));
+  help.put("shipped_cut", help_head(0, 1, tour, follow) + shipped.substr(0, shipped.size() / 2));
+  Bytes counts = small;
+  counts[31] = '\x09';  // more index entries than the index holds
+  help.put("entry_count", help_head(0, 0, follow, {}) + counts);
+  Bytes lines = small;
+  lines[small.find("Ch", small.find("Ca")) + 5] = '\x7F';  // the first topic claims 127 lines
+  help.put("line_count", help_head(0, 0, follow, {}) + lines);
+  Bytes size = small;
+  size[size.find("Ka") + 3] = '\x40';  // an index block beyond the file
+  help.put("index_size", help_head(0, 0, {}, {}) + size);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -504,5 +664,6 @@ int main(int argc, char** argv) {
   key_seeds(root);
   logic_seeds(root);
   command_seeds(root);
+  help_seeds(root);
   return 0;
 }

@@ -22,9 +22,13 @@ HelpViewer::HelpViewer(Tui& tui, const Edition& edition)
 }
 
 int HelpViewer::help_open(const std::string& program_dir, const std::string& program_file) {
-  if (FileStream f = open_in_program_dir("rezoz.hlp", program_dir)) return db_.open(std::move(f), 0, -1);
+  if (FileStream f = open_in_program_dir("rezoz.hlp", program_dir)) return help_open(std::move(f), false);
   if (program_file.empty()) return help::kNoDatabase;
-  return db_.openAppended(FileStream::open(program_file, "rb"));
+  return help_open(FileStream::open(program_file, "rb"), true);
+}
+
+int HelpViewer::help_open(FileStream file, bool appended) {
+  return appended ? db_.openAppended(std::move(file)) : db_.open(std::move(file), 0, -1);
 }
 
 void HelpViewer::help_push_context(const char* name) {

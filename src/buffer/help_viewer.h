@@ -37,6 +37,9 @@ class HelpViewer {
 
   // 0, 2 when there is no database, 11 for a bad one, 8 without memory.
   int help_open(const std::string& program_dir, const std::string& program_file);
+  // The database of `file` itself: a rezoz.hlp, or (appended) a program file
+  // that ends in one.
+  int help_open(FileStream file, bool appended);
   bool available() const { return db_.isOpen(); }
   void help_push_context(const char* name);
   void help_pop_context();

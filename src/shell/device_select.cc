@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "core/ascii_case.h"
 #include "core/device_table.h"
 #include "shell/app.h"
 
@@ -17,12 +19,43 @@ constexpr int kListWidth = 22;  // inside width
 constexpr int kManufacturerRow = 2;
 constexpr size_t kLineWidth = 20;  // name and size, from 3 columns in
 
+// Quick find: the typed start of a name shows on the bottom frame from this
+// column (clear of the down mark) in blanks, so at most kFindLength characters
+// fit before the corner; a pause of about two seconds forgets it.
+constexpr int kFindColumn = kListLeft + 4;
+constexpr size_t kFindLength = kListLeft + kListWidth - kFindColumn - 1;
+constexpr uint32_t kFindPauseTicks = 36;
+
 // Device index of the n-th row that matches the filters, or -1.
 int nthMatch(int n, int category, int manufacturer) {
   const int rows = static_cast<int>(deviceTable().size());
   for (int i = 0; i < rows; ++i)
     if (deviceMatches(i, category, manufacturer) && n-- == 0) return i;
   return -1;
+}
+
+// Position in the list of the first device whose name starts with `text`
+// (letters without case), or -1.
+int firstStartingWith(std::string_view text, int category, int manufacturer) {
+  const auto table = deviceTable();
+  for (int n = 0, i = 0; i < static_cast<int>(table.size()); ++i) {
+    if (!deviceMatches(i, category, manufacturer)) continue;
+    if (startsWithIgnoringCase(table[static_cast<size_t>(i)].name, text)) return n;
+    ++n;
+  }
+  return -1;
+}
+
+// What a key adds to the quick-find text, or 0 when it is no find key: digits
+// and Latin letters as typed; a letter of the edition's own alphabet as the
+// Latin letter on the same key (the hot-letter rule), so that names can be
+// typed without switching the keyboard layout.
+char findCharacter(const Tui& tui, uint16_t k) {
+  if ((k >= '0' && k <= '9') || (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z')) return static_cast<char>(k);
+  if (k < 0x80 || k > 0xFF) return 0;
+  for (char c = 'a'; c <= 'z'; ++c)
+    if (tui.sameLetter(static_cast<uint16_t>(c), k)) return tui.foldCase(k) == k ? c : static_cast<char>(c - 'a' + 'A');
+  return 0;
 }
 
 }  // namespace
@@ -99,10 +132,13 @@ void App::chooseDevice() {
   int T = kManufacturerRow + manufacturerMenu.current + 1;
   if (total >= 21 - T) T = std::max(21 - total, kManufacturerRow + 1);
   const int V = std::min(total, 21 - T);
-  tui_.openFramedWindow(kListLeft, T, kListLeft + kListWidth + 1, T + V + 1, tui_.colour(menuColour));
-  int F = selected;
-  if (total - F < V) F = total - V;
-  int R = selected - F;
+  const uint8_t frameAttr = tui_.colour(menuColour);
+  tui_.openFramedWindow(kListLeft, T, kListLeft + kListWidth + 1, T + V + 1, frameAttr);
+  int F = 0, R = 0;
+  // Shows the list from the p-th device, or as far down as keeps it full.
+  auto scrollTo = [&](int p) { F = total - p < V ? total - V : p; };
+  scrollTo(selected);
+  R = selected - F;
 
   auto drawBar = [&](bool on) {
     tui_.gotoXY(kListLeft + 1, T + 1 + R);
@@ -125,16 +161,57 @@ void App::chooseDevice() {
     }
   };
 
+  std::string find;  // the typed start of a name
+  // The bottom frame line, with the text typed so far; the down mark follows
+  // at the top of the loop.
+  auto drawFind = [&] {
+    tui_.gotoXY(kListLeft + 1, T + V + 1);
+    tui_.repeatCharAttr(0xC4, frameAttr, kListWidth);
+    if (find.empty()) return;
+    tui_.gotoXY(kFindColumn, T + V + 1);
+    tui_.putTextAttr(" " + find + " ", frameAttr);
+  };
+  // The bar goes to the first name with the typed start, scrolling only when
+  // that name is not on the screen; false when no name starts so.
+  auto findTyped = [&] {
+    const int p = firstStartingWith(find, category, manufacturer);
+    if (p < 0) return false;
+    if (p < F || p >= F + V) scrollTo(p);
+    R = p - F;
+    return true;
+  };
+
   drawDeviceLines(F, V, kListLeft, T);
   bool chosen = false;
   for (;;) {
     drawBar(true);
     tui_.putCharAt(kListLeft + 2, T, F > 0 ? 0x1E : 0xC4);
     tui_.putCharAt(kListLeft + 2, T + V + 1, F + V < total ? 0x1F : 0xC4);
-    uint16_t k = tui_.readKey();
+    const uint16_t k = tui_.readKeyWithin(find.empty() ? std::nullopt : std::optional<uint32_t>(kFindPauseTicks));
     const int oldR = R, oldF = F;
-    if (k == key::Esc || k == key::Backspace || k == key::Del) break;
-    if (k == key::Enter) {
+    const char typed = findCharacter(tui_, k);
+    const bool findKey = typed != 0 || (k == key::Backspace && !find.empty());
+    if (!findKey && !find.empty()) {
+      // The pause (no key) or any other key starts afresh; the key does its
+      // own work.
+      find.clear();
+      drawFind();
+    }
+    if (typed != 0) {
+      if (find.size() < kFindLength) {
+        find.push_back(typed);
+        if (!findTyped()) tui_.beep();
+      } else {
+        tui_.beep();
+      }
+      drawFind();
+    } else if (findKey) {  // Backspace takes the last character back
+      find.pop_back();
+      if (!find.empty()) findTyped();
+      drawFind();
+    } else if (k == key::Esc || k == key::Backspace || k == key::Del) {
+      break;
+    } else if (k == key::Enter) {
       chosen = true;
     } else if (k == key::Up) {
       if (R > 0) {

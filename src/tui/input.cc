@@ -12,22 +12,28 @@
 
 namespace rz {
 
-uint16_t Tui::readKeyRaw() {
+uint16_t Tui::readKeyRaw() { return nextInput(std::nullopt); }
+
+uint16_t Tui::nextInput(std::optional<uint32_t> withinTicks) {
+  const uint32_t start = platform_.clock.ticks();
   for (;;) {
     if (platform_.keys.takeResize()) repaintTerminal();
     // Keys already typed are handled before anything is drawn: a burst (a
     // held key, a paste) costs one frame, not one per key.
     if (platform_.keys.keyAvailable()) return platform_.keys.takeKey();
     if (uint16_t m = pollMouse()) return m;
+    if (withinTicks && platform_.clock.ticks() - start >= *withinTicks) return 0;
     present();
     platform_.keys.waitingForInput();
     platform_.clock.idle();
   }
 }
 
-uint16_t Tui::readKey() {
+uint16_t Tui::readKey() { return readKeyWithin(std::nullopt); }
+
+uint16_t Tui::readKeyWithin(std::optional<uint32_t> ticks) {
   for (;;) {
-    uint16_t k = readKeyRaw();
+    uint16_t k = nextInput(ticks);
     if (k != key::F1) return k;
     if (host_ != nullptr) host_->helpShow();
   }

@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -203,6 +204,9 @@ class Tui : public UiPort {
   // ---- Keyboard and sounds -------------------------------------------------
   uint16_t readKeyRaw();
   uint16_t readKey();
+  // readKey, but 0 (no key has that code) when `ticks` clock ticks pass with
+  // nothing typed; F1 shows help and the wait starts again.
+  uint16_t readKeyWithin(std::optional<uint32_t> ticks);
   uint16_t readKeyUpper();
   int escPressed();
   // Takes a waiting key, if any, and tells whether it was Esc; no window is
@@ -288,6 +292,7 @@ class Tui : public UiPort {
   }
 
  private:
+  uint16_t nextInput(std::optional<uint32_t> withinTicks);
   void clampedPut(int pos, uint8_t ch, const uint8_t* attr);
   void refreshUnderMenus();
   bool selectable(const MenuHeader& h, int index) const {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "core/device_table.h"
 #include "headless/harness.h"
 
@@ -155,6 +157,136 @@ TEST_F(DeviceSelectTest, MouseDoubleClickChoosesAndAPressOutsideCloses) {
   out.press(key::Esc).press(key::AltD).press('e').press('a').click(70, 20);
   EXPECT_EQ(out.run(), -1);
   EXPECT_EQ(out.app->currentDeviceIndex, 0);
+}
+
+// Quick find: typing the start of a name in the device list.
+class QuickFindTest : public DeviceSelectTest {
+ protected:
+  // Opens the ALL/ALL list (both selections start at ALL).
+  Headless& allAll(Headless& t) { return t.press(key::AltD).press(key::Enter).press(key::Enter); }
+  const Tui::WindowRecord& list(Headless& t) { return t.app->tui().currentWindow(); }
+  // The name under the bar, or "" when no line carries it.
+  std::string barName(Headless& t) {
+    const auto& w = list(t);
+    for (int r = w.top + 1; r < w.bottom; ++r)
+      if (t.attr(44, r) == 0x0F) {
+        std::string s = t.text(r, 43, 13);
+        return s.substr(0, s.find_last_not_of(' ') + 1);
+      }
+    return "";
+  }
+  // The inside of the bottom frame line.
+  std::string bottomFrame(Headless& t) { return t.text(list(t).bottom, 41, 22); }
+  static std::string frameWith(const std::string& typed, uint8_t mark = 0x1F) {
+    std::string s(22, '\xC4');
+    s[1] = static_cast<char>(mark);
+    if (!typed.empty()) s.replace(3, typed.size() + 2, " " + typed + " ");
+    return s;
+  }
+};
+
+TEST_F(QuickFindTest, TypingTheStartOfANameInAllAllScrollsToItAndEnterChoosesIt) {
+  allAll(h).type("27c5");
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_EQ(barName(h), "27C512");
+  EXPECT_EQ(bottomFrame(h), frameWith("27c5"));
+  EXPECT_EQ(h.app->tui().cells().at(42, list(h).top).ch, 0x1E);  // scrolled: lines hidden above
+  Headless chosen;
+  chosen.press(key::Esc);
+  allAll(chosen).type("27C5").press(key::Enter);  // capitals find the same
+  EXPECT_EQ(chosen.run(), -1);
+  EXPECT_EQ(std::string(deviceTable()[static_cast<size_t>(chosen.app->currentDeviceIndex)].name), "27C512");
+}
+
+TEST_F(QuickFindTest, ANameAlreadyOnTheScreenIsReachedWithoutScrolling) {
+  h.press(key::AltD).press('e').press('a').type("573rf3");
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_EQ(barName(h), "573RF3");
+  EXPECT_EQ(listRows().at(0).substr(0, 6), "573RF2");
+}
+
+TEST_F(QuickFindTest, BackspaceTakesTheLastCharacterBackAndThenClosesAsBefore) {
+  struct Case {
+    int backspaces;
+    const char* typed;  // what the frame shows after them
+    const char* bar;
+    int windows;  // the list and its two menus; 2 once the list closed
+  } cases[] = {
+      {1, "27c", "27C64", 3}, {2, "27", "2716", 3}, {4, "", "2716", 3}, {5, "", "", 2}};
+  for (const auto& c : cases) {
+    Headless t;
+    t.press(key::Esc);
+    allAll(t).type("27c5");
+    for (int i = 0; i < c.backspaces; ++i) t.press(key::Backspace);
+    EXPECT_EQ(t.run(), -1);
+    EXPECT_EQ(t.app->tui().openWindowCount(), c.windows) << c.backspaces;
+    if (c.windows == 2) continue;
+    EXPECT_EQ(barName(t), c.bar) << c.backspaces;
+    EXPECT_EQ(bottomFrame(t), frameWith(c.typed)) << c.backspaces;
+  }
+}
+
+TEST_F(QuickFindTest, APauseOrAnotherKeyStartsAfresh) {
+  struct Case {
+    const char* name;
+    std::function<void(Headless&)> between;  // after "27c", before "5"
+    const char* typed;
+    const char* bar;
+  } cases[] = {
+      {"a short pause keeps the text", [](Headless& t) { t.keys.pause(100); }, "27c5", "27C512"},  // 25 ticks
+      {"two seconds forget it", [](Headless& t) { t.keys.pause(200); }, "5", "556RT4"},            // 50 ticks
+      {"Down forgets it", [](Headless& t) { t.press(key::Down); }, "5", "556RT4"},
+  };
+  for (const auto& c : cases) {
+    Headless t;
+    t.press(key::Esc);
+    allAll(t).type("27c");
+    c.between(t);
+    t.type("5");
+    EXPECT_EQ(t.run(), -1);
+    EXPECT_EQ(barName(t), c.bar) << c.name;
+    EXPECT_EQ(bottomFrame(t), frameWith(c.typed, 0x1F)) << c.name;
+  }
+  // Down does its own work, and the pause alone gives the frame back.
+  allAll(h).type("27c").press(key::Down);
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_EQ(barName(h), "27C128");
+  EXPECT_EQ(bottomFrame(h), frameWith(""));
+  Headless paused;
+  paused.press(key::Esc);
+  allAll(paused).type("27c");
+  paused.keys.pause(200);
+  EXPECT_EQ(paused.run(), -1);
+  EXPECT_EQ(barName(paused), "27C64");
+  EXPECT_EQ(bottomFrame(paused), frameWith(""));
+}
+
+TEST_F(QuickFindTest, NothingFoundLeavesTheBarAndShowsTheTextWithABeep) {
+  Headless found;
+  found.press(key::Esc);
+  allAll(found).type("27");
+  EXPECT_EQ(found.run(), -1);
+  allAll(h).type("27q");
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_EQ(barName(h), "2716");
+  EXPECT_EQ(bottomFrame(h), frameWith("27q"));
+  EXPECT_EQ(h.speaker.tones.size(), found.speaker.tones.size() + 1);
+  // Typing on: the text stops where the frame ends, and the corner stays.
+  Headless longer;
+  longer.press(key::Esc);
+  allAll(longer).type(std::string(20, 'q'));
+  EXPECT_EQ(longer.run(), -1);
+  EXPECT_EQ(bottomFrame(longer), frameWith(std::string(17, 'q')));
+  EXPECT_EQ(longer.app->tui().cells().at(63, list(longer).bottom).ch, 0xD9);
+}
+
+TEST_F(QuickFindTest, RussianEditionFindsWithCyrillicLettersOfTheSameKeys) {
+  Headless ru(russianEdition());
+  ru.press(key::Esc);
+  allAll(ru).type("27\xE1" "5");  // the с on the C key, code page 866
+  EXPECT_EQ(ru.run(), -1);
+  EXPECT_EQ(barName(ru), "27C512");
+  EXPECT_EQ(bottomFrame(ru), frameWith("27c5"));
 }
 
 }  // namespace
