@@ -89,19 +89,11 @@ void App::drawDeviceLines(int first, int lines, int left, int top) {
       continue;
     }
     const DeviceRecord& d = table[static_cast<size_t>(index)];
-    char size[16] = "";
-    if (d.dataWidth() > 0) {
-      uint32_t words = wordCount(d);
-      if (words <= 1024) {
-        std::snprintf(size, sizeof size, "%5d*%d", static_cast<int>(words), d.dataWidth());
-      } else {
-        std::snprintf(size, sizeof size, "%4dk*%d", static_cast<int>(words / 1024), d.dataWidth());
-      }
-    }
+    const std::string size = deviceSizeText(d);
     // Name in 12 columns and size in 8; a longer name takes blanks from the
     // size, so the line never reaches the frame.
     char line[64];
-    std::snprintf(line, sizeof line, "%-12s%-8s", d.name, size);
+    std::snprintf(line, sizeof line, "%-12s%-8s", d.name, size.c_str());
     std::string text = line;
     const size_t name = std::strlen(d.name);
     if (name > 12) {
