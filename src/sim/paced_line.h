@@ -6,6 +6,7 @@
 // cable kept busy by a fast UART. Times are nanoseconds on any clock the
 // caller keeps.
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -13,9 +14,23 @@
 #include <functional>
 
 #include "platform/pty.h"
-#include "sim/sim_port.h"
 
 namespace rz {
+
+// Time for pacing: nanoseconds on a monotonic clock, and a wait.
+class PaceClock {
+ public:
+  virtual ~PaceClock() = default;
+  virtual int64_t nowNs() = 0;
+  virtual void waitUntil(int64_t ns) = 0;
+  // Bytes for the reader (or a command's last byte for the programmer) are
+  // due at `ns`: a wait for the line need not sleep past it.
+  virtual void nextByteAt(int64_t ns) { (void)ns; }
+};
+
+// The steady clock; waits sleep, then spin for the last stretch, so a byte
+// time of 95 us at 115200 baud is kept.
+PaceClock& steadyPaceClock();
 
 class PacedLine {
  public:
@@ -35,6 +50,12 @@ class PacedLine {
   size_t inFlight() const { return toPeer_.size(); }
   // When the last byte sent so far will have arrived.
   int64_t sentUntil() const { return toPeerFree_; }
+  // When the first `k` answer bytes on their way will all have arrived (fewer
+  // when fewer are on their way); -1 when none is.
+  int64_t answerArrival(size_t k) const {
+    if (fromPeer_.empty() || k == 0) return -1;
+    return fromPeer_[std::min(k, fromPeer_.size()) - 1].at;
+  }
 
   // Bytes that have crossed the line each way.
   uint64_t bytesToPeer() const { return toPeerCount_.load(std::memory_order_relaxed); }

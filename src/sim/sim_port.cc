@@ -34,7 +34,7 @@ PaceClock& steadyPaceClock() {
 }
 
 void SimPort::setBreak(bool on) {
-  if (pace_) advance(pace_->nowNs());
+  if (pace_) line_.advance(pace_->nowNs(), byteNs());
   if (on) {
     ++breaks_;
     sim_.lineBreak();
@@ -43,11 +43,11 @@ void SimPort::setBreak(bool on) {
 }
 
 void SimPort::tellNextByte() {
-  if (!fromSim_.empty()) {
-    pace_->nextByteAt(fromSim_[std::min(fromSim_.size(), kWakeBatch) - 1].at);
-  } else if (!toSim_.empty()) {
+  if (const int64_t answer = line_.answerArrival(kWakeBatch); answer >= 0) {
+    pace_->nextByteAt(answer);
+  } else if (line_.inFlight() > 0) {
     // An answer can start only once what was sent is in.
-    pace_->nextByteAt(toSim_.back().at);
+    pace_->nextByteAt(line_.sentUntil());
   }
 }
 
@@ -58,40 +58,17 @@ bool SimPort::writeByte(uint8_t byte) {
     return true;
   }
   // Up to txBuffer_ bytes may wait while the one before them is shifted out.
-  int64_t byteTime = byteNs();
+  const int64_t byteTime = byteNs();
   int64_t now = pace_->nowNs();
-  const int64_t room = txFree_ - txBuffer_ * byteTime;
+  const int64_t room = line_.sentUntil() - txBuffer_ * byteTime;
   if (now < room) {
     pace_->waitUntil(room);
     now = pace_->nowNs();
   }
-  int64_t start = now > txFree_ ? now : txFree_;
-  txFree_ = start + byteTime;
-  toSim_.push_back({txFree_, byte});
-  advance(now);
+  line_.send(now, &byte, 1, byteTime);
+  line_.advance(now, byteTime);
   tellNextByte();
   return true;
-}
-
-void SimPort::advance(int64_t now) {
-  while (!toSim_.empty() && toSim_.front().at <= now) {
-    Timed t = toSim_.front();
-    toSim_.pop_front();
-    sim_.receive(t.byte);
-    collectOutput(t.at);
-  }
-}
-
-void SimPort::collectOutput(int64_t from) {
-  uint8_t buf[512];
-  size_t n;
-  while ((n = sim_.takeOutput(buf, sizeof buf)) > 0) {
-    for (size_t i = 0; i < n; ++i) {
-      int64_t start = from > rxFree_ ? from : rxFree_;
-      rxFree_ = start + byteNs();
-      fromSim_.push_back({rxFree_, buf[i]});
-    }
-  }
 }
 
 size_t SimPort::drain(uint8_t* out, size_t max) {
@@ -99,12 +76,9 @@ size_t SimPort::drain(uint8_t* out, size_t max) {
   if (!pace_) {
     got = sim_.takeOutput(out, max);
   } else {
-    int64_t now = pace_->nowNs();
-    advance(now);
-    while (got < max && !fromSim_.empty() && fromSim_.front().at <= now) {
-      out[got++] = fromSim_.front().byte;
-      fromSim_.pop_front();
-    }
+    const int64_t now = pace_->nowNs();
+    line_.advance(now, byteNs());
+    got = line_.receive(now, out, max);
     tellNextByte();
   }
   received_ += got;

@@ -5,29 +5,15 @@
 // reader should look again instead.
 #pragma once
 #include <cstdint>
-#include <deque>
 #include <memory>
 
 #include "platform/serial.h"
 #include "platform/terminal_clock.h"
+#include "sim/paced_line.h"
 #include "sim/programmer_sim.h"
 
 namespace rz {
 
-// Time for pacing: nanoseconds on a monotonic clock, and a wait.
-class PaceClock {
- public:
-  virtual ~PaceClock() = default;
-  virtual int64_t nowNs() = 0;
-  virtual void waitUntil(int64_t ns) = 0;
-  // Bytes for the reader (or a command's last byte for the programmer) are
-  // due at `ns`: a wait for the line need not sleep past it.
-  virtual void nextByteAt(int64_t ns) { (void)ns; }
-};
-
-// The steady clock; waits sleep, then spin for the last stretch, so a byte
-// time of 95 us at 115200 baud is kept.
-PaceClock& steadyPaceClock();
 
 // REZOZ_COMn=sim runs at the line's rate, like a programmer on a cable: the
 // program's waits for the link (its clock's idle) sleep until the simulator's
@@ -76,25 +62,16 @@ class SimPort : public SerialPort {
   int64_t byteNs() const { return 11'000'000'000LL / baud_; }
 
  private:
-  struct Timed {
-    int64_t at;
-    uint8_t byte;
-  };
-  void advance(int64_t now);
-  void collectOutput(int64_t from);
   void tellNextByte();
 
   ProgrammerSim& sim_;
+  PacedLine line_{sim_};
   PaceClock* pace_ = nullptr;
   int baud_ = 9600;
   int txBuffer_ = 1;
   bool dtr_ = false, rts_ = false;
   int breaks_ = 0;
   uint64_t sent_ = 0, received_ = 0;
-  int64_t txFree_ = 0;  // when the line towards the programmer is free
-  int64_t rxFree_ = 0;  // when the line back is free
-  std::deque<Timed> toSim_;
-  std::deque<Timed> fromSim_;
 };
 
 // What DevicePortOpener attaches for REZOZ_COMn=sim: a port to this
