@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/monotonic.h"
+#include "platform/port_scan.h"
 #include "platform/serial.h"
 
 namespace rz {
@@ -167,7 +168,8 @@ class TermiosPort : public SerialPort {
 std::unique_ptr<SerialPort> openTermiosPort(const std::string& path, std::string& reason) {
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    reason = std::strerror(errno);
+    // Who may open it is the first thing the user needs to know.
+    reason = errno == EACCES ? permissionDeniedReason(path) : std::strerror(errno);
     return nullptr;
   }
   auto fail = [&](int err) -> std::unique_ptr<SerialPort> {
