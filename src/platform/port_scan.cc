@@ -102,15 +102,20 @@ bool portHeldElsewhere(const std::string& path) {
   return held;
 }
 
-std::string permissionDeniedReason(const std::string& path) {
-  std::string reason = std::strerror(EACCES);
+std::string groupOfPath(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return reason;
+  if (::stat(path.c_str(), &st) != 0) return {};
   group grp {};
   group* found = nullptr;
   char buf[4096];
-  if (::getgrgid_r(st.st_gid, &grp, buf, sizeof buf, &found) != 0 || found == nullptr) return reason;
-  return reason + "; " + path + " belongs to group " + found->gr_name;
+  if (::getgrgid_r(st.st_gid, &grp, buf, sizeof buf, &found) != 0 || found == nullptr) return {};
+  return found->gr_name;
+}
+
+std::string permissionDeniedReason(const std::string& path) {
+  const std::string reason = std::strerror(EACCES);
+  const std::string group = groupOfPath(path);
+  return group.empty() ? reason : reason + "; " + path + " belongs to group " + group;
 }
 
 }  // namespace rz

@@ -24,5 +24,7 @@ bool portHeldElsewhere(const std::string& path);
 // "Permission denied; PATH belongs to group G" for a device the user may not
 // open, or the bare reason when its group is not known.
 std::string permissionDeniedReason(const std::string& path);
+// The name of the group that owns `path`; empty when not known.
+std::string groupOfPath(const std::string& path);
 
 }  // namespace rz

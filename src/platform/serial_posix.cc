@@ -165,11 +165,17 @@ class TermiosPort : public SerialPort {
 
 }  // namespace
 
-std::unique_ptr<SerialPort> openTermiosPort(const std::string& path, std::string& reason) {
+std::unique_ptr<SerialPort> openTermiosPort(const std::string& path, std::string& reason, std::string* deniedGroup) {
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
     // Who may open it is the first thing the user needs to know.
-    reason = errno == EACCES ? permissionDeniedReason(path) : std::strerror(errno);
+    const int err = errno;
+    if (err == EACCES && deniedGroup == nullptr) {
+      reason = permissionDeniedReason(path);
+    } else {
+      reason = std::strerror(err);
+      if (err == EACCES) *deniedGroup = groupOfPath(path);
+    }
     return nullptr;
   }
   auto fail = [&](int err) -> std::unique_ptr<SerialPort> {
@@ -220,7 +226,7 @@ std::unique_ptr<SerialPort> DevicePortOpener::open(int port, Failure& error) {
     error.reason = "no simulator in this program";
     return nullptr;
   }
-  return openTermiosPort(path, error.reason);
+  return openTermiosPort(path, error.reason, &error.group);
 }
 
 }  // namespace rz

@@ -3,12 +3,15 @@
 // JSON record, the port listing on made-up machines, and the permission
 // message of a port.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <set>
 #include <thread>
@@ -269,26 +272,40 @@ TEST(PortListing, AdaptersByIdAndRealUartsInOrderAndOnlyDevicesProbed) {
                                                 d + "/ttyS10"}));
 }
 
-// The message names the group that may open the port. Root may open any
-// file, so a child drops to nobody first.
-TEST(PortPermission, ADeniedPortNamesItsGroup) {
-  ScratchDirectory dir("perm");
-  const std::string port = dir.file("ttyUSB0");
-  dir.write("ttyUSB0", "");
-  ASSERT_EQ(::chmod(port.c_str(), 0), 0);
-  ::chmod(dir.str().c_str(), 0755);
-  struct stat st {};
-  ASSERT_EQ(::stat(port.c_str(), &st), 0);
-  std::string want = permissionDeniedReason(port);
-  ASSERT_EQ(want.rfind("Permission denied; " + port + " belongs to group ", 0), 0u) << want;
+// A probe leaves alone a port another program holds: opened exclusively or
+// locked, as the link opens it.
+TEST(PortListing, APortAnotherProgramHoldsIsSeenAsHeld) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const std::string slave = ::ptsname(master);
+  EXPECT_FALSE(portHeldElsewhere(slave));
+  {
+    std::string reason;
+    auto held = openTermiosPort(slave, reason);
+    ASSERT_TRUE(held) << reason;
+    EXPECT_TRUE(portHeldElsewhere(slave));
+  }
+  const int other = ::open(slave.c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(::flock(other, LOCK_EX), 0);
+  EXPECT_TRUE(portHeldElsewhere(slave));
+  ::close(other);
+  EXPECT_FALSE(portHeldElsewhere(slave));
+  ::close(master);
+}
+
+// What `run` writes to the descriptor it is given, run in a child that
+// cannot open a mode-0 file: root may open any, so the child drops to nobody.
+std::string deniedChild(const std::function<void(int fd)>& run) {
   int pipeEnds[2];
-  ASSERT_EQ(::pipe(pipeEnds), 0);
+  if (::pipe(pipeEnds) != 0) return "no pipe";
   const pid_t pid = ::fork();
   if (pid == 0) {
+    ::close(pipeEnds[0]);
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(1);
-    std::string reason;
-    openTermiosPort(port, reason);
-    (void)!::write(pipeEnds[1], reason.data(), reason.size());
+    run(pipeEnds[1]);
     ::_exit(0);
   }
   ::close(pipeEnds[1]);
@@ -296,10 +313,47 @@ TEST(PortPermission, ADeniedPortNamesItsGroup) {
   char buf[256];
   for (ssize_t n; (n = ::read(pipeEnds[0], buf, sizeof buf)) > 0;) got.append(buf, static_cast<size_t>(n));
   ::close(pipeEnds[0]);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  EXPECT_EQ(got, want);
+  ::waitpid(pid, nullptr, 0);
+  return got;
+}
+
+// The message names the group that may open the port, in both editions and
+// to the full-screen programs' opener as well.
+TEST(PortPermission, ADeniedPortNamesItsGroup) {
+  ScratchDirectory dir("perm");
+  const std::string port = dir.file("ttyUSB0");
+  dir.write("ttyUSB0", "");
+  ASSERT_EQ(::chmod(port.c_str(), 0), 0);
+  ::chmod(dir.str().c_str(), 0755);
+  const std::string group = groupOfPath(port);
+  ASSERT_FALSE(group.empty());
+  const std::string denied = "Permission denied; " + port + " belongs to group " + group;
+  EXPECT_EQ(permissionDeniedReason(port), denied);
+  EXPECT_EQ(deniedChild([&](int fd) {
+              std::string reason;
+              openTermiosPort(port, reason);
+              (void)!::write(fd, reason.data(), reason.size());
+            }),
+            denied);
+  EXPECT_EQ(deniedChild([&](int fd) {
+              PortOpener::Failure failure;
+              DevicePortOpener({}, [&](const char*) { return port.c_str(); }).open(0, failure);
+              const std::string text = failure.reason + "|" + failure.group;
+              (void)!::write(fd, text.data(), text.size());
+            }),
+            "Permission denied|" + group);
+  for (const bool russian : {false, true}) {
+    const std::string err = deniedChild([&](int fd) {
+      ::dup2(fd, 2);
+      const std::string batch = std::string(REZOZ_BINARY_DIR) + "/rezoz-batch";
+      ::execl(batch.c_str(), batch.c_str(), russian ? "--ru" : "--yes", "--port", port.c_str(), "-e", "rem",
+              static_cast<char*>(nullptr));
+    });
+    // The Russian link texts write a Latin p for the Cyrillic one.
+    EXPECT_EQ(err, russian ? "error: Не могу откpыть " + port + ": Permission denied; " + port +
+                                 " пpинадлежит гpуппе " + group + "\n"
+                           : "error: Can't open " + port + ": " + denied + "\n");
+  }
 }
 
 }  // namespace
