@@ -117,6 +117,8 @@ class BatchRun final : public CommandFileHost {
   const DeviceRecord& row() const { return deviceTable()[static_cast<size_t>(currentIndex_)]; }
   bool stopped() const { return stop_.load(); }
   void readDataFiles();
+  // The data files, the line speed of --baud and the current device.
+  void setUpDevice();
   int16_t runSource(CommandFile& interpreter, FileStream& source);
   // Ends a run that could not start: its line, the record, status 2.
   int setUpFailed(const std::string& text);
@@ -214,6 +216,16 @@ void BatchRun::readDataFiles() {
     std::istream in(&buf);
     params_.param_base_load(in, false);
   }
+}
+
+void BatchRun::setUpDevice() {
+  readDataFiles();
+  if (o_.baud) {
+    // The BIOS service runs at 9600 baud only: another speed drives the port directly.
+    settings_.link_speed_code = static_cast<uint16_t>(*speedCodeOf(*o_.baud));
+    settings_.link_bios_mode = 0;
+  }
+  selectDevice(currentIndex_);
 }
 
 void BatchRun::selectDevice(int index) {
@@ -314,12 +326,7 @@ bool BatchRun::openLog(const std::optional<std::string>& name, int& fd) {
 }
 
 ProbeAnswer BatchRun::probe() {
-  readDataFiles();
-  if (o_.baud) {
-    settings_.link_speed_code = static_cast<uint16_t>(*speedCodeOf(*o_.baud));
-    settings_.link_bios_mode = 0;
-  }
-  selectDevice(currentIndex_);
+  setUpDevice();
   link_.driver().link_port_init();
   ProbeAnswer answer;
   if (auto text = link_.takePortError()) {
@@ -379,13 +386,7 @@ int BatchRun::run() {
     if (!file) return setUpFailed(withTwoNames(texts_.cantOpen, *o_.file, std::strerror(errno)));
   }
 
-  readDataFiles();
-  if (o_.baud) {
-    // The BIOS service runs at 9600 baud only: another speed drives the port directly.
-    settings_.link_speed_code = static_cast<uint16_t>(*speedCodeOf(*o_.baud));
-    settings_.link_bios_mode = 0;
-  }
-  selectDevice(currentIndex_);
+  setUpDevice();
   link_.driver().link_port_init();
   wakeups_.add(link_.driver().waitDescriptor());
   if (auto text = link_.takePortError()) return setUpFailed(*text);
