@@ -440,6 +440,20 @@ void printUsageError(const OptionError& e, const BatchTexts& t, LineOutput& out)
 
 }  // namespace
 
+ProbeAnswer probePort(const std::string& port, const BatchOptions& options, const Edition& edition,
+                      const BatchEnvironment& env) {
+  BatchOptions own = options;
+  own.port = port;
+  // What the probe would say about the chip is not the listing's.
+  struct : LineSink {
+    void line(std::FILE*, std::string_view) override {}
+    void bar(std::string_view) override {}
+  } discard;
+  BatchEnvironment quiet = env;
+  quiet.sink = &discard;
+  return BatchRun(own, edition, quiet).probe();
+}
+
 int runBatch(const BatchOptions& options, const Edition& edition, const BatchEnvironment& env) {
   const BatchTexts& t = *edition.batch;
   LineOutput out(env.out, env.err, edition.codePage, false);
@@ -460,18 +474,8 @@ int runBatch(const BatchOptions& options, const Edition& edition, const BatchEnv
     return lines.empty() ? kBatchAborted : kBatchDone;
   }
   if (options.listPorts) {
-    const std::vector<std::string> lines = portListing(options, edition, [&](const std::string& port) {
-      BatchOptions own = options;
-      own.port = port;
-      // What the probe would say about the chip is not the listing's.
-      struct : LineSink {
-        void line(std::FILE*, std::string_view) override {}
-        void bar(std::string_view) override {}
-      } discard;
-      BatchEnvironment quiet = env;
-      quiet.sink = &discard;
-      return BatchRun(own, edition, quiet).probe();
-    });
+    const std::vector<std::string> lines = portListing(
+        options, edition, [&](const std::string& port) { return probePort(port, options, edition, env); });
     for (const std::string& line : lines) out.userText(line);
     if (lines.empty()) out.error(t.noPorts);
     return lines.empty() ? kBatchAborted : kBatchDone;

@@ -30,6 +30,11 @@ struct ProbeAnswer {
 };
 using PortProber = std::function<ProbeAnswer(const std::string& port)>;
 
+// Opens `port` as a run of `options` would, asks who answers there and lets
+// the port go.
+ProbeAnswer probePort(const std::string& port, const BatchOptions& options, const Edition& edition,
+                      const BatchEnvironment& env);
+
 // `text` with its "%s" filled by `names` in turn; a name's own "%s" stays.
 std::string withNames(std::string_view text, std::initializer_list<std::string_view> names);
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -294,6 +295,40 @@ TEST(PortListing, APortAnotherProgramHoldsIsSeenAsHeld) {
   ::close(other);
   EXPECT_FALSE(portHeldElsewhere(slave));
   ::close(master);
+}
+
+// The probe through the real serial path: rezoz-sim on a pseudo-terminal
+// that a made-up /dev shows as a USB adapter.
+TEST(PortListing, AProbeFindsRezozSimWithItsSerialAndFirmware) {
+  ScratchDirectory dir("probe");
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const pid_t simPid = ::fork();
+  if (simPid == 0) {
+    ::dup2(pipeEnds[1], 1);
+    const std::string sim = std::string(REZOZ_BINARY_DIR) + "/tools/rezoz-sim";
+    ::execl(sim.c_str(), sim.c_str(), "--idle-exit", "20", "--serial", "4242", "--firmware", "V3.1 bench",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(pipeEnds[1]);
+  std::string pty;
+  for (char c; pty.find('\n') == std::string::npos && ::read(pipeEnds[0], &c, 1) == 1;) pty.push_back(c);
+  ::close(pipeEnds[0]);
+  ASSERT_EQ(pty.rfind("/dev/", 0), 0u) << pty;
+  pty.resize(pty.find('\n'));
+  std::filesystem::create_directories(dir.path() / "dev");
+  std::filesystem::create_symlink(pty, dir.path() / "dev/ttyUSB0");
+  BatchOptions o;
+  o.listPorts = o.probe = true;
+  o.baud = 115200;
+  const BatchEnvironment env{.programPath = dir.file("rezoz-batch")};
+  const std::vector<std::string> lines = portListing(
+      o, englishEdition(), [&](const std::string& port) { return probePort(port, o, englishEdition(), env); },
+      dir.file("dev"), dir.file("sys"));
+  EXPECT_EQ(lines, std::vector<std::string>{dir.file("dev/ttyUSB0") + ": REZOZ programmer 04242, firmware V3.1 bench"});
+  ::kill(simPid, SIGTERM);
+  ::waitpid(simPid, nullptr, 0);
 }
 
 // What `run` writes to the descriptor it is given, run in a child that
