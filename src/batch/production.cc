@@ -123,7 +123,7 @@ int runLoop(const BatchOptions& options, const Edition& edition, const BatchEnvi
   LineOutput out(env.out, env.err, edition.codePage, false);
   std::unique_ptr<TerminalPrompt> prompt = TerminalPrompt::open();
   if (!prompt) {
-    out.error(t.loopNeedsTerminal);
+    LineOutput(env.err, env.err, edition.codePage, false).error(t.loopNeedsTerminal);
     return kBatchUsage;
   }
   const std::atomic<bool> never{false};

@@ -636,7 +636,8 @@ TEST_F(BatchProgram, LoopAsksForEachChipOnTheTerminal) {
   // Without a terminal there is no one to ask.
   const Outcome none = batch({"--loop", "--port", "sim:fast", "-e", "rem"});
   EXPECT_EQ(none.status, 2);
-  EXPECT_EQ(none.out, "error: --loop needs a terminal (/dev/tty) to ask for the next chip\n");
+  EXPECT_EQ(none.err, "error: --loop needs a terminal (/dev/tty) to ask for the next chip\n");
+  EXPECT_EQ(none.out, "");
 }
 
 TEST_F(BatchProgram, PortsListsOnlyDevicesThatExist) {
