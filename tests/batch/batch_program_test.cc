@@ -614,9 +614,10 @@ TEST_F(BatchProgram, LoopAsksForEachChipOnTheTerminal) {
     args.insert(args.end(), lines.begin() + 2, lines.end());
     args.insert(args.end(), serial.begin(), serial.end());
     OperatorTerminal t(dir, args);
-    EXPECT_TRUE(t.waitFor("Next chip: Enter; q Enter to stop", 1));
+    // A question that never comes ends the run here (killed as it goes).
+    if (!t.waitFor("Next chip: Enter; q Enter to stop", 1)) return std::pair(-1, t.out());
     t.type("\n");
-    EXPECT_TRUE(t.waitFor("Next chip: Enter; q Enter to stop", 2));
+    if (!t.waitFor("Next chip: Enter; q Enter to stop", 2)) return std::pair(-1, t.out());
     t.type(last);
     const int status = t.wait();
     return std::pair(status, t.out());
