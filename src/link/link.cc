@@ -25,9 +25,8 @@ std::string formatted(const char* text, const std::string& first, const std::str
 std::optional<std::string> Link::takePortError() {
   auto failure = driver_.takePortError();
   if (!failure) return std::nullopt;
-  std::string text = formatted(texts_.cantOpenPort, failure->device, failure->reason);
-  if (!failure->group.empty()) text += formatted(texts_.portGroup, failure->device, failure->group);
-  return text;
+  if (!failure->group.empty()) return formatted(texts_.portDenied, failure->device, failure->group);
+  return formatted(texts_.cantOpenPort, failure->device, failure->reason);
 }
 
 // ---------------------------------------------------------------- frames

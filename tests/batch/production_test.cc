@@ -385,9 +385,8 @@ TEST(PortPermission, ADeniedPortNamesItsGroup) {
               static_cast<char*>(nullptr));
     });
     // The Russian link texts write a Latin p for the Cyrillic one.
-    EXPECT_EQ(err, russian ? "error: Не могу откpыть " + port + ": Permission denied; " + port +
-                                 " пpинадлежит гpуппе " + group + "\n"
-                           : "error: Can't open " + port + ": " + denied + "\n");
+    EXPECT_EQ(err, russian ? "error: Нет пpава доступа; " + port + " пpинадлежит гpуппе " + group + "\n"
+                           : "error: " + denied + "\n");
   }
 }
 
