@@ -89,6 +89,7 @@ const ShellTexts kShellTextsRu{
     .printingTitle = "Печать буфера"_866,
     .printFailed = "Ошибка печати: %s"_866,
     .shellMessage = "Набеpи EXIT чтобы веpнутся в пpогpамматоp."_866,
+    .cantRunShell = "Не могу запустить %s"_866,
     .portNames = {"Com1", "Com2", "Com3", "Com4", "Com1 int 14", "Com2 int 14"},
     .baudNames = {"9600", "19200", "57600", "115200"},
     .portHot = {3, 3, 3, 3, 1, 2},
