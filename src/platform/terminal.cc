@@ -307,6 +307,16 @@ bool Terminal::serviceJobControl() {
   return true;
 }
 
+void Terminal::waitForRoom(int timeoutMs) const {
+  if (shared.giveBackLength.load() == 0) return;
+  for (int waited = 0; waited < timeoutMs; waited += 10) {
+    winsize now{};
+    if (ioctl(out_, TIOCGWINSZ, &now) != 0) return;
+    if (now.ws_col != shared.found.ws_col || now.ws_row != shared.found.ws_row) return;
+    poll(nullptr, 0, 10);
+  }
+}
+
 TerminalSize Terminal::size() const {
   winsize ws{};
   if (ioctl(out_, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0) return {ws.ws_col, ws.ws_row};

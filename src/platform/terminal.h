@@ -57,6 +57,9 @@ class Terminal {
   bool restored() const;
 
   TerminalSize size() const;
+  // After a request to grow: waits until the size changes, at most
+  // `timeoutMs` (a terminal that ignores the request never answers).
+  void waitForRoom(int timeoutMs) const;
   int inputFd() const { return in_; }
   int outputFd() const { return out_; }
 

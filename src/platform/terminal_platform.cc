@@ -39,6 +39,9 @@ TerminalPlatform::TerminalPlatform(const PlatformTexts& texts, int codePage, Por
       speaker_(sink_, monotonicMs),
       host_(terminal_, codePage, [this] { terminalReturned(); }),
       ports_(ports) {
+  // The first frame at the size the terminal was asked for, not a passing
+  // "too small" note.
+  terminal_.waitForRoom(kRoomWaitMs);
   resizesSeen_ = terminal_.resizeCount();
   TerminalSize s = terminal_.size();
   renderer_.setTerminalSize(s.cols, s.rows);
