@@ -3,8 +3,11 @@
 // (with the Latin p where the Russian wording has one).
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
+#include "platform/codepage.h"
 #include "texts/cp866.h"
 #include "texts/edition.h"
 #include "texts/link_texts.h"
@@ -68,6 +71,27 @@ TEST(EditionTexts, EachEditionHasItsOwnWordingExactly) {
   for (const Telling& t : kTelling) {
     EXPECT_EQ(std::string(t.of(englishEdition())), t.english);
     EXPECT_EQ(std::string(t.of(russianEdition())), t.russian) << "counterpart of \"" << t.english << "\"";
+  }
+}
+
+// The Russian help quotes these texts ({2:...}) as the program shows them: not
+// with a Cyrillic р where the program has the Latin p (alike on screen).
+TEST(EditionTexts, TheRussianHelpQuotesThemAsShown) {
+  std::ifstream in(std::string(REZOZ_SOURCE_DIR) + "/data/help/ru.txt", std::ios::binary);
+  const std::string help((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(help.empty());
+  for (const Telling& t : kTelling) {
+    std::string shown = toUtf8(866, t.russian);
+    if (shown.find('p') == std::string::npos) continue;
+    std::string lookalike;
+    for (char c : shown) lookalike += c == 'p' ? std::string("р") : std::string(1, c);
+    for (std::string* text : {&shown, &lookalike}) {
+      while (!text->empty() && text->front() == ' ') text->erase(0, 1);
+      while (!text->empty() && text->back() == ' ') text->pop_back();
+      const size_t name = text->find("%s");
+      if (name != std::string::npos) text->replace(name, 2, "имя");
+    }
+    EXPECT_EQ(help.find("{2:" + lookalike), std::string::npos) << "the help has \"" << lookalike << "\" for \"" << shown << "\"";
   }
 }
 
