@@ -87,6 +87,41 @@ TEST(ProgramInTerminal, ChoosingADeviceShowsItInTheFrame) {
   EXPECT_TRUE(s.waitForAnyText("TERMINAL RESTORED")) << s.screenDump();
 }
 
+// Quick find in the ALL/ALL list as typed at a terminal: a whole name, and
+// names with a slash and a blank.
+TEST(ProgramInTerminal, QuickFindReachesWholeNamesAndNamesWithOtherCharacters) {
+  struct Edition {
+    const char* program;
+    const char* rt1;     // 556RT1 as typed, the R and T keys in the edition's layout
+    const char* device;  // the frame's title word
+  } editions[] = {{"rezoz-en", "556rt1", " Device "}, {"rezoz-ru", "556ке1", " Микpосхема "}};
+  for (const Edition& e : editions) {
+    SCOPED_TRACE(e.program);
+    ScratchDirectory dir;
+    TmuxSession s(programIn(dir, e.program));
+    ASSERT_TRUE(s.waitForText(1, 0, "┌")) << s.screenDump();
+    s.sendKeys({"Escape"});
+    auto choose = [&](const char* typed, const std::string& shown, const std::string& name) {
+      s.sendKeys({"M-d"});
+      ASSERT_TRUE(s.waitForText(2, 22, "ALL")) << s.screenDump();
+      s.sendKeys({"Enter"});
+      ASSERT_TRUE(s.waitForText(3, 31, "ALL")) << s.screenDump();
+      s.sendKeys({"Enter"});
+      ASSERT_TRUE(s.waitForText(3, 40, "┌")) << s.screenDump();  // the device list
+      s.sendText(typed);
+      ASSERT_TRUE(s.waitForAnyText("─ " + shown + " ─")) << s.screenDump();
+      s.sendKeys({"Enter"});
+      EXPECT_TRUE(s.waitForAnyText(std::string(e.device) + name)) << s.screenDump();
+    };
+    choose(e.rt1, "556rt1", "556RT1");
+    choose("28f001bx/t", "28f001bx/t", "28F001BX/T");
+    choose("87c251sb a", "87c251sb a", "87C251SB A");
+    s.sendKeys({"M-x"});
+    s.sendText(std::string_view(e.program) == "rezoz-en" ? "y" : "д");
+    EXPECT_TRUE(s.waitForAnyText("TERMINAL RESTORED")) << s.screenDump();
+  }
+}
+
 TEST(ProgramInTerminal, RussianEditionShowsItsMenuBar) {
   ScratchDirectory dir;
   TmuxSession s(programIn(dir, "rezoz-ru"));
