@@ -25,6 +25,7 @@ constexpr size_t kLineWidth = 20;  // name and size, from 3 columns in
 constexpr int kFindColumn = kListLeft + 4;
 constexpr size_t kFindLength = kListLeft + kListWidth - kFindColumn - 1;
 constexpr uint32_t kFindPauseTicks = 36;
+constexpr const char* kDeviceListTopic = "device.list";
 
 // Device index of the n-th row that matches the filters, or -1.
 int nthMatch(int n, int category, int manufacturer) {
@@ -132,6 +133,9 @@ void App::chooseDevice() {
   const int V = std::min(total, 21 - T);
   const uint8_t frameAttr = tui_.colour(menuColour);
   tui_.openFramedWindow(kListLeft, T, kListLeft + kListWidth + 1, T + V + 1, frameAttr);
+  // The list's own topic, which tells how quick find works, under every
+  // manufacturer (ALL is also a category and names the device menu's topic).
+  const HelpContextScope help(tui_, kDeviceListTopic);
   int F = 0, R = 0;
   // Shows the list from the p-th device, or as far down as keeps it full.
   auto scrollTo = [&](int p) { F = total - p < V ? total - V : p; };

@@ -89,12 +89,15 @@ TEST(ProgramInTerminal, ChoosingADeviceShowsItInTheFrame) {
 
 // Quick find in the ALL/ALL list as typed at a terminal: a whole name, and
 // names with a slash and a blank.
-TEST(ProgramInTerminal, QuickFindReachesWholeNamesAndNamesWithOtherCharacters) {
+TEST(ProgramInTerminal, QuickFindAndItsHelpInTheDeviceList) {
   struct Edition {
     const char* program;
     const char* rt1;     // 556RT1 as typed, the R and T keys in the edition's layout
     const char* device;  // the frame's title word
-  } editions[] = {{"rezoz-en", "556rt1", " Device "}, {"rezoz-ru", "556ке1", " Микpосхема "}};
+    const char* help;    // the list's help topic and its quick-find heading
+    const char* quickFind;
+  } editions[] = {{"rezoz-en", "556rt1", " Device ", " The device list ", "Quick find"},
+                  {"rezoz-ru", "556ке1", " Микpосхема ", " Список микросхем ", "Быстрый поиск"}};
   for (const Edition& e : editions) {
     SCOPED_TRACE(e.program);
     ScratchDirectory dir;
@@ -113,6 +116,16 @@ TEST(ProgramInTerminal, QuickFindReachesWholeNamesAndNamesWithOtherCharacters) {
       s.sendKeys({"Enter"});
       EXPECT_TRUE(s.waitForAnyText(std::string(e.device) + name)) << s.screenDump();
     };
+    // F1 in the list tells how quick find works.
+    s.sendKeys({"M-d", "Enter", "Enter"});
+    ASSERT_TRUE(s.waitForText(3, 40, "┌")) << s.screenDump();
+    s.sendKeys({"F1"});
+    EXPECT_TRUE(s.waitForAnyText(e.help)) << s.screenDump();
+    EXPECT_TRUE(s.waitForAnyText(e.quickFind)) << s.screenDump();
+    s.sendKeys({"Escape"});
+    ASSERT_TRUE(s.waitForTextGone(e.help)) << s.screenDump();
+    s.sendKeys({"Escape", "Escape", "Escape"});
+    ASSERT_TRUE(s.waitForTextGone("ALL")) << s.screenDump();
     choose(e.rt1, "556rt1", "556RT1");
     choose("28f001bx/t", "28f001bx/t", "28F001BX/T");
     choose("87c251sb a", "87c251sb a", "87C251SB A");
