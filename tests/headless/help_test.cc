@@ -111,7 +111,8 @@ TEST(HelpInTheDeviceList, F1ShowsTheListsTopicUnderAllAndUnderAMaker) {
     EXPECT_EQ(helpTitleOf(t), c.title) << c.keys.size();
     if (std::string(c.title) == "The device list") {
       bool told = false;
-      for (int r = kTop + 1; r < kTop + 19; ++r) told = told || t.text(r, kLeft + 1, 30).find("Quick find") != std::string::npos;
+      for (int r = kTop + 1; r < kTop + 19; ++r)
+        told = told || t.text(r, kLeft + 1, 30).find("Quick find") != std::string::npos;
       EXPECT_TRUE(told);
     }
   }

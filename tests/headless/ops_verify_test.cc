@@ -41,6 +41,18 @@ bool bufferHoldsChip(OpsHarness& t, int32_t start, int32_t end) {
   return std::equal(b.begin(), b.end(), t.chip().cells.begin() + start);
 }
 
+// The wire of a run with the verify begins with the whole wire of the same
+// run without it; what follows starts by setting the address to `start`.
+void expectReadBackAfter(const std::vector<uint8_t>& off, const std::vector<uint8_t>& on, uint32_t start) {
+  ASSERT_GT(on.size(), off.size());
+  const auto split = on.begin() + static_cast<std::ptrdiff_t>(off.size());
+  EXPECT_EQ(std::vector<uint8_t>(on.begin(), split), off);
+  const std::vector<Frame> tail = parseFrames(std::vector<uint8_t>(split, on.end()));
+  ASSERT_FALSE(tail.empty());
+  EXPECT_EQ(tail[0].command, CMD_SET_ADDRESS);
+  EXPECT_EQ(tail[0].address(), start);
+}
+
 OpsHarness& verifyOn(OpsHarness& t) {
   t.app().settings.noVerify = 0;
   t.app().settings.noConfirmation = 1;
@@ -88,14 +100,7 @@ TEST(VerifyOnACleanLine, ProgramAndReadSucceedAndTheVerifyOnlyAddsReads) {
     EXPECT_EQ(programOn.result, 0);
     EXPECT_EQ(readOn.result, 0);
     // Program: its own exchanges unchanged, then the range read back from its start.
-    ASSERT_GT(programOn.wire.size(), programOff.wire.size());
-    EXPECT_EQ(std::vector<uint8_t>(programOn.wire.begin(), programOn.wire.begin() + programOff.wire.size()),
-              programOff.wire);
-    const std::vector<Frame> tail =
-        parseFrames(std::vector<uint8_t>(programOn.wire.begin() + programOff.wire.size(), programOn.wire.end()));
-    ASSERT_FALSE(tail.empty());
-    EXPECT_EQ(tail[0].command, CMD_SET_ADDRESS);
-    EXPECT_EQ(tail[0].address(), static_cast<uint32_t>(programOn.start));
+    expectReadBackAfter(programOff.wire, programOn.wire, static_cast<uint32_t>(programOn.start));
     EXPECT_EQ(programOff.reads, 0);
     EXPECT_EQ(programOn.reads, (programOn.end - programOn.start + 255) / 256 + c.extraReads);
     // Read: every block read twice.
@@ -330,14 +335,7 @@ TEST(VerifyOnAPlm, ProgramReadsItsWordsBackAndReadReadsThemTwiceTheWireOtherwise
   EXPECT_EQ(readOn.result, 0);
   EXPECT_EQ(programOff.reads, 0);
   // Program: its own exchanges unchanged, then the four areas read from 0.
-  ASSERT_GT(programOn.wire.size(), programOff.wire.size());
-  EXPECT_EQ(std::vector<uint8_t>(programOn.wire.begin(), programOn.wire.begin() + programOff.wire.size()),
-            programOff.wire);
-  const std::vector<Frame> tail =
-      parseFrames(std::vector<uint8_t>(programOn.wire.begin() + programOff.wire.size(), programOn.wire.end()));
-  ASSERT_FALSE(tail.empty());
-  EXPECT_EQ(tail[0].command, CMD_SET_ADDRESS);
-  EXPECT_EQ(tail[0].address(), 0u);
+  expectReadBackAfter(programOff.wire, programOn.wire, 0);
   EXPECT_EQ(programOn.reads, 4);
   // Read: the same four reads first, then all four again.
   EXPECT_EQ(readOff.reads, 4);
