@@ -337,6 +337,23 @@ TEST(VerifyOnAPlm, ProgramReadsItsWordsBackAndReadReadsThemTwiceTheWireOtherwise
   // Program: its own exchanges unchanged, then the four areas read from 0.
   expectReadBackAfter(programOff.wire, programOn.wire, 0);
   EXPECT_EQ(programOn.reads, 4);
+  // Without the verify the PLM's own exchanges, as ever: the words, then the
+  // OR bytes and the level byte, each area after its address. A step is the
+  // command with the address it sets, or with the length of its body.
+  auto tailOf = [](const std::vector<uint8_t>& wire, size_t n) {
+    const std::vector<Frame> f = parseFrames(wire);
+    std::vector<std::pair<uint8_t, uint32_t>> out;
+    for (size_t i = f.size() >= n ? f.size() - n : 0; i < f.size(); ++i) {
+      const bool address = f[i].command == CMD_SET_ADDRESS;
+      out.emplace_back(f[i].command, address ? f[i].address() : static_cast<uint32_t>(f[i].body.size()));
+    }
+    return out;
+  };
+  using Steps = std::vector<std::pair<uint8_t, uint32_t>>;
+  const uint8_t R = CMD_READ_BLOCK, W = CMD_WRITE_BLOCK, A = CMD_SET_ADDRESS;
+  EXPECT_EQ(tailOf(readOff.wire, 7), (Steps{{R, 1}, {A, 256}, {R, 1}, {A, 512}, {R, 1}, {A, 1024}, {R, 1}}));
+  EXPECT_EQ(tailOf(programOff.wire, 11), (Steps{{W, 33}, {W, 33}, {W, 33}, {A, 256}, {W, 33}, {W, 33}, {W, 33},
+                                                {A, 512}, {W, 49}, {A, 1024}, {W, 2}}));
   // Read: the same four reads first, then all four again.
   EXPECT_EQ(readOff.reads, 4);
   EXPECT_EQ(readOn.reads, 8);
