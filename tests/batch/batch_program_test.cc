@@ -201,9 +201,12 @@ TEST_F(BatchProgram, ListsTheDevicesThatMatchAWildcard) {
 }
 
 TEST_F(BatchProgram, TheRussianEditionSpeaksUtf8) {
-  const Outcome r = batch({"--ru", "--port", "sim:fast", "-e", "set type 27c256", "-e", "check", "-e", "set type xyz"});
+  const Outcome r = batch({"--ru", "--port", "sim:fast", "-e", "set type 27c256", "-e", "check", "-e", "REM Проверка",
+                           "-e", "set type xyz"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("check\n27C256 чистая\n"), std::string::npos) << r.out;
+  // The user's own bytes echoed as they stand, but in lower case.
+  EXPECT_NE(r.out.find("\nrem Проверка\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("error: Неизвестный тип: xyz\nКомандный файл прерван.\n"), std::string::npos) << r.out;
 }
 
@@ -309,14 +312,18 @@ TEST_F(BatchProgram, HexFilesAreKnownWhateverSurroundsTheirRecords) {
   ASSERT_EQ(shell("srec_cat image.bin -binary -o image.s19"), 0);
   dir.write("bom.hex", "\xEF\xBB\xBF" + hex);
   dir.write("comment.hex", "; image for the 27C256\r\n\r\n" + hex);
-  dir.write("blanks.hex", replaceAll(hex, "\r\n", "  \r\n"));
-  dir.write("lf.hex", replaceAll(hex, "\r\n", "\n"));
+  // srec_cat ends its lines with LF.
+  dir.write("blanks.hex", replaceAll(hex, "\n", " \t\n"));
+  dir.write("crlf.hex", replaceAll(hex, "\n", "\r\n"));
   dir.write("bom.s19", "\xEF\xBB\xBF" + dir.read("image.s19"));
-  for (const char* file : {"bom.hex", "comment.hex", "blanks.hex", "lf.hex", "bom.s19"}) {
+  // Compare would pass either way (the chip gets what the buffer holds):
+  // the buffer itself must hold the image.
+  for (const std::string file : {"bom.hex", "comment.hex", "blanks.hex", "crlf.hex", "bom.s19"}) {
     SCOPED_TRACE(file);
-    const Outcome r = batch(production(file));
+    const Outcome r =
+        batch({"--port", "sim:fast", "-e", "set type 27c256", "-e", "load " + file, "-e", "save " + file + ".bin"});
     EXPECT_EQ(r.status, 0) << r.out;
-    EXPECT_NE(r.out.find("compare\nNo difference found\n"), std::string::npos) << r.out;
+    EXPECT_TRUE(sameBytes(dir.read(file + ".bin"), image));
   }
   // One bad digit in the first record.
   std::string bad = hex;
