@@ -454,8 +454,10 @@ ImageContentGuess guess_image_content(std::string_view start, bool whole) {
 
 namespace {
 
-// The guess for an open file from where it stands, which it is moved back to.
+// The guess for an open file from where it stands, which it is moved back to;
+// a stream that cannot go back (a pipe) is not looked at.
 ImageContentGuess guess_open_file(FileStream& file) {
+  if (!file.seekable()) return {};
   const int64_t at = file.position();
   std::array<char, kImageGuessBytes> bytes;
   const std::size_t n = file.read(bytes.data(), bytes.size());

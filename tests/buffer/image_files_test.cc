@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -409,6 +410,25 @@ FileStream failing_stream(FailingSource& src) {
     return static_cast<ssize_t>(k);
   };
   return FileStream(fopencookie(&src, "rb", io));
+}
+
+// A stream that cannot go back is not looked at ahead of the load: every
+// record of it is read.
+TEST(ImageLoad, HexFromAPipeLoadsWhole) {
+  FilesRig r;
+  r.select(0x100, 8, 0x00);
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const std::string text = rec(0, 0, {1, 2}) + rec(0, 0x80, {3}) + rec(1, 0, {});
+  ASSERT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ::close(ends[1]);
+  FileStream f(::fdopen(ends[0], "rb"));
+  ASSERT_TRUE(f);
+  EXPECT_FALSE(f.seekable());
+  EXPECT_EQ(r.files.image_load(0, 0x100, f, true), 0);
+  EXPECT_EQ(r.get(0, 2), (std::vector<uint8_t>{1, 2}));
+  EXPECT_EQ(r.get(0x80, 1), std::vector<uint8_t>{3});
+  EXPECT_TRUE(r.errors.codes.empty());
 }
 
 TEST(ImageLoad, ReadErrorsOfTheFile) {
