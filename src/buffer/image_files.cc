@@ -207,6 +207,16 @@ class SrecReader {
   uint32_t data_records_ = 0;
 };
 
+// A question box spans the screen less its frame and margins.
+constexpr std::size_t kQuestionRoom = 76;
+
+// The question with as much of the name's end as fits on a line of the box.
+std::string question_with_name(std::string_view text, const std::string& name) {
+  const std::size_t fixed = text.size() - 2;
+  if (fixed + name.size() <= kQuestionRoom || fixed + 3 >= kQuestionRoom) return textWithName(text, name);
+  return textWithName(text, "..." + name.substr(name.size() - (kQuestionRoom - fixed - 3)));
+}
+
 // ---------------------------------------------------------------- content
 
 bool is_hex_digit(char c) { return kHexDigit[static_cast<uint8_t>(c)] >= 0; }
@@ -580,7 +590,7 @@ int ImageFiles::file_load_save(int32_t start, int32_t end, const std::string& na
   }
   // Records loaded as binary would put their text into the chip.
   if (loading && !hex && offer_hex && image_content(name) != ImageContent::Binary)
-    hex = ui_.confirm(textWithName(texts_.hex_question, name), false);
+    hex = ui_.confirm(question_with_name(texts_.hex_question, name), false);
   const int r = load_save_range(start, end, name, mode, hex);
   if (r == 0 && loading) {
     last_note_ = load_note(name);

@@ -251,6 +251,14 @@ TEST(LoadSaveDispatch, ABinaryLoadOfRecordsOffersHex) {
   ASSERT_EQ(r.files.file_load_save(0, 0x100, "rom.hex", "rb", false, false, false), 0);
   EXPECT_EQ(r.get(0, 1), std::vector<uint8_t>{':'});
   EXPECT_TRUE(r.ui.questions.empty());
+
+  // A long name is cut from its start, so that the question fits its box.
+  const std::string longName = std::string(50, 'n') + ".hex";
+  write_text(longName, read_text("rom.hex"));
+  ASSERT_EQ(r.files.file_load_save(0, 0x100, longName, "rb", false), 0);
+  ASSERT_EQ(r.ui.questions.size(), 1u);
+  EXPECT_EQ(r.ui.questions[0], "..." + longName.substr(longName.size() - 33) + " looks like a HEX file. Load it as HEX ?");
+  EXPECT_EQ(r.ui.questions[0].size(), 76u);
 }
 
 TEST(HexLoad, BadInputStopsWithFormatError) {
