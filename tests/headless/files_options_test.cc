@@ -300,26 +300,31 @@ TEST(ConfigurationAtQuit, AutoSaveWritesOnlyWhatIsSwitchedOn) {
 // configuration saved at Quit keeps the user's own choice, the Option menu's.
 TEST(ConfigurationAtQuit, ACommandFilesAskSettingIsNotSaved) {
   struct Case {
+    const Edition* edition;
     uint16_t own;
     const char* line;
-    bool toggledTwice;  // in the Option menu after the run
+    bool toggledTwice;  // in the Option menu after the run (its English keys)
     uint16_t saved;
-  } cases[] = {{0, "set noask", false, 0}, {1, "set ask", false, 1}, {0, "set noask", true, 1}};
+  } cases[] = {{&englishEdition(), 0, "set noask", false, 0}, {&englishEdition(), 1, "set ask", false, 1},
+               {&russianEdition(), 0, "set noask", false, 0}, {&russianEdition(), 1, "set ask", false, 1},
+               {&englishEdition(), 0, "set noask", true, 1}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.line) + (c.toggledTwice ? ", toggled" : ""));
-    Headless h;
+    SCOPED_TRACE(std::string(c.edition == &englishEdition() ? "en " : "ru ") + c.line +
+                 (c.toggledTwice ? ", toggled" : ""));
+    Headless h(*c.edition);
     Settings s;
     s.noConfirmation = c.own;
     auto bytes = encodeConfiguration(s, "27C256");
     std::ofstream("rezoz.cfg", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     std::ofstream("ask.cmd") << c.line << "\n";
-    // Open, Execute, a key for the end line.
-    h.press(key::AltF).press('F').type("ask.cmd").press(key::Enter).press(key::Esc);
-    h.press(key::AltC).press('x').press(key::Enter);
+    // Open, Execute, a key for the end line (О and В of code page 866).
+    const bool en = c.edition == &englishEdition();
+    h.press(key::AltF).press(en ? 'F' : 0x8E).type("ask.cmd").press(key::Enter).press(key::Esc);
+    h.press(key::AltC).press(en ? 'x' : 0x82).press(key::Enter);
     if (c.toggledTwice) h.press(key::AltO).press('c').press('p').press('p').press(key::Esc).press(key::Esc);
     // Quit asks only while confirmations are on: the run's setting holds.
     h.press(key::AltX);
-    if (c.own == 1) h.press('y');
+    if (c.own == 1) h.press(key::Enter);  // Yes is preselected
     EXPECT_EQ(h.run(), 0);
     EXPECT_EQ(h.app->settings.noConfirmation, 1 - c.own);
     Settings saved;
