@@ -52,32 +52,6 @@
 namespace rz {
 namespace {
 
-// A first record longer than this is no record.
-constexpr int kRecordLookAhead = 1024;
-
-// Whether the file starts, after blanks and line ends, with a whole line of
-// Intel HEX (':' and hex digits) or of Motorola S-records ('S', its type
-// digit, hex digits): a text of records rather than a binary image.
-bool startsWithRecords(const std::string& name) {
-  FileStream f = FileStream::open(name, "rb");  // regular files only, never blocking
-  if (!f) return false;
-  int c = f.get();
-  for (int skipped = 0; c == ' ' || c == '\t' || c == '\r' || c == '\n'; c = f.get())
-    if (++skipped > kRecordLookAhead) return false;
-  if (c == 'S') {
-    c = f.get();
-    if (c < '0' || c > '9') return false;
-  } else if (c != ':') {
-    return false;
-  }
-  int digits = 0;
-  for (c = f.get(); c >= 0 && c != '\r' && c != '\n'; c = f.get()) {
-    const bool hexDigit = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-    if (!hexDigit || ++digits > kRecordLookAhead) return false;
-  }
-  return digits >= 8;
-}
-
 // The extension of a file name, without its dot.
 std::string_view extensionOf(std::string_view name) {
   const size_t slash = name.find_last_of('/');
@@ -189,6 +163,7 @@ BatchRun::BatchRun(const BatchOptions& options, const Edition& edition, const Ba
   diagnostics_.setSink(env.sink);
   pace_.wakeThrough(&clock_);
   link_.setCancelCheck([this] { return stopped(); });
+  files_.set_open_failure_text(texts_.cantOpen);
 }
 
 BatchRun::~BatchRun() {
@@ -241,8 +216,10 @@ void BatchRun::changed(Change what, std::string_view file) {
 int BatchRun::loadSave(ImageFiles& files, int32_t start, int32_t end, const std::string& name, const char* mode,
                        bool) {
   if (mode[0] == 'r') {
-    const bool hex = o_.format == FileFormat::Hex || (o_.format == FileFormat::Auto && startsWithRecords(name));
-    return files.file_load_save(start, end, name, mode, hex, false);
+    // Damaged records are a HEX file's format error, not a binary image.
+    const bool hex = o_.format == FileFormat::Hex ||
+                     (o_.format == FileFormat::Auto && image_content(name) != ImageContent::Binary);
+    return files.file_load_save(start, end, name, mode, hex, false, false);
   }
   const std::string_view extension = extensionOf(name);
   const int addressBytes = srecAddressBytes(extension);

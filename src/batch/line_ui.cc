@@ -1,6 +1,7 @@
 #include "batch/line_ui.h"
 
 #include "batch/run_record.h"
+#include "core/ascii_case.h"
 #include "core/keys.h"
 #include "core/settings.h"
 #include "platform/codepage.h"
@@ -157,7 +158,8 @@ uint16_t LineUi::keyBox(MessageKind kind, std::string_view title, int, std::span
 // ---------------------------------------------------------------- LineWindow
 
 void LineWindow::line(std::string_view text) {
-  if (!echo_.empty() && text == echo_) {
+  // The echo comes in lower case.
+  if (!echo_.empty() && equalsIgnoringCase(text, echo_)) {
     echo_.clear();
     out_.userText(text);
     return;

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -206,9 +207,12 @@ TEST_F(BatchProgram, ListsTheDevicesThatMatchAWildcard) {
 }
 
 TEST_F(BatchProgram, TheRussianEditionSpeaksUtf8) {
-  const Outcome r = batch({"--ru", "--port", "sim:fast", "-e", "set type 27c256", "-e", "check", "-e", "set type xyz"});
+  const Outcome r = batch({"--ru", "--port", "sim:fast", "-e", "set type 27c256", "-e", "check", "-e", "REM Проверка",
+                           "-e", "set type xyz"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("check\n27C256 чистая\n"), std::string::npos) << r.out;
+  // The user's own bytes echoed as they stand, but in lower case.
+  EXPECT_NE(r.out.find("\nrem Проверка\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("error: Неизвестный тип: xyz\nКомандный файл прерван.\n"), std::string::npos) << r.out;
 }
 
@@ -301,12 +305,86 @@ TEST_F(BatchProgram, LoadsTellTheirFormatByContent) {
   EXPECT_TRUE(sameBytes(dir.read("back.bin"), dir.read("image.hex").substr(0, 32768)));
 }
 
+// What a text editor or another tool leaves around the records does not
+// make a HEX file binary; a damaged first record is a format error, so the
+// chip never gets the text.
+TEST_F(BatchProgram, HexFilesAreKnownWhateverSurroundsTheirRecords) {
+  makeImages();
+  const std::string hex = dir.read("image.hex");
+  auto replaceAll = [](std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    return text;
+  };
+  ASSERT_EQ(shell("srec_cat image.bin -binary -o image.s19"), 0);
+  dir.write("bom.hex", "\xEF\xBB\xBF" + hex);
+  dir.write("comment.hex", "; image for the 27C256\r\n\r\n" + hex);
+  // srec_cat ends its lines with LF.
+  dir.write("blanks.hex", replaceAll(hex, "\n", " \t\n"));
+  dir.write("crlf.hex", replaceAll(hex, "\n", "\r\n"));
+  dir.write("bom.s19", "\xEF\xBB\xBF" + dir.read("image.s19"));
+  // Compare would pass either way (the chip gets what the buffer holds):
+  // the buffer itself must hold the image.
+  for (const std::string file : {"bom.hex", "comment.hex", "blanks.hex", "crlf.hex", "bom.s19"}) {
+    SCOPED_TRACE(file);
+    const Outcome r =
+        batch({"--port", "sim:fast", "-e", "set type 27c256", "-e", "load " + file, "-e", "save " + file + ".bin"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(sameBytes(dir.read(file + ".bin"), image));
+  }
+  // One bad digit in the first record.
+  std::string bad = hex;
+  bad[bad.find(':') + 12] = 'G';
+  dir.write("bad.hex", bad);
+  for (bool russian : {false, true}) {
+    SCOPED_TRACE(russian ? "ru" : "en");
+    auto args = production("bad.hex");
+    if (russian) args.insert(args.begin(), "--ru");
+    const Outcome r = batch(args);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(russian ? "load bad.hex\nerror: Плохой формат HEX файла\nКомандный файл прерван.\n"
+                                 : "load bad.hex\nerror: HEX file format error\nCommand file aborted.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("\nwrite\n"), std::string::npos);
+  }
+}
+
+// rezoz-batch says why a file cannot be opened.
+TEST_F(BatchProgram, AFileThatCannotBeOpenedSaysWhy) {
+  ::mkdir((dir.str() + "/sub").c_str(), 0755);
+  const Outcome r = batch({"--port", "sim:fast", "-e", "set type 27c256", "-e", "load nosuch.hex"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("load nosuch.hex\nerror: Can't open nosuch.hex: No such file or directory\n"),
+            std::string::npos)
+      << r.out;
+  const Outcome save = batch({"--ru", "--port", "sim:fast", "-e", "set type 27c256", "-e", "save sub/"});
+  EXPECT_EQ(save.status, 1);
+  EXPECT_NE(save.out.find("error: Не могу откpыть sub/: Is a directory\n"), std::string::npos) << save.out;
+}
+
+// A file without its end record loads with a note; only a later failing
+// line fails the run.
+TEST_F(BatchProgram, AFileWithoutItsEndRecordLoadsWithANote) {
+  makeImages();
+  std::string hex = dir.read("image.hex");
+  hex.resize(hex.rfind(':'));  // the end record cut off
+  dir.write("cut.hex", hex);
+  const Outcome r = batch({"--port", "sim:fast", "-e", "set type 27c256", "-e", "load cut.hex", "-e", "save cut.bin"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "set type 27c256\nload cut.hex\ncut.hex: no end record; the file may be cut short\nsave cut.bin\n"
+                   "End of file.\n");
+  EXPECT_TRUE(sameBytes(dir.read("cut.bin"), image));
+  const Outcome later = batch({"--port", "sim:fast", "-e", "set type 27c256", "-e", "load cut.hex", "-e", "erase"});
+  EXPECT_EQ(later.status, 1) << later.out;
+}
+
 TEST_F(BatchProgram, LinesFromStandardInputAfterTheOptionsLines) {
   makeImages();
   const Outcome r = batch({"--port", "sim:fast", "-e", "set type 27c256", "-"},
                           "set noask\n\n   \nLOAD image.hex\r\nwrite\ncompare\n");
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out, "set type 27c256\nset noask\nLOAD image.hex\nwrite\ncompare\nNo difference found\nEnd of file.\n");
+  // Echoed in lower case, as the line is read.
+  EXPECT_EQ(r.out, "set type 27c256\nset noask\nload image.hex\nwrite\ncompare\nNo difference found\nEnd of file.\n");
 }
 
 // A script that drives the programmer line by line sees each answer before
