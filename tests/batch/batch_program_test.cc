@@ -366,6 +366,13 @@ TEST_F(BatchProgram, ProgramsThroughRezozSimOnAPseudoTerminal) {
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("compare\nNo difference found\nident\nManufacturer code: "), std::string::npos) << r.out;
   EXPECT_NE(dir.read("chips.log").find("\tprogrammer=00001\t"), std::string::npos);
+  // Every device of the table is in the simulator's socket, not only a few samples.
+  for (const char* type : {"27C040", "27C010", "28F016SA", "M27C4001"}) {
+    const Outcome chip = batch({"--port", path, "--yes", "-e", std::string("set type ") + type, "-e", "set size 256",
+                                "-e", "load image.bin", "-e", "write", "-e", "compare"});
+    EXPECT_EQ(chip.status, 0) << type << "\n" << chip.out << chip.err;
+    EXPECT_NE(chip.out.find("compare\nNo difference found\n"), std::string::npos) << type << "\n" << chip.out;
+  }
   sim.signal(SIGTERM);
   EXPECT_EQ(sim.wait().status, 0);
 }
