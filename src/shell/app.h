@@ -94,7 +94,7 @@ class App : public TuiHost, public RomEditorHost, public CommandFileHost {
   // user when the port cannot be opened, and identifies the programmer again.
   void reinitialiseLink();
   // Where the serial port's descriptor is registered for idle waits.
-  void setWakeups(WakeupDescriptors* wakeups) { wakeups_ = wakeups; }
+  void setWakeups(WakeupDescriptors* wakeups) { link_.driver().setWakeups(wakeups); }
   // Removes the work files (swap file) when the program is ended by a signal.
   void releaseWorkFiles() { buffer_.buf_release(); }
 
@@ -227,8 +227,6 @@ class App : public TuiHost, public RomEditorHost, public CommandFileHost {
   int deviceTitleColumn_ = -1;
   FileStream commandFile_;   // the open command file, if any
   std::string executeText_;  // the "Execute" item's text while one is open
-  WakeupDescriptors* wakeups_ = nullptr;
-  int registeredFd_ = -1;
   Tui::StatusList mainStatusPlain_, mainStatusAlt_;
   struct ItemPlace {
     MenuHeader* menu = nullptr;
