@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/pty.h"
 #include "sim/chip_model.h"
 #include "sim/paced_line.h"
@@ -87,6 +88,7 @@ bool takeNumber(int& i, int argc, char** argv, double& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  rz::prepareProcess();
   rz::ProgrammerSim sim(rz::deviceTableResolver());
   rz::SimFaults& f = sim.faults();
   bool pace = false;

@@ -25,10 +25,15 @@ std::string_view trimmed(std::string_view s) {
 
 void LineOutput::put(const std::string& utf8) {
   hideBar();
-  std::fwrite(utf8.data(), 1, utf8.size(), out_);
-  std::fputc('\n', out_);
-  std::fflush(out_);
+  if (!std::ferror(out_)) {
+    std::fwrite(utf8.data(), 1, utf8.size(), out_);
+    std::fputc('\n', out_);
+  }
   drawBar();
+}
+
+void LineOutput::flush() {
+  if (!std::ferror(out_)) std::fflush(out_);
 }
 
 void LineOutput::text(std::string_view codePageText) { put(toUtf8(codePage_, codePageText)); }
@@ -40,6 +45,7 @@ void LineOutput::error(std::string_view codePageText) {
 void LineOutput::userText(std::string_view bytes) { put(withoutControls(bytes)); }
 
 void LineOutput::progressOpen(std::string_view title) {
+  flush();
   if (!bar_) return;
   hideBar();
   title_ = toUtf8(codePage_, trimmed(title));
@@ -56,6 +62,7 @@ void LineOutput::progressRetitle(std::string_view title) {
 }
 
 void LineOutput::progressBar(int percent) {
+  flush();
   if (!barOpen_) return;
   percent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
   if (percent == percent_ && barShown_) return;
@@ -77,6 +84,7 @@ void LineOutput::hideBar() {
 
 void LineOutput::drawBar() {
   if (!barOpen_) return;
+  flush();  // the lines above the bar first
   const int filled = percent_ * kBarWidth / 100;
   std::string line = "\r" + title_ + " [";
   line.append(static_cast<size_t>(filled), '#');
@@ -100,12 +108,14 @@ void LineUi::showMessage(MessageKind kind, std::string_view text) {
 }
 
 bool LineUi::answer(std::string_view question) {
-  if (yes_) {
+  const bool yes = yes_;
+  if (yes) {
     out_.text(textWithName(texts_.answeredYes, trimmed(question)));
-    return true;
+  } else {
+    out_.error(textWithName(texts_.answeredNo, trimmed(question)));
   }
-  out_.error(textWithName(texts_.answeredNo, trimmed(question)));
-  return false;
+  out_.flush();
+  return yes;
 }
 
 bool LineUi::confirm(std::string_view question, bool) {

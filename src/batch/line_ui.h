@@ -18,7 +18,10 @@ namespace rz {
 struct BatchTexts;
 struct Settings;
 
-// The streams and the code page of the program's own texts.
+// The streams and the code page of the program's own texts. Lines are
+// buffered: they go out at flush(), before a question's answer, at a progress
+// update and at exit. Once the output fails (a reader that went away) nothing
+// more is written to it.
 class LineOutput {
  public:
   LineOutput(std::FILE* out, std::FILE* err, int codePage, bool progressBar)
@@ -30,6 +33,7 @@ class LineOutput {
   // The user's own bytes (a command line) as they stand, control characters
   // made harmless.
   void userText(std::string_view bytes);
+  void flush();
 
   void progressOpen(std::string_view title);
   void progressRetitle(std::string_view title);

@@ -12,6 +12,13 @@ namespace rz {
 
 class Terminal;
 
+// What every program does before it opens anything: a closed standard
+// descriptor (0, 1 or 2) is opened on /dev/null, so that no file or port
+// opened later takes its number and gets the text meant for it; and SIGXFSZ
+// is ignored, so that a write beyond a file-size limit (ulimit -f) fails
+// with EFBIG and takes the program's own error path.
+void prepareProcess();
+
 // The interpreter to run: COMSPEC if set, else SHELL, else /bin/sh.
 std::string shellCommand(const char* comspec, const char* shell);
 

@@ -118,7 +118,7 @@ void onStopSignal(int) {
 
 }  // namespace
 
-void stopOnTermination(std::atomic<bool>& stop) {
+void stopOnTermination(std::atomic<bool>& stop, bool hangUps) {
   stopFlag.store(&stop);
   struct sigaction sa {};
   sa.sa_handler = onStopSignal;
@@ -126,6 +126,10 @@ void stopOnTermination(std::atomic<bool>& stop) {
   sa.sa_flags = 0;  // no restart: the serve loop's wait returns and sees the flag
   ::sigaction(SIGINT, &sa, nullptr);
   ::sigaction(SIGTERM, &sa, nullptr);
+  if (hangUps) {
+    ::sigaction(SIGHUP, &sa, nullptr);
+    ::sigaction(SIGPIPE, &sa, nullptr);
+  }
 }
 
 }  // namespace rz
