@@ -172,10 +172,12 @@ TEST_F(BatchProgram, AChangedImageFailsCompareWithItsDifferences) {
 }
 
 TEST_F(BatchProgram, SetUpAndUsageErrorsExitWithTwo) {
-  const Outcome port = batch({"--port", "/dev/ttyNOPE", "-e", "set type 27c256"});
+  const Outcome port =
+      batch({"--port", "/dev/ttyNOPE", "--log", "chips.log", "-e", "set type 27c256", "-e", "check", "-e", "rem"});
   EXPECT_EQ(port.status, 2);
   EXPECT_EQ(port.err, "error: Can't open /dev/ttyNOPE: No such file or directory\n");
-  EXPECT_EQ(port.out, "");
+  EXPECT_EQ(port.out, "set type 27c256\ncheck\nCommand file aborted.\n");
+  EXPECT_NE(dir.read("chips.log").find("\tresult=error\n"), std::string::npos) << dir.read("chips.log");
   const Outcome missing = batch({"--port", "sim:fast", "job.cmd"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, "error: Can't open job.cmd: No such file or directory\n");
@@ -185,6 +187,23 @@ TEST_F(BatchProgram, SetUpAndUsageErrorsExitWithTwo) {
   const Outcome help = batch({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: rezoz-batch [options]", 0), 0u) << help.out;
+}
+
+TEST_F(BatchProgram, ThePortIsOpenedOnlyByALineThatTalksToTheProgrammer) {
+  makeImages();
+  // Loads, saves, settings and remarks run without it; the port named is never opened.
+  const Outcome files = batch({"--port", "/dev/ttyNOPE", "--log", "chips.log", "-e", "set type 27c256", "-e",
+                               "set noask", "-e", "load image.hex", "-e", "save copy.bin", "-e", "rem done"});
+  EXPECT_EQ(files.status, 0) << files.err;
+  EXPECT_EQ(files.err, "");
+  EXPECT_TRUE(sameBytes(dir.read("copy.bin"), image));
+  EXPECT_NE(dir.read("chips.log").find("\tresult=ok\n"), std::string::npos) << dir.read("chips.log");
+  // Each kind of line that talks to it asks for the port.
+  for (const char* line : {"read", "write", "check", "wcheck", "compare", "erase", "ident", "write lock"}) {
+    const Outcome r = batch({"--port", "/dev/ttyNOPE", "-e", "set type at89c51", "-e", line});
+    EXPECT_EQ(r.status, 2) << line;
+    EXPECT_EQ(r.err, "error: Can't open /dev/ttyNOPE: No such file or directory\n") << line;
+  }
 }
 
 TEST_F(BatchProgram, ListsTheDevicesThatMatchAWildcard) {
