@@ -12,6 +12,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <random>
 #include <string>
@@ -30,7 +33,19 @@ const std::string kBatch = std::string(REZOZ_BINARY_DIR) + "/rezoz-batch";
 struct Outcome {
   int status = -1;
   std::string out, err;
+  long writeCalls = -1;  // write system calls the process made (its /proc io record)
 };
+
+// The syscw field of a /proc/PID/io record; -1 when there is none.
+long writeCallsOf(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string field; io >> field;) {
+    long value = -1;
+    io >> value;
+    if (field == "syscw:") return value;
+  }
+  return -1;
+}
 
 // A program started in `dir` with `input` on its standard input (or a pipe
 // the test writes to) and its output in files there named after `tag`.
@@ -91,10 +106,14 @@ class Process {
   }
   Outcome wait() {
     closeInput();
+    // Ended but not reaped, its accounting is still there to read.
+    siginfo_t info{};
+    ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT);
+    const long writes = writeCallsOf(pid_);
     int raw = 0;
     ::waitpid(pid_, &raw, 0);
     waited_ = true;
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), out(), dir_.read(tag_ + ".err")};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), out(), dir_.read(tag_ + ".err"), writes};
   }
 
  private:
@@ -133,6 +152,12 @@ struct BatchProgram : ::testing::Test {
   int shell(const std::string& command) {
     return std::system(("cd '" + dir.str() + "' && " + command + " >/dev/null 2>&1").c_str());
   }
+  // `command` by sh in the scratch directory, its redirections its own: the
+  // exit status, or 128 + the signal that ended it.
+  int sh(const std::string& command) {
+    const int raw = std::system(("cd '" + dir.str() + "' && " + command).c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  }
   static std::vector<std::string> production(const std::string& file) {
     return {"--port", "sim:fast", "-e", "set type 27c256", "-e", "set noask", "-e", "load " + file, "-e", "write",
             "-e", "compare"};
@@ -169,6 +194,60 @@ TEST_F(BatchProgram, AChangedImageFailsCompareWithItsDifferences) {
             std::string::npos)
       << r.out;
   EXPECT_EQ(r.out.find("rem never reached"), std::string::npos);
+}
+
+TEST_F(BatchProgram, DifferenceLinesGoOutInBlocksNotALineAtATime) {
+  // A whole image against a blank chip: a line for nearly every byte.
+  makeImages();
+  const Outcome r = batch({"--port", "sim:fast", "-e", "set type 27c256", "-e", "load image.bin", "-e", "compare"});
+  EXPECT_EQ(r.status, 1);
+  const size_t lines = static_cast<size_t>(std::count(r.out.begin(), r.out.end(), '\n'));
+  EXPECT_GT(lines, 32000u);
+  EXPECT_NE(r.out.find(" Addr:07FFF Buffer:"), std::string::npos);
+  ASSERT_GT(r.writeCalls, 0);
+  EXPECT_LT(r.writeCalls, static_cast<long>(lines / 20)) << "a write per line";
+}
+
+TEST_F(BatchProgram, ClosedStandardDescriptorsTakeNoFileOfTheRun) {
+  // With standard output closed, the log would be opened as descriptor 1
+  // and get every line of the run.
+  for (const char* closed : {">&-", "<&- >&- 2>&-"}) {
+    dir.write("chips.log", "");
+    EXPECT_EQ(sh(kBatch + " --port sim:fast --log chips.log -e 'set type 27c256' -e 'rem hello' " + closed), 0)
+        << closed;
+    const std::string log = dir.read("chips.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << closed << "\n" << log;
+    EXPECT_EQ(log.find("rem hello\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\tresult=ok\n"), std::string::npos) << log;
+  }
+}
+
+TEST_F(BatchProgram, ASaveBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
+  makeImages();
+  dir.write("keep.bin", "old");
+  // 8 blocks are at most 8 KB: the 32 KB image cannot be written whole.
+  const int status = sh("ulimit -f 8 && exec " + kBatch +
+                        " --port sim:fast --yes -e 'set type 27c256' -e 'load image.bin' -e 'save keep.bin' >out.txt 2>&1");
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(dir.read("out.txt").find("error: Write file error\nCommand file aborted.\n"), std::string::npos)
+      << dir.read("out.txt");
+  EXPECT_EQ(dir.read("keep.bin"), "old");
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path() << " left behind";
+}
+
+TEST_F(BatchProgram, AReaderThatGoesAwayEndsTheRunWithItsRecord) {
+  // `| head -n 1`: the rest of the output goes nowhere, the record is written.
+  makeImages();
+  const int status = sh("(" + kBatch +
+                        " --port sim:fast --log chips.log -e 'set type 27c256' -e 'load image.bin' -e compare"
+                        " -e 'rem never reached' 2>err.txt; echo $? >status.txt) | head -n 1 >first.txt");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(dir.read("first.txt"), "set type 27c256\n");
+  EXPECT_EQ(dir.read("status.txt"), "1\n") << dir.read("err.txt");
+  const std::string log = dir.read("chips.log");
+  EXPECT_NE(log.find("\tresult=interrupted\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("rem never reached"), std::string::npos) << log;
 }
 
 TEST_F(BatchProgram, SetUpAndUsageErrorsExitWithTwo) {
