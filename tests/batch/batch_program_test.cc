@@ -449,6 +449,20 @@ TEST_F(BatchProgram, CtrlCStopsARunningWriteCleanly) {
   EXPECT_NE(dir.read("chips.log").find("\tresult=interrupted\n"), std::string::npos);
 }
 
+TEST_F(BatchProgram, AHangUpStopsARunningReadAsCtrlCDoes) {
+  // The simulator at 9600 baud takes over half a minute for the chip.
+  Process p(dir, {kBatch, "--port", "sim", "--baud", "9600", "--log", "chips.log", "-e", "set type 27c256", "-e",
+                  "read", "-e", "rem never reached"});
+  ASSERT_TRUE(p.waitForOutput("read\n")) << p.out();
+  p.signal(SIGHUP);
+  const Outcome r = p.wait();
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("Command file aborted.\nInterrupted.\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("rem never reached"), std::string::npos);
+  const std::string log = dir.read("chips.log");
+  EXPECT_EQ(log.substr(log.rfind('\t', log.size() - 2)), "\tresult=interrupted\n") << log;
+}
+
 // The real serial path: rezoz-sim serves a pseudo-terminal.
 TEST_F(BatchProgram, ProgramsThroughRezozSimOnAPseudoTerminal) {
   makeImages();
