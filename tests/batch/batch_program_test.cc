@@ -58,7 +58,8 @@ class Process {
     const std::string inPath = dir.file(tag + ".in"), outPath = dir.file(tag + ".out"),
                       errPath = dir.file(tag + ".err");
     int pipeEnds[2] = {-1, -1};
-    if (!input && ::pipe(pipeEnds) != 0) return;
+    // Close-on-exec: a program started later must not hold this input open.
+    if (!input && ::pipe2(pipeEnds, O_CLOEXEC) != 0) return;
     pid_ = ::fork();
     if (pid_ != 0) {
       if (pipeEnds[0] >= 0) ::close(pipeEnds[0]);
@@ -487,6 +488,37 @@ TEST_F(BatchProgram, ProgramsThroughRezozSimOnAPseudoTerminal) {
   }
   sim.signal(SIGTERM);
   EXPECT_EQ(sim.wait().status, 0);
+}
+
+// An adapter unplugged and plugged in again: the device behind the port's
+// name goes away and comes back, and the next line talks to it again.
+TEST_F(BatchProgram, APortThatHungUpComesBackForTheNextLine) {
+  std::optional<Process> sim;
+  auto plugIn = [&](const std::string& tag) {
+    sim.emplace(dir, std::vector<std::string>{std::string(REZOZ_BINARY_DIR) + "/tools/rezoz-sim", "--idle-exit", "60"},
+                std::nullopt, tag);
+    ASSERT_TRUE(sim->waitForOutput("\n")) << sim->out();
+    std::string path = sim->out();
+    path.resize(path.find('\n'));
+    std::filesystem::remove(dir.path() / "port");
+    std::filesystem::create_symlink(path, dir.path() / "port");
+  };
+  plugIn("sim1");
+  Process p(dir, {kBatch, "--port", dir.file("port"), "--log", "chips.log", "-e", "set type 27c256", "-"},
+            std::nullopt, "batch");
+  ASSERT_TRUE(p.writeInput("check\n"));
+  ASSERT_TRUE(p.waitForOutput("check\n27C256 is clear\n")) << p.out();
+  sim->signal(SIGTERM);
+  EXPECT_EQ(sim->wait().status, 0);
+  plugIn("sim2");
+  ASSERT_TRUE(p.writeInput("check\n"));
+  const std::string twice = "check\n27C256 is clear\ncheck\n27C256 is clear\n";
+  EXPECT_TRUE(p.waitForOutput(twice)) << p.out();
+  const Outcome r = p.wait();
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(dir.read("chips.log").find("\tresult=ok\n"), std::string::npos);
+  sim->signal(SIGTERM);
+  EXPECT_EQ(sim->wait().status, 0);
 }
 
 }  // namespace
