@@ -255,7 +255,9 @@ int16_t BatchRun::runSource(CommandFile& interpreter, FileStream& source) {
     // waiting for it on the other side of standard input).
     out_.flush();
     if (result != 0) return -1;
-    for (const std::string& name : pendingLoads_) record_.loaded.push_back({name, fileCrc32(name)});
+    // The files' CRCs are for the log.
+    if (logFd_ >= 0)
+      for (const std::string& name : pendingLoads_) record_.loaded.push_back({name, fileCrc32(name)});
   }
   if (stopped()) return -1;
   if (reader.failed()) {
@@ -380,6 +382,10 @@ int runBatch(const BatchOptions& options, const Edition& edition, const BatchEnv
 
 int batchMain(int argc, char** argv) {
   prepareProcess();
+  // Output to a file or a pipe goes in large blocks (a compare can list
+  // millions of lines); a terminal keeps its lines as they come.
+  static char outputBuffer[1 << 16];
+  if (!Terminal::isTerminal(1)) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   const ParsedOptions parsed =
       parseOptions(std::span<const char* const>(const_cast<const char* const*>(argv) + (argc > 0 ? 1 : 0),
                                                 static_cast<size_t>(argc > 0 ? argc - 1 : 0)));

@@ -1,5 +1,7 @@
 #include "batch/line_ui.h"
 
+#include <algorithm>
+
 #include "batch/run_record.h"
 #include "core/keys.h"
 #include "core/settings.h"
@@ -23,11 +25,13 @@ std::string_view trimmed(std::string_view s) {
 
 // ---------------------------------------------------------------- LineOutput
 
-void LineOutput::put(const std::string& utf8) {
+void LineOutput::put(std::string_view utf8, std::string_view more) {
   hideBar();
   if (!std::ferror(out_)) {
-    std::fwrite(utf8.data(), 1, utf8.size(), out_);
-    std::fputc('\n', out_);
+    // One thread writes: no lock for each piece of each line.
+    fwrite_unlocked(utf8.data(), 1, utf8.size(), out_);
+    fwrite_unlocked(more.data(), 1, more.size(), out_);
+    putc_unlocked('\n', out_);
   }
   drawBar();
 }
@@ -36,10 +40,18 @@ void LineOutput::flush() {
   if (!std::ferror(out_)) std::fflush(out_);
 }
 
-void LineOutput::text(std::string_view codePageText) { put(toUtf8(codePage_, codePageText)); }
+void LineOutput::text(std::string_view codePageText) { indented({}, codePageText); }
+
+void LineOutput::indented(std::string_view indent, std::string_view codePageText) {
+  // ASCII reads the same in every code page: most lines need no conversion.
+  const bool ascii =
+      std::all_of(codePageText.begin(), codePageText.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return put(indent, codePageText);
+  put(indent, toUtf8(codePage_, codePageText));
+}
 
 void LineOutput::error(std::string_view codePageText) {
-  put(std::string(kErrorPrefix) + toUtf8(codePage_, codePageText));
+  put(kErrorPrefix, toUtf8(codePage_, codePageText));
 }
 
 void LineOutput::userText(std::string_view bytes) { put(withoutControls(bytes)); }
@@ -136,7 +148,7 @@ bool LineUi::warningQuestion(std::string_view, std::string_view first, std::stri
 }
 
 bool LineUi::showDifferences(const DifferencePage& page) {
-  for (const std::string& entry : page.entries) out_.text(" " + entry);
+  for (const std::string& entry : page.entries) out_.indented(" ", entry);
   if (page.final) out_.text(page.closing);
   return true;
 }

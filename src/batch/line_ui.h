@@ -29,6 +29,8 @@ class LineOutput {
 
   // A text of the program (in its code page) on a line of its own.
   void text(std::string_view codePageText);
+  // The same after the blanks of `indent`.
+  void indented(std::string_view indent, std::string_view codePageText);
   void error(std::string_view codePageText);
   // The user's own bytes (a command line) as they stand, control characters
   // made harmless.
@@ -41,7 +43,7 @@ class LineOutput {
   void progressClose();
 
  private:
-  void put(const std::string& utf8);
+  void put(std::string_view utf8, std::string_view more = {});
   void hideBar();
   void drawBar();
 

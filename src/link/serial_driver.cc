@@ -165,6 +165,8 @@ bool SerialDriver::waitOver(uint16_t t0, int timeout) {
 
 int16_t SerialDriver::directReceive(int timeout) {
   if (cancelled_) return -1;
+  // A byte already there needs no clock (a read of megabytes asks for each).
+  if (rx_count() != 0) return ring_.take();
   uint16_t t0 = now();
   while (rx_count() == 0) {
     // Nothing more comes from a port that failed: waiting out the time-out
