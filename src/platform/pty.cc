@@ -127,7 +127,9 @@ void stopOnTermination(std::atomic<bool>& stop, bool hangUps) {
   ::sigaction(SIGINT, &sa, nullptr);
   ::sigaction(SIGTERM, &sa, nullptr);
   if (hangUps) {
-    ::sigaction(SIGHUP, &sa, nullptr);
+    // Started under nohup, a hang-up is to be ignored.
+    struct sigaction hup {};
+    if (::sigaction(SIGHUP, nullptr, &hup) != 0 || hup.sa_handler != SIG_IGN) ::sigaction(SIGHUP, &sa, nullptr);
     ::sigaction(SIGPIPE, &sa, nullptr);
   }
 }
