@@ -464,6 +464,17 @@ TEST_F(BatchProgram, AHangUpStopsARunningReadAsCtrlCDoes) {
   EXPECT_EQ(log.substr(log.rfind('\t', log.size() - 2)), "\tresult=interrupted\n") << log;
 }
 
+TEST_F(BatchProgram, UnderNohupAHangUpIsIgnored) {
+  // A read of a quarter of the chip at 115200 baud, started with SIGHUP ignored.
+  Process p(dir, {"/bin/sh", "-c", "trap '' HUP; exec \"$0\" \"$@\"", kBatch, "--port", "sim", "--baud", "115200",
+                  "-e", "set type 27c256", "-e", "set size 8192", "-e", "read"});
+  ASSERT_TRUE(p.waitForOutput("read\n")) << p.out();
+  p.signal(SIGHUP);
+  const Outcome r = p.wait();
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("End of file.\n"), std::string::npos) << r.out;
+}
+
 // The real serial path: rezoz-sim serves a pseudo-terminal.
 TEST_F(BatchProgram, ProgramsThroughRezozSimOnAPseudoTerminal) {
   makeImages();
