@@ -98,6 +98,7 @@ class Process {
     return false;
   }
   void signal(int sig) const { ::kill(pid_, sig); }
+  pid_t pid() const { return pid_; }
   bool writeInput(const std::string& text) const {
     return ::write(input_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   }
@@ -497,6 +498,26 @@ TEST_F(BatchProgram, ProgramsThroughRezozSimOnAPseudoTerminal) {
     EXPECT_EQ(chip.status, 0) << type << "\n" << chip.out << chip.err;
     EXPECT_NE(chip.out.find("compare\nNo difference found\n"), std::string::npos) << type << "\n" << chip.out;
   }
+  sim.signal(SIGTERM);
+  EXPECT_EQ(sim.wait().status, 0);
+}
+
+TEST_F(BatchProgram, RezozSimWithStandardOutputClosedKeepsThePseudoTerminalOffIt) {
+  // Without its descriptor 1 the pseudo-terminal would take it, and the path
+  // printed there would go to the line as if the programmer had sent it.
+  Process sim(dir, {"/bin/sh", "-c", "exec \"$0\" --idle-exit 60 >&-", std::string(REZOZ_BINARY_DIR) + "/tools/rezoz-sim"},
+              std::nullopt, "closed");
+  const std::string fds = "/proc/" + std::to_string(sim.pid()) + "/fd/";
+  std::error_code error;
+  // Started once it holds the pseudo-terminal, on a descriptor above 2.
+  bool started = false;
+  for (auto end = std::chrono::steady_clock::now() + 60s; !started && std::chrono::steady_clock::now() < end;) {
+    for (int fd = 0; fd < 8 && !started; ++fd)
+      started = std::filesystem::read_symlink(fds + std::to_string(fd), error) == "/dev/ptmx";
+    if (!started) std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_TRUE(started);
+  EXPECT_EQ(std::filesystem::read_symlink(fds + "1", error), "/dev/null") << error.message();
   sim.signal(SIGTERM);
   EXPECT_EQ(sim.wait().status, 0);
 }
