@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host.h"
 #include "platform/pty.h"
 #include "sim/chip_model.h"
 #include "sim/paced_line.h"
@@ -23,6 +24,7 @@ using Clock = std::chrono::steady_clock;
 
 const char kUsage[] =
     "usage: rezoz-sim [options]\n"
+    "Serves every device of the program's device table, the same chips as REZOZ_COMn=sim.\n"
     "  --pace             pace both directions at the line rate the program has set (11 bits a byte)\n"
     "  --baud N           ... or at N baud\n"
     "  --idle-exit S      end after S seconds without traffic\n"
@@ -86,7 +88,8 @@ bool takeNumber(int& i, int argc, char** argv, double& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  rz::ProgrammerSim sim(rz::resolverOver(rz::sampleChips()));
+  rz::prepareProcess();
+  rz::ProgrammerSim sim(rz::deviceTableResolver());
   rz::SimFaults& f = sim.faults();
   bool pace = false;
   int baud = 0;

@@ -10,6 +10,7 @@
 #include "batch/device_listing.h"
 #include "batch/line_ui.h"
 #include "batch/production.h"
+#include "batch/programmer_connection.h"
 #include "batch/run_record.h"
 #include "buffer/buffer_store.h"
 #include "buffer/file_stream.h"
@@ -35,7 +36,6 @@
 #include "platform/fs_posix.h"
 #include "platform/host.h"
 #include "platform/pty.h"
-#include "platform/screen.h"
 #include "platform/terminal.h"
 #include "platform/terminal_clock.h"
 #include "platform/wakeup_fds.h"
@@ -86,6 +86,7 @@ class BatchRun final : public CommandFileHost {
   void changed(Change what, std::string_view file) override;
   int loadSave(ImageFiles& files, int32_t start, int32_t end, const std::string& name, const char* mode,
                bool hex) override;
+  int programmerNeeded() override;
 
  private:
   const DeviceRecord& row() const { return deviceTable()[static_cast<size_t>(currentIndex_)]; }
@@ -128,6 +129,8 @@ class BatchRun final : public CommandFileHost {
   ParamStore& params_;
   Operations& ops_;
   LineWindow window_;
+  ProgrammerConnection programmer_;
+  bool portFailed_ = false;  // a line needed the programmer and its port could not be opened
   std::vector<std::string> pendingLoads_;  // by the line being run
   RunRecord record_;
   int logFd_ = -1;
@@ -158,9 +161,11 @@ BatchRun::BatchRun(const BatchOptions& options, const Edition& edition, const Ba
       files_(stack_.files),
       params_(stack_.params),
       ops_(stack_.ops),
-      window_(out_) {
+      window_(out_),
+      programmer_(link_) {
   out_.setSink(env.sink);
   diagnostics_.setSink(env.sink);
+  link_.driver().setWakeups(&wakeups_);
   pace_.wakeThrough(&clock_);
   link_.setCancelCheck([this] { return stopped(); });
   files_.set_open_failure_text(texts_.cantOpen);
@@ -168,7 +173,6 @@ BatchRun::BatchRun(const BatchOptions& options, const Edition& edition, const Ba
 
 BatchRun::~BatchRun() {
   buffer_.buf_release();
-  link_.driver().link_port_release();
   pace_.wakeThrough(nullptr);
   fs::close_descriptor(logFd_);
   fs::close_descriptor(jsonFd_);
@@ -231,6 +235,15 @@ int BatchRun::loadSave(ImageFiles& files, int32_t start, int32_t end, const std:
   return files.file_load_save(start, end, name, mode, hex, false);
 }
 
+int BatchRun::programmerNeeded() {
+  if (std::optional<std::string> failure = programmer_.ready()) {
+    diagnostics_.error(*failure);
+    portFailed_ = true;
+    return -1;
+  }
+  return 0;
+}
+
 int16_t BatchRun::runSource(CommandFile& interpreter, FileStream& source) {
   CommandLineReader reader(source);
   std::string piece;
@@ -240,8 +253,14 @@ int16_t BatchRun::runSource(CommandFile& interpreter, FileStream& source) {
     if (!putSerialBefore(piece)) return -1;
     window_.expectEcho(piece);
     pendingLoads_.clear();
-    if (interpreter.execute(piece) != 0) return -1;
-    for (const std::string& name : pendingLoads_) record_.loaded.push_back({name, fileCrc32(name)});
+    const int16_t result = interpreter.execute(piece);
+    // What the line said is out before the next one is read (a script may be
+    // waiting for it on the other side of standard input).
+    out_.flush();
+    if (result != 0) return -1;
+    // The files' CRCs are for the log.
+    if (logFd_ >= 0)
+      for (const std::string& name : pendingLoads_) record_.loaded.push_back({name, fileCrc32(name)});
   }
   if (stopped()) return -1;
   if (reader.failed()) {
@@ -364,11 +383,6 @@ int BatchRun::run() {
   }
 
   setUpDevice();
-  link_.driver().link_port_init();
-  wakeups_.add(link_.driver().waitDescriptor());
-  if (auto text = link_.takePortError()) return setUpFailed(*text);
-  CellScreen menuBar;  // where the full-screen programs show the firmware text
-  link_.detect_programmer(menuBar);
 
   CommandFile interpreter({ops_, files_, dev_, settings_, link_, *edition_.ops}, window_, *this);
   interpreter.start();
@@ -379,6 +393,10 @@ int BatchRun::run() {
     out_.text(texts_.interrupted);
     record(RunRecord::Result::Interrupted);
     return kBatchAborted;
+  }
+  if (portFailed_) {
+    record(RunRecord::Result::Error);
+    return kBatchUsage;
   }
   // A chip without its production record has not gone through.
   const bool recorded = record(result == 0 ? RunRecord::Result::Ok : RunRecord::Result::Aborted);
@@ -463,6 +481,11 @@ int runBatch(const BatchOptions& options, const Edition& edition, const BatchEnv
 }
 
 int batchMain(int argc, char** argv) {
+  prepareProcess();
+  // Output to a file or a pipe goes in large blocks (a compare can list
+  // millions of lines); a terminal keeps its lines as they come.
+  static char outputBuffer[1 << 16];
+  if (!Terminal::isTerminal(1)) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
   const ParsedOptions parsed =
       parseOptions(std::span<const char* const>(const_cast<const char* const*>(argv) + (argc > 0 ? 1 : 0),
                                                 static_cast<size_t>(argc > 0 ? argc - 1 : 0)));
@@ -473,7 +496,10 @@ int batchMain(int argc, char** argv) {
     return kBatchUsage;
   }
   std::atomic<bool> stop{false};
-  stopOnTermination(stop);
+  // A dropped terminal or session (SIGHUP) and a reader that went away
+  // (SIGPIPE, `| head`) end the run as Ctrl-C does: the port released, the
+  // record written.
+  stopOnTermination(stop, true);
   BatchEnvironment env{.programPath = argc > 0 && argv[0] != nullptr ? argv[0] : "rezoz-batch",
                        .progressBar = Terminal::isTerminal(2),
                        .stop = &stop};

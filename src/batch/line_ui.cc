@@ -1,5 +1,7 @@
 #include "batch/line_ui.h"
 
+#include <algorithm>
+
 #include "batch/run_record.h"
 #include "core/ascii_case.h"
 #include "core/keys.h"
@@ -24,24 +26,44 @@ std::string_view trimmed(std::string_view s) {
 
 // ---------------------------------------------------------------- LineOutput
 
-void LineOutput::put(const std::string& utf8) {
-  if (sink_ != nullptr) return sink_->line(out_, utf8);
+void LineOutput::put(std::string_view utf8, std::string_view more) {
+  if (sink_ != nullptr) {
+    std::string whole(utf8);
+    whole.append(more);
+    return sink_->line(out_, whole);
+  }
   hideBar();
-  std::fwrite(utf8.data(), 1, utf8.size(), out_);
-  std::fputc('\n', out_);
-  std::fflush(out_);
+  if (!std::ferror(out_)) {
+    // One thread writes: no lock for each piece of each line.
+    fwrite_unlocked(utf8.data(), 1, utf8.size(), out_);
+    fwrite_unlocked(more.data(), 1, more.size(), out_);
+    putc_unlocked('\n', out_);
+  }
   drawBar();
 }
 
-void LineOutput::text(std::string_view codePageText) { put(toUtf8(codePage_, codePageText)); }
+void LineOutput::flush() {
+  if (!std::ferror(out_)) std::fflush(out_);
+}
+
+void LineOutput::text(std::string_view codePageText) { indented({}, codePageText); }
+
+void LineOutput::indented(std::string_view indent, std::string_view codePageText) {
+  // ASCII reads the same in every code page: most lines need no conversion.
+  const bool ascii =
+      std::all_of(codePageText.begin(), codePageText.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) return put(indent, codePageText);
+  put(indent, toUtf8(codePage_, codePageText));
+}
 
 void LineOutput::error(std::string_view codePageText) {
-  put(std::string(kErrorPrefix) + toUtf8(codePage_, codePageText));
+  put(kErrorPrefix, toUtf8(codePage_, codePageText));
 }
 
 void LineOutput::userText(std::string_view bytes) { put(withoutControls(bytes)); }
 
 void LineOutput::progressOpen(std::string_view title) {
+  flush();
   if (!bar_) return;
   hideBar();
   title_ = toUtf8(codePage_, trimmed(title));
@@ -58,6 +80,7 @@ void LineOutput::progressRetitle(std::string_view title) {
 }
 
 void LineOutput::progressBar(int percent) {
+  flush();
   if (!barOpen_) return;
   percent = percent < 0 ? 0 : percent > 100 ? 100 : percent;
   if (percent == percent_ && barShown_) return;
@@ -80,6 +103,7 @@ void LineOutput::hideBar() {
 
 void LineOutput::drawBar() {
   if (!barOpen_) return;
+  flush();  // the lines above the bar first
   const int filled = percent_ * kBarWidth / 100;
   std::string line = title_ + " [";
   line.append(static_cast<size_t>(filled), '#');
@@ -105,12 +129,14 @@ void LineUi::showMessage(MessageKind kind, std::string_view text) {
 }
 
 bool LineUi::answer(std::string_view question) {
-  if (yes_) {
+  const bool yes = yes_;
+  if (yes) {
     out_.text(textWithName(texts_.answeredYes, trimmed(question)));
-    return true;
+  } else {
+    out_.error(textWithName(texts_.answeredNo, trimmed(question)));
   }
-  out_.error(textWithName(texts_.answeredNo, trimmed(question)));
-  return false;
+  out_.flush();
+  return yes;
 }
 
 bool LineUi::confirm(std::string_view question, bool) {
@@ -131,7 +157,7 @@ bool LineUi::warningQuestion(std::string_view, std::string_view first, std::stri
 }
 
 bool LineUi::showDifferences(const DifferencePage& page) {
-  for (const std::string& entry : page.entries) out_.text(" " + entry);
+  for (const std::string& entry : page.entries) out_.indented(" ", entry);
   if (page.final) out_.text(page.closing);
   return true;
 }

@@ -29,7 +29,10 @@ class LineSink {
   virtual void bar(std::string_view utf8) = 0;
 };
 
-// The streams and the code page of the program's own texts.
+// The streams and the code page of the program's own texts. Lines are
+// buffered: they go out at flush(), before a question's answer, at a progress
+// update and at exit. Once the output fails (a reader that went away) nothing
+// more is written to it.
 class LineOutput {
  public:
   LineOutput(std::FILE* out, std::FILE* err, int codePage, bool progressBar)
@@ -38,10 +41,13 @@ class LineOutput {
 
   // A text of the program (in its code page) on a line of its own.
   void text(std::string_view codePageText);
+  // The same after the blanks of `indent`.
+  void indented(std::string_view indent, std::string_view codePageText);
   void error(std::string_view codePageText);
   // The user's own bytes (a command line) as they stand, control characters
   // made harmless.
   void userText(std::string_view bytes);
+  void flush();
 
   void progressOpen(std::string_view title);
   void progressRetitle(std::string_view title);
@@ -49,7 +55,7 @@ class LineOutput {
   void progressClose();
 
  private:
-  void put(const std::string& utf8);
+  void put(std::string_view utf8, std::string_view more = {});
   void hideBar();
   void drawBar();
 

@@ -19,16 +19,20 @@ SerialDriver::~SerialDriver() { link_port_release(); }
 void SerialDriver::openPort(int port) {
   // A port that failed (hung up, unplugged) is opened afresh.
   if (port_ && openPortNumber_ == port && !port_->failed()) return;
+  if (port_ && openPortNumber_ == port) lostPort_ = port;
   port_.reset();
   openPortNumber_ = -1;
   PortOpener::Failure failure;
   port_ = ports_.open(port, failure);
+  updateWakeup();
   if (port_) {
     openPortNumber_ = port;
+    lostPort_ = -1;
     pendingError_.reset();
     lastToldError_.reset();
     return;
   }
+  if (lostPort_ != port) lostPort_ = -1;
   // A silent link: the program goes on as with no programmer attached. The
   // user hears why once for each new failure; an opener without a reason
   // (no ports at all) has nothing to tell.
@@ -104,6 +108,28 @@ void SerialDriver::link_port_release() {
   unhook();
   port_.reset();
   openPortNumber_ = -1;
+  lostPort_ = -1;
+  updateWakeup();
+}
+
+bool SerialDriver::reopenIfLost() {
+  if (!portFailed() && !(port_ == nullptr && lostPort_ == (settings_.link_port & 3))) return false;
+  link_port_init();
+  return true;
+}
+
+void SerialDriver::setWakeups(WakeupDescriptors* wakeups) {
+  if (wakeups_ != nullptr) wakeups_->remove(watchedFd_);
+  wakeups_ = wakeups;
+  watchedFd_ = -1;
+  updateWakeup();
+}
+
+void SerialDriver::updateWakeup() {
+  if (wakeups_ == nullptr) return;
+  wakeups_->remove(watchedFd_);
+  watchedFd_ = waitDescriptor();
+  wakeups_->add(watchedFd_);
 }
 
 void SerialDriver::feedRing() {
@@ -139,6 +165,8 @@ bool SerialDriver::waitOver(uint16_t t0, int timeout) {
 
 int16_t SerialDriver::directReceive(int timeout) {
   if (cancelled_) return -1;
+  // A byte already there needs no clock (a read of megabytes asks for each).
+  if (rx_count() != 0) return ring_.take();
   uint16_t t0 = now();
   while (rx_count() == 0) {
     // Nothing more comes from a port that failed: waiting out the time-out

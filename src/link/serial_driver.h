@@ -17,6 +17,7 @@
 #include "core/settings.h"
 #include "platform/clock.h"
 #include "platform/serial.h"
+#include "platform/wakeup_fds.h"
 
 namespace rz {
 
@@ -71,6 +72,10 @@ class SerialDriver {
   uint16_t rx_count();
   // Stops feeding the ring and closes the port (its line settings go back).
   void link_port_release();
+  // A port that hung up (an adapter unplugged and plugged in again), or that
+  // could not be opened again since, is opened afresh and reset as
+  // link_port_init() does; true when that was tried.
+  bool reopenIfLost();
 
   // Why the port of the last initialisation could not be opened, once per
   // distinct failure; nothing when it opened or the failure was already told.
@@ -78,6 +83,9 @@ class SerialDriver {
 
   // For the idle wait of a real clock: readable when bytes arrive; -1 if none.
   int waitDescriptor() const { return port_ ? port_->waitDescriptor() : -1; }
+  // Keeps the open port's waitDescriptor() in `wakeups`, whenever the port
+  // is opened, opened again or closed.
+  void setWakeups(WakeupDescriptors* wakeups);
 
   // A receive wait that has lasted more than kCancelAfterTicks asks `check`
   // on every turn whether the user wants to stop (Esc). A yes ends that wait
@@ -105,6 +113,7 @@ class SerialDriver {
   void openPort(int port);
   void unhook() { hooked_port_ = -1; }
   void feedRing();
+  void updateWakeup();
   uint16_t now() { return static_cast<uint16_t>(clock_.ticks()); }
   // Whether a receive wait begun at t0 is over without a byte: a time-out
   // or a cancel.
@@ -117,6 +126,9 @@ class SerialDriver {
 
   std::unique_ptr<SerialPort> port_;
   int openPortNumber_ = -1;
+  int lostPort_ = -1;  // the port that hung up and has not opened since
+  WakeupDescriptors* wakeups_ = nullptr;
+  int watchedFd_ = -1;
   std::optional<PortOpener::Failure> pendingError_;
   std::optional<PortOpener::Failure> lastToldError_;
 

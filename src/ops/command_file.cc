@@ -45,6 +45,24 @@ std::span<const std::string_view> table(CommandFile::Table t) {
   return kCommands;
 }
 
+// The commands that talk to the programmer.
+bool needsProgrammer(int command) {
+  switch (command) {
+    case kRead:
+    case kWrite:
+    case kCheck:
+    case kWcheck:
+    case kCompare:
+    case kErase:
+    case kProtect:
+    case kUnprotect:
+    case kIdent:
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A line as the run shows it: in lower case, as it reads it.
@@ -226,6 +244,7 @@ int16_t CommandFile::execute(std::string_view line) {
 
 int16_t CommandFile::executeLine() {
   const int command = keyword_index(Table::Commands);
+  if (needsProgrammer(command) && host_.programmerNeeded() != 0) return -1;
   int32_t start = 0, end = 0;
   std::string name;
   auto transfer = [&](auto operation) -> int16_t { return range(start, end) ? operation(start, end) : -1; };

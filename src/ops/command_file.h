@@ -68,6 +68,11 @@ class CommandFileHost {
   // or name chooses here.
   virtual int loadSave(ImageFiles& files, int32_t start, int32_t end, const std::string& name, const char* mode,
                        bool hex);
+  // Before the first line that talks to the programmer (and each one after
+  // it): 0 when it can be talked to, or -1 after its message, which aborts
+  // the run. A host that keeps the programmer's port open throughout has
+  // nothing to do.
+  virtual int programmerNeeded() { return 0; }
 };
 
 // Reads a command file in the pieces the interpreter takes: a line up to its

@@ -110,6 +110,15 @@ bool Operations::askWarning(const char* const lines[2]) {
 }
 
 int16_t Operations::operation_prologue(uint32_t start_address) {
+  // A port that hung up (an adapter unplugged and plugged in again) comes
+  // back by itself; one that still cannot be opened says why.
+  if (link_.driver().reopenIfLost()) {
+    if (auto text = link_.takePortError()) {
+      ui_.showMessage(MessageKind::Error, *text);
+      closeProgress();
+      return -1;
+    }
+  }
   int16_t r = link_.link_load_parameters();
   if (r == 0 && dev_.key_blocks != 0) {
     r = link_.link_set_address(kAreaSignature);

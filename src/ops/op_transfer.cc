@@ -192,6 +192,62 @@ int16_t Operations::op_program(int32_t start, int32_t end) {
 
 // ---------------------------------------------------------------- compare
 
+namespace {
+
+// The edition's difference line taken apart once a page: texts whose
+// conversions are all "%0<width>[l]o" or "%0<width>[l]X" are then written
+// without printf's cost on a list of millions (as printf writes them); any
+// other text is not `valid` and printf writes it.
+class DifferenceLine {
+ public:
+  explicit DifferenceLine(std::string_view text) {
+    size_t from = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '%') continue;
+      if (count_ == kValues || i + 1 >= text.size() || text[i + 1] != '0') return;
+      literal_[count_] = text.substr(from, i - from);
+      int width = 0;
+      for (i += 2; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) width = width * 10 + (text[i] - '0');
+      if (i < text.size() && text[i] == 'l') ++i;
+      if (i >= text.size() || (text[i] != 'o' && text[i] != 'X') || width > 16) return;
+      conversion_[count_++] = {width, text[i] == 'o' ? 3u : 4u};
+      from = i + 1;
+    }
+    literal_[count_] = text.substr(from);
+    valid_ = count_ == kValues && literal_[0].size() + literal_[1].size() + literal_[2].size() + literal_[3].size() < 64;
+  }
+  bool valid() const { return valid_; }
+  void write(std::string& out, const std::array<unsigned long, 3>& values) const {
+    char line[64 + kValues * 24];
+    size_t n = 0;
+    for (size_t k = 0; k <= count_; ++k) {
+      std::memcpy(line + n, literal_[k].data(), literal_[k].size());
+      n += literal_[k].size();
+      if (k == count_) break;
+      const auto [width, shift] = conversion_[k];
+      char digits[24];
+      int d = 0;
+      for (unsigned long v = values[k]; v != 0 || d == 0; v >>= shift) digits[d++] = "0123456789ABCDEF"[v & ((1u << shift) - 1)];
+      for (int w = width; w > d; --w) line[n++] = '0';
+      while (d > 0) line[n++] = digits[--d];
+    }
+    out.assign(line, n);
+  }
+
+ private:
+  static constexpr size_t kValues = 3;
+  struct Conversion {
+    int width;
+    unsigned shift;
+  };
+  std::array<std::string_view, kValues + 1> literal_{};
+  std::array<Conversion, kValues> conversion_{};
+  size_t count_ = 0;
+  bool valid_ = false;
+};
+
+}  // namespace
+
 int16_t Operations::show_differences(DiffMode mode, uint32_t address, uint16_t bufferValue, uint16_t deviceValue) {
   if (mode == DiffMode::Add) {
     ++diffTotal_;
@@ -206,10 +262,16 @@ int16_t Operations::show_differences(DiffMode mode, uint32_t address, uint16_t b
   const std::string closing =
       final ? format(tx_.totalDifferences, static_cast<unsigned long>(diffTotal_)) : std::string(tx_.moreDifferences);
   const char* entry = tx_.differenceLine[(words ? 2 : 0) + (hex ? 1 : 0)];
-  std::array<std::string, std::tuple_size_v<decltype(pending_)>> lines;
+  std::array<std::string, std::tuple_size_v<decltype(pending_)>>& lines = pendingLines_;
+  const DifferenceLine fast(entry);
   for (int i = 0; i < pendingCount_; ++i) {
     const Difference& d = pending_[static_cast<size_t>(i)];
-    lines[static_cast<size_t>(i)] = format(entry, static_cast<unsigned long>(d.address), d.buffer, d.device);
+    std::string& line = lines[static_cast<size_t>(i)];
+    if (fast.valid()) {
+      fast.write(line, {d.address, d.buffer, d.device});
+    } else {
+      line = format(entry, static_cast<unsigned long>(d.address), d.buffer, d.device);
+    }
   }
   const bool more = ui_.showDifferences({.total = diffTotal_,
                                          .heading = heading,

@@ -217,6 +217,7 @@ class Operations {
 
   // Compare's difference list.
   std::array<Difference, 16> pending_{};
+  std::array<std::string, 16> pendingLines_;  // kept, so that their room is reused page after page
   int pendingCount_ = 0;
   uint32_t diffTotal_ = 0;
   int64_t lastDifference_ = 0;

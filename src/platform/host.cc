@@ -17,6 +17,19 @@
 
 namespace rz {
 
+void prepareProcess() {
+  for (int fd = 0; fd < 3; ++fd) {
+    if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    // Those below are open by now, so the lowest free number is this one.
+    const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) close(opened);
+  }
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 std::vector<std::string> shellCandidates(const char* comspec, const char* shell) {
   std::vector<std::string> names;
   for (const char* name : {comspec, shell, "/bin/sh"}) {

@@ -14,6 +14,13 @@ namespace rz {
 
 class Terminal;
 
+// What every program does before it opens anything: a closed standard
+// descriptor (0, 1 or 2) is opened on /dev/null, so that no file or port
+// opened later takes its number and gets the text meant for it; and SIGXFSZ
+// is ignored, so that a write beyond a file-size limit (ulimit -f) fails
+// with EFBIG and takes the program's own error path.
+void prepareProcess();
+
 // The interpreters to try, in order: COMSPEC and SHELL where set, then
 // /bin/sh; each once.
 std::vector<std::string> shellCandidates(const char* comspec, const char* shell);

@@ -118,7 +118,7 @@ void onStopSignal(int) {
 
 }  // namespace
 
-void stopOnTermination(std::atomic<bool>& stop) {
+void stopOnTermination(std::atomic<bool>& stop, bool hangUps) {
   stopFlag.store(&stop);
   struct sigaction sa {};
   sa.sa_handler = onStopSignal;
@@ -126,6 +126,12 @@ void stopOnTermination(std::atomic<bool>& stop) {
   sa.sa_flags = 0;  // no restart: the serve loop's wait returns and sees the flag
   ::sigaction(SIGINT, &sa, nullptr);
   ::sigaction(SIGTERM, &sa, nullptr);
+  if (hangUps) {
+    // Started under nohup, a hang-up is to be ignored.
+    struct sigaction hup {};
+    if (::sigaction(SIGHUP, nullptr, &hup) != 0 || hup.sa_handler != SIG_IGN) ::sigaction(SIGHUP, &sa, nullptr);
+    ::sigaction(SIGPIPE, &sa, nullptr);
+  }
 }
 
 }  // namespace rz

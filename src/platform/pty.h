@@ -55,8 +55,11 @@ class PtyMaster {
   std::string slavePath_;
 };
 
-// Sets `stop` on SIGINT and SIGTERM, and does nothing else there, so a serve
-// loop ends and its owner can finish its work. One flag for the process.
-void stopOnTermination(std::atomic<bool>& stop);
+// Sets `stop` on SIGINT and SIGTERM (with `hangUps` also on SIGPIPE, whose
+// writes then fail with EPIPE, and on SIGHUP unless it is ignored, as nohup
+// leaves it), and does nothing else there,
+// so a serve loop ends and its owner can finish its work. One flag for the
+// process.
+void stopOnTermination(std::atomic<bool>& stop, bool hangUps = false);
 
 }  // namespace rz

@@ -130,10 +130,6 @@ void App::startup() {
   showDeviceTitle();
   tui_.present();
   link_.driver().link_port_init();
-  if (wakeups_ != nullptr) {
-    registeredFd_ = link_.driver().waitDescriptor();
-    wakeups_->add(registeredFd_);
-  }
   showPortError();
 
   if (configFound) {
@@ -160,11 +156,6 @@ void App::showPortError() {
 
 void App::reinitialiseLink() {
   link_.driver().link_port_init();
-  if (wakeups_ != nullptr) {
-    wakeups_->remove(registeredFd_);
-    registeredFd_ = link_.driver().waitDescriptor();
-    wakeups_->add(registeredFd_);
-  }
   showPortError();
   detectProgrammer();
 }

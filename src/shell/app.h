@@ -94,7 +94,7 @@ class App : public TuiHost, public RomEditorHost, public CommandFileHost {
   // user when the port cannot be opened, and identifies the programmer again.
   void reinitialiseLink();
   // Where the serial port's descriptor is registered for idle waits.
-  void setWakeups(WakeupDescriptors* wakeups) { wakeups_ = wakeups; }
+  void setWakeups(WakeupDescriptors* wakeups) { link_.driver().setWakeups(wakeups); }
   // Removes the work files (swap file) when the program is ended by a signal.
   void releaseWorkFiles() { buffer_.buf_release(); }
 
@@ -231,8 +231,6 @@ class App : public TuiHost, public RomEditorHost, public CommandFileHost {
   // "set noask" put in force for the run.
   uint16_t ownNoConfirmation_ = 0;
   std::string executeText_;  // the "Execute" item's text while one is open
-  WakeupDescriptors* wakeups_ = nullptr;
-  int registeredFd_ = -1;
   Tui::StatusList mainStatusPlain_, mainStatusAlt_;
   struct ItemPlace {
     MenuHeader* menu = nullptr;

@@ -6,6 +6,7 @@
 
 #include "core/keys.h"
 #include "platform/codepage.h"
+#include "platform/host.h"
 #include "platform/serial.h"
 #include "platform/terminal.h"
 #include "platform/terminal_platform.h"
@@ -35,6 +36,7 @@ int fatal(const Edition& edition, const char* text) {
 }  // namespace
 
 int runProgram(const Edition& edition, int argc, char** argv) {
+  prepareProcess();
   const char* programPath = argc > 0 && argv[0] != nullptr ? argv[0] : "rezoz";
   try {
     // REZOZ_COMn=sim puts the built-in simulator on that port.

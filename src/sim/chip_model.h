@@ -86,11 +86,3 @@ ChipResolver resolverOver(std::span<const ChipModel> chips);
 ChipResolver deviceTableResolver();
 
 }  // namespace rz
-
-namespace rz {
-
-// A few chips of common families, made from rows written here, for the
-// simulator tool to offer on its own.
-std::vector<ChipModel> sampleChips();
-
-}  // namespace rz

@@ -12,10 +12,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <random>
@@ -37,7 +39,19 @@ const std::string kBatch = std::string(REZOZ_BINARY_DIR) + "/rezoz-batch";
 struct Outcome {
   int status = -1;
   std::string out, err;
+  long writeCalls = -1;  // write system calls the process made (its /proc io record)
 };
+
+// The syscw field of a /proc/PID/io record; -1 when there is none.
+long writeCallsOf(pid_t pid) {
+  std::ifstream io("/proc/" + std::to_string(pid) + "/io");
+  for (std::string field; io >> field;) {
+    long value = -1;
+    io >> value;
+    if (field == "syscw:") return value;
+  }
+  return -1;
+}
 
 // A program started in `dir` with `input` on its standard input (or a pipe
 // the test writes to) and its output in files there named after `tag`.
@@ -50,7 +64,8 @@ class Process {
     const std::string inPath = dir.file(tag + ".in"), outPath = dir.file(tag + ".out"),
                       errPath = dir.file(tag + ".err");
     int pipeEnds[2] = {-1, -1};
-    if (!input && ::pipe(pipeEnds) != 0) return;
+    // Close-on-exec: a program started later must not hold this input open.
+    if (!input && ::pipe2(pipeEnds, O_CLOEXEC) != 0) return;
     pid_ = ::fork();
     if (pid_ != 0) {
       if (pipeEnds[0] >= 0) ::close(pipeEnds[0]);
@@ -89,6 +104,7 @@ class Process {
     return false;
   }
   void signal(int sig) const { ::kill(pid_, sig); }
+  pid_t pid() const { return pid_; }
   bool writeInput(const std::string& text) const {
     return ::write(input_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   }
@@ -98,10 +114,14 @@ class Process {
   }
   Outcome wait() {
     closeInput();
+    // Ended but not reaped, its accounting is still there to read.
+    siginfo_t info{};
+    ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT);
+    const long writes = writeCallsOf(pid_);
     int raw = 0;
     ::waitpid(pid_, &raw, 0);
     waited_ = true;
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), out(), dir_.read(tag_ + ".err")};
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw), out(), dir_.read(tag_ + ".err"), writes};
   }
 
  private:
@@ -139,6 +159,12 @@ struct BatchProgram : ::testing::Test {
   }
   int shell(const std::string& command) {
     return std::system(("cd '" + dir.str() + "' && " + command + " >/dev/null 2>&1").c_str());
+  }
+  // `command` by sh in the scratch directory, its redirections its own: the
+  // exit status, or 128 + the signal that ended it.
+  int sh(const std::string& command) {
+    const int raw = std::system(("cd '" + dir.str() + "' && " + command).c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
   }
   static std::vector<std::string> production(const std::string& file) {
     return {"--port", "sim:fast", "-e", "set type 27c256", "-e", "set noask", "-e", "load " + file, "-e", "write",
@@ -178,11 +204,67 @@ TEST_F(BatchProgram, AChangedImageFailsCompareWithItsDifferences) {
   EXPECT_EQ(r.out.find("rem never reached"), std::string::npos);
 }
 
+TEST_F(BatchProgram, DifferenceLinesGoOutInBlocksNotALineAtATime) {
+  // A whole image against a blank chip: a line for nearly every byte.
+  makeImages();
+  const Outcome r = batch({"--port", "sim:fast", "-e", "set type 27c256", "-e", "load image.bin", "-e", "compare"});
+  EXPECT_EQ(r.status, 1);
+  const size_t lines = static_cast<size_t>(std::count(r.out.begin(), r.out.end(), '\n'));
+  EXPECT_GT(lines, 32000u);
+  EXPECT_NE(r.out.find(" Addr:07FFF Buffer:"), std::string::npos);
+  ASSERT_GT(r.writeCalls, 0);
+  EXPECT_LT(r.writeCalls, static_cast<long>(lines / 20)) << "a write per line";
+}
+
+TEST_F(BatchProgram, ClosedStandardDescriptorsTakeNoFileOfTheRun) {
+  // With standard output closed, the log would be opened as descriptor 1
+  // and get every line of the run.
+  for (const char* closed : {">&-", "<&- >&- 2>&-"}) {
+    dir.write("chips.log", "");
+    EXPECT_EQ(sh(kBatch + " --port sim:fast --log chips.log -e 'set type 27c256' -e 'rem hello' " + closed), 0)
+        << closed;
+    const std::string log = dir.read("chips.log");
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << closed << "\n" << log;
+    EXPECT_EQ(log.find("rem hello\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("\tresult=ok\n"), std::string::npos) << log;
+  }
+}
+
+TEST_F(BatchProgram, ASaveBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
+  makeImages();
+  dir.write("keep.bin", "old");
+  // 8 blocks are at most 8 KB: the 32 KB image cannot be written whole.
+  const int status = sh("ulimit -f 8 && exec " + kBatch +
+                        " --port sim:fast --yes -e 'set type 27c256' -e 'load image.bin' -e 'save keep.bin' >out.txt 2>&1");
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(dir.read("out.txt").find("error: Write file error\nCommand file aborted.\n"), std::string::npos)
+      << dir.read("out.txt");
+  EXPECT_EQ(dir.read("keep.bin"), "old");
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_NE(entry.path().extension(), ".tmp") << entry.path() << " left behind";
+}
+
+TEST_F(BatchProgram, AReaderThatGoesAwayEndsTheRunWithItsRecord) {
+  // `| head -n 1`: the rest of the output goes nowhere, the record is written.
+  makeImages();
+  const int status = sh("(" + kBatch +
+                        " --port sim:fast --log chips.log -e 'set type 27c256' -e 'load image.bin' -e compare"
+                        " -e 'rem never reached' 2>err.txt; echo $? >status.txt) | head -n 1 >first.txt");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(dir.read("first.txt"), "set type 27c256\n");
+  EXPECT_EQ(dir.read("status.txt"), "1\n") << dir.read("err.txt");
+  const std::string log = dir.read("chips.log");
+  EXPECT_NE(log.find("\tresult=interrupted\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("rem never reached"), std::string::npos) << log;
+}
+
 TEST_F(BatchProgram, SetUpAndUsageErrorsExitWithTwo) {
-  const Outcome port = batch({"--port", "/dev/ttyNOPE", "-e", "set type 27c256"});
+  const Outcome port =
+      batch({"--port", "/dev/ttyNOPE", "--log", "chips.log", "-e", "set type 27c256", "-e", "check", "-e", "rem"});
   EXPECT_EQ(port.status, 2);
   EXPECT_EQ(port.err, "error: Can't open /dev/ttyNOPE: No such file or directory\n");
-  EXPECT_EQ(port.out, "");
+  EXPECT_EQ(port.out, "set type 27c256\ncheck\nCommand file aborted.\n");
+  EXPECT_NE(dir.read("chips.log").find("\tresult=error\n"), std::string::npos) << dir.read("chips.log");
   const Outcome missing = batch({"--port", "sim:fast", "job.cmd"});
   EXPECT_EQ(missing.status, 2);
   EXPECT_EQ(missing.err, "error: Can't open job.cmd: No such file or directory\n");
@@ -192,6 +274,23 @@ TEST_F(BatchProgram, SetUpAndUsageErrorsExitWithTwo) {
   const Outcome help = batch({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_EQ(help.out.rfind("usage: rezoz-batch [options]", 0), 0u) << help.out;
+}
+
+TEST_F(BatchProgram, ThePortIsOpenedOnlyByALineThatTalksToTheProgrammer) {
+  makeImages();
+  // Loads, saves, settings and remarks run without it; the port named is never opened.
+  const Outcome files = batch({"--port", "/dev/ttyNOPE", "--log", "chips.log", "-e", "set type 27c256", "-e",
+                               "set noask", "-e", "load image.hex", "-e", "save copy.bin", "-e", "rem done"});
+  EXPECT_EQ(files.status, 0) << files.err;
+  EXPECT_EQ(files.err, "");
+  EXPECT_TRUE(sameBytes(dir.read("copy.bin"), image));
+  EXPECT_NE(dir.read("chips.log").find("\tresult=ok\n"), std::string::npos) << dir.read("chips.log");
+  // Each kind of line that talks to it asks for the port.
+  for (const char* line : {"read", "write", "check", "wcheck", "compare", "erase", "ident", "write lock"}) {
+    const Outcome r = batch({"--port", "/dev/ttyNOPE", "-e", "set type at89c51", "-e", line});
+    EXPECT_EQ(r.status, 2) << line;
+    EXPECT_EQ(r.err, "error: Can't open /dev/ttyNOPE: No such file or directory\n") << line;
+  }
 }
 
 TEST_F(BatchProgram, ListsTheDevicesThatMatchAWildcard) {
@@ -435,6 +534,31 @@ TEST_F(BatchProgram, CtrlCStopsARunningWriteCleanly) {
   EXPECT_NE(dir.read("chips.log").find("\tresult=interrupted\n"), std::string::npos);
 }
 
+TEST_F(BatchProgram, AHangUpStopsARunningReadAsCtrlCDoes) {
+  // The simulator at 9600 baud takes over half a minute for the chip.
+  Process p(dir, {kBatch, "--port", "sim", "--baud", "9600", "--log", "chips.log", "-e", "set type 27c256", "-e",
+                  "read", "-e", "rem never reached"});
+  ASSERT_TRUE(p.waitForOutput("read\n")) << p.out();
+  p.signal(SIGHUP);
+  const Outcome r = p.wait();
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("Command file aborted.\nInterrupted.\n"), std::string::npos) << r.out;
+  EXPECT_EQ(r.out.find("rem never reached"), std::string::npos);
+  const std::string log = dir.read("chips.log");
+  EXPECT_EQ(log.substr(log.rfind('\t', log.size() - 2)), "\tresult=interrupted\n") << log;
+}
+
+TEST_F(BatchProgram, UnderNohupAHangUpIsIgnored) {
+  // A read of a quarter of the chip at 115200 baud, started with SIGHUP ignored.
+  Process p(dir, {"/bin/sh", "-c", "trap '' HUP; exec \"$0\" \"$@\"", kBatch, "--port", "sim", "--baud", "115200",
+                  "-e", "set type 27c256", "-e", "set size 8192", "-e", "read"});
+  ASSERT_TRUE(p.waitForOutput("read\n")) << p.out();
+  p.signal(SIGHUP);
+  const Outcome r = p.wait();
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("End of file.\n"), std::string::npos) << r.out;
+}
+
 // The real serial path: rezoz-sim serves a pseudo-terminal.
 TEST_F(BatchProgram, ProgramsThroughRezozSimOnAPseudoTerminal) {
   makeImages();
@@ -450,6 +574,13 @@ TEST_F(BatchProgram, ProgramsThroughRezozSimOnAPseudoTerminal) {
   EXPECT_EQ(r.status, 0) << r.out << r.err;
   EXPECT_NE(r.out.find("compare\nNo difference found\nident\nManufacturer code: "), std::string::npos) << r.out;
   EXPECT_NE(dir.read("chips.log").find("\tprogrammer=00001\t"), std::string::npos);
+  // Every device of the table is in the simulator's socket, not only a few samples.
+  for (const char* type : {"27C040", "27C010", "28F016SA", "M27C4001"}) {
+    const Outcome chip = batch({"--port", path, "--yes", "-e", std::string("set type ") + type, "-e", "set size 256",
+                                "-e", "load image.bin", "-e", "write", "-e", "compare"});
+    EXPECT_EQ(chip.status, 0) << type << "\n" << chip.out << chip.err;
+    EXPECT_NE(chip.out.find("compare\nNo difference found\n"), std::string::npos) << type << "\n" << chip.out;
+  }
   sim.signal(SIGTERM);
   EXPECT_EQ(sim.wait().status, 0);
 }
@@ -731,6 +862,57 @@ TEST_F(BatchProgram, PortsListsOnlyDevicesThatExist) {
     EXPECT_TRUE(std::filesystem::exists(path)) << line;
     EXPECT_EQ(path.rfind("/dev/", 0), 0u) << line;
   }
+}
+
+TEST_F(BatchProgram, RezozSimWithStandardOutputClosedKeepsThePseudoTerminalOffIt) {
+  // Without its descriptor 1 the pseudo-terminal would take it, and the path
+  // printed there would go to the line as if the programmer had sent it.
+  Process sim(dir, {"/bin/sh", "-c", "exec \"$0\" --idle-exit 60 >&-", std::string(REZOZ_BINARY_DIR) + "/tools/rezoz-sim"},
+              std::nullopt, "closed");
+  const std::string fds = "/proc/" + std::to_string(sim.pid()) + "/fd/";
+  std::error_code error;
+  // Started once it holds the pseudo-terminal, on a descriptor above 2.
+  bool started = false;
+  for (auto end = std::chrono::steady_clock::now() + 60s; !started && std::chrono::steady_clock::now() < end;) {
+    for (int fd = 0; fd < 8 && !started; ++fd)
+      started = std::filesystem::read_symlink(fds + std::to_string(fd), error) == "/dev/ptmx";
+    if (!started) std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_TRUE(started);
+  EXPECT_EQ(std::filesystem::read_symlink(fds + "1", error), "/dev/null") << error.message();
+  sim.signal(SIGTERM);
+  EXPECT_EQ(sim.wait().status, 0);
+}
+
+// An adapter unplugged and plugged in again: the device behind the port's
+// name goes away and comes back, and the next line talks to it again.
+TEST_F(BatchProgram, APortThatHungUpComesBackForTheNextLine) {
+  std::optional<Process> sim;
+  auto plugIn = [&](const std::string& tag) {
+    sim.emplace(dir, std::vector<std::string>{std::string(REZOZ_BINARY_DIR) + "/tools/rezoz-sim", "--idle-exit", "60"},
+                std::nullopt, tag);
+    ASSERT_TRUE(sim->waitForOutput("\n")) << sim->out();
+    std::string path = sim->out();
+    path.resize(path.find('\n'));
+    std::filesystem::remove(dir.path() / "port");
+    std::filesystem::create_symlink(path, dir.path() / "port");
+  };
+  plugIn("sim1");
+  Process p(dir, {kBatch, "--port", dir.file("port"), "--log", "chips.log", "-e", "set type 27c256", "-"},
+            std::nullopt, "batch");
+  ASSERT_TRUE(p.writeInput("check\n"));
+  ASSERT_TRUE(p.waitForOutput("check\n27C256 is clear\n")) << p.out();
+  sim->signal(SIGTERM);
+  EXPECT_EQ(sim->wait().status, 0);
+  plugIn("sim2");
+  ASSERT_TRUE(p.writeInput("check\n"));
+  const std::string twice = "check\n27C256 is clear\ncheck\n27C256 is clear\n";
+  EXPECT_TRUE(p.waitForOutput(twice)) << p.out();
+  const Outcome r = p.wait();
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(dir.read("chips.log").find("\tresult=ok\n"), std::string::npos);
+  sim->signal(SIGTERM);
+  EXPECT_EQ(sim->wait().status, 0);
 }
 
 }  // namespace

@@ -27,6 +27,28 @@ TmuxOptions programIn(const ScratchDirectory& dir, const std::string& program) {
                      .workdir = dir.str()};
 }
 
+// The process below `pid` (itself included) that runs `program`; -1 if none.
+int processRunning(int pid, const std::string& program) {
+  std::error_code error;
+  if (fs::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).filename() == program) return pid;
+  std::ifstream children("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");
+  for (int child; children >> child;)
+    if (const int found = processRunning(child, program); found > 0) return found;
+  return -1;
+}
+
+TEST(ProgramInTerminal, AClosedStandardErrorIsTheNullDeviceNotTheNextFileOpened) {
+  ScratchDirectory dir;
+  TmuxSession s({.command = {"sh", "-c", "exec \"$1\" 2>&-", "sh", std::string(REZOZ_BINARY_DIR) + "/rezoz-ru"},
+                 .env = {{"REZOZ_COM1", "sim:fast"}},
+                 .workdir = dir.str()});
+  ASSERT_TRUE(s.waitForAnyText("REZOZ sim 1.0")) << s.screenDump();
+  const int pid = processRunning(s.panePid(), "rezoz-ru");
+  ASSERT_GT(pid, 0);
+  std::error_code error;
+  EXPECT_EQ(fs::read_symlink("/proc/" + std::to_string(pid) + "/fd/2", error), "/dev/null") << error.message();
+}
+
 TEST(ProgramInTerminal, StartsWithTheAboutBoxMenusWorkAndQuitRestoresTheTerminal) {
   ScratchDirectory dir;
   TmuxSession s(programIn(dir, "rezoz-en"));

@@ -27,13 +27,16 @@ class RecordingPort : public SerialPort {
   void setBreak(bool on) override { inner_.setBreak(on); }
   void setModemLines(bool dtr, bool rts) override { inner_.setModemLines(dtr, rts); }
   bool writeByte(uint8_t byte) override {
+    if (hungUp) return false;
     log_.push_back(byte);
     // 0F starts a frame unless it is the second of a doubled 0F.
     if (escape_ && byte != LINK_ESCAPE && onCommand_) onCommand_(byte);
     escape_ = !escape_ && byte == LINK_ESCAPE;
     return inner_.writeByte(byte);
   }
-  size_t drain(uint8_t* out, size_t max) override { return inner_.drain(out, max); }
+  size_t drain(uint8_t* out, size_t max) override { return hungUp ? 0 : inner_.drain(out, max); }
+  bool failed() const override { return hungUp; }
+  bool hungUp = false;  // the adapter was unplugged
 
  private:
   SimPort inner_;
@@ -45,11 +48,21 @@ class RecordingPort : public SerialPort {
 class RecordingOpener : public PortOpener {
  public:
   explicit RecordingOpener(ProgrammerSim& sim) : sim_(sim) {}
-  std::unique_ptr<SerialPort> open(int, Failure&) override {
-    return std::make_unique<RecordingPort>(sim_, sent, onCommand);
+  std::unique_ptr<SerialPort> open(int, Failure& error) override {
+    ++opens;
+    if (!failReason.empty()) {
+      error = {"/dev/ttyUSB0", failReason, {}};
+      return nullptr;
+    }
+    auto port = std::make_unique<RecordingPort>(sim_, sent, onCommand);
+    last = port.get();
+    return port;
   }
   std::vector<uint8_t> sent;
   CommandHook onCommand;
+  int opens = 0;
+  std::string failReason;           // set: the device cannot be opened
+  RecordingPort* last = nullptr;    // owned by the program's link
 
  private:
   ProgrammerSim& sim_;

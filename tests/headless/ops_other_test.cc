@@ -39,6 +39,24 @@ TEST(OpsBlankCheck, OverloadIsReportedAndFails) {
   EXPECT_FALSE(t.h.screenHas("is clear"));
 }
 
+TEST(OpsPrologue, APortThatHungUpIsOpenedAgainByTheNextOperation) {
+  OpsHarness t("27C256");
+  const int opens = t.wire.opens;
+  t.wire.last->hungUp = true;
+  t.answer(key::Enter);
+  EXPECT_EQ(t.ops().op_blank_check(), 0);
+  EXPECT_EQ(t.wire.opens, opens + 1);
+  EXPECT_EQ(t.count(CMD_BLANK_CHECK), 1);
+  // Still unplugged: the operation says why and sends nothing.
+  t.wire.last->hungUp = true;
+  t.wire.failReason = "No such file or directory";
+  t.wire.sent.clear();
+  t.run([](Operations& o) { return o.op_blank_check(); });
+  EXPECT_TRUE(t.stopped) << "the error box waits for a key";
+  EXPECT_TRUE(t.h.screenHas("/dev/ttyUSB0: No such file or directory"));
+  EXPECT_TRUE(t.wire.sent.empty());
+}
+
 TEST(OpsTestOnWrite, BlankChipIsWritableWhateverTheBuffer) {
   OpsHarness t("27C256");
   t.setBuffer(0, {0x00, 0x12, 0xFF});

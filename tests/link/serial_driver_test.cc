@@ -248,6 +248,35 @@ TEST_F(DriverFixture, AHungUpPortEndsEveryReceiveAtOnceUntilItIsOpenedAgain) {
   }
 }
 
+TEST_F(DriverFixture, ALostPortIsOpenedAgainAndResetUntilItComesBack) {
+  driver.link_port_init();
+  EXPECT_FALSE(driver.reopenIfLost()) << "a live port is kept";
+  EXPECT_EQ(opener.opens.size(), 1u);
+  opener.last->hungUp = true;
+  // Unplugged: the device cannot be opened, and is tried again each time.
+  opener.failReason = "No such file or directory";
+  EXPECT_TRUE(driver.reopenIfLost());
+  EXPECT_FALSE(driver.port_open());
+  ASSERT_TRUE(driver.takePortError().has_value());
+  EXPECT_TRUE(driver.reopenIfLost());
+  EXPECT_EQ(opener.opens.size(), 3u);
+  // Plugged in again: opened, reset (break, then 0xFF), and then kept.
+  opener.failReason.clear();
+  EXPECT_TRUE(driver.reopenIfLost());
+  ASSERT_TRUE(driver.port_open());
+  ASSERT_EQ(opener.last->breaks.size(), 2u);
+  EXPECT_EQ(opener.last->written, std::vector<uint8_t>{0xFF});
+  EXPECT_FALSE(driver.reopenIfLost());
+  EXPECT_EQ(opener.opens.size(), 4u);
+  // A port released on purpose, or one that never opened, is not brought back.
+  driver.link_port_release();
+  EXPECT_FALSE(driver.reopenIfLost());
+  opener.failReason = "Permission denied";
+  driver.link_port_init();
+  EXPECT_FALSE(driver.reopenIfLost());
+  EXPECT_EQ(opener.opens.size(), 5u);
+}
+
 struct CancelFixture : DriverFixture {
   CancelFixture() {
     driver.setCancelCheck([this] {

@@ -2,6 +2,8 @@
 // their UI port, here a recording one, to the in-process simulator.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <numeric>
 #include <vector>
 
@@ -106,6 +108,30 @@ TEST_F(OpsWithoutScreen, ProgramAndReadShowTheirProgressAndEnd) {
   EXPECT_EQ(ui.beeps, 1);
   EXPECT_TRUE(ui.questions.empty());
   EXPECT_EQ(ui.progressWindows(), 0);
+}
+
+TEST_F(OpsWithoutScreen, DifferenceLinesAreWrittenAsPrintfWritesTheirText) {
+  // The chip is blank; two bytes of the buffer are not.
+  setBuffer(0x1234, 0x5A);
+  setBuffer(0x1235, 0x07);
+  struct Case {
+    uint16_t displayMode;
+    unsigned long address;
+    unsigned buffer, device;
+  };
+  for (const Case& c : {Case{1, 0x1234, 0x5A, 0xFF}, Case{0, 0x1234, 0x5A, 0xFF}, Case{5, 0x1234, 0x075A, 0xFFFF},
+                        Case{4, 0x1234, 0x075A, 0xFFFF}}) {
+    settings.display_mode = c.displayMode;
+    forget();
+    EXPECT_EQ(ops.op_compare(0, k27C256), -1);
+    ASSERT_EQ(ui.differenceLists.size(), 2u) << c.displayMode;
+    const std::vector<std::string>& entries = ui.differenceLists[0].entries;
+    ASSERT_FALSE(entries.empty());
+    char want[64];
+    std::snprintf(want, sizeof want, kOpsTextsEn.differenceLine[(c.displayMode & 4 ? 2 : 0) + (c.displayMode & 1)],
+                  c.address, c.buffer, c.device);
+    EXPECT_EQ(entries[0], want) << c.displayMode;
+  }
 }
 
 TEST_F(OpsWithoutScreen, EscDuringATransferEndsItWithTheWindowClosed) {

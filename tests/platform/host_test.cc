@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -123,6 +124,34 @@ TEST(Host, FindsExecutablesAsTheShellDoes) {
   EXPECT_EQ(findExecutable(b + "/tool", ""), b + "/tool");  // a path is taken as it is
   EXPECT_EQ(findExecutable(a + "/plain", path.c_str()), "");
   EXPECT_EQ(findExecutable("", path.c_str()), "");
+}
+
+TEST(Host, ProcessSetUpFillsClosedStandardDescriptorsAndIgnoresTheFileSizeSignal) {
+  // In a child, with some standard descriptors closed; its exit status says what went wrong.
+  for (const std::vector<int>& closed : {std::vector<int>{1}, {0, 2}, {0, 1, 2}}) {
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int fd : closed) close(fd);
+      prepareProcess();
+      struct stat null {}, st {};
+      if (stat("/dev/null", &null) != 0) _exit(10);
+      for (int fd = 0; fd < 3; ++fd) {
+        if (fstat(fd, &st) != 0) _exit(11);
+        const bool wasClosed = std::find(closed.begin(), closed.end(), fd) != closed.end();
+        if (wasClosed && st.st_rdev != null.st_rdev) _exit(12);
+      }
+      const int next = open("/dev/zero", O_RDONLY);
+      if (next < 3) _exit(13);
+      struct sigaction xfsz {};
+      if (sigaction(SIGXFSZ, nullptr, &xfsz) != 0 || xfsz.sa_handler != SIG_IGN) _exit(14);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << closed.size() << " closed";
+  }
 }
 
 TEST(Host, AChildGetsNoDescriptorOfTheProgram) {
