@@ -22,6 +22,7 @@
 //
 //   fault_soak_bench                               every case
 //   fault_soak_bench --benchmark_filter=clean      the wire cost of the verify
+//   fault_soak_bench --benchmark_filter=Retry/     recovery by retry counter
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -33,6 +34,7 @@
 #include <string>
 
 #include "core/device_table.h"
+#include "link/link.h"
 #include "platform/clock.h"
 #include "shell/app.h"
 #include "sim/chip_model.h"
@@ -56,11 +58,11 @@ uint8_t patternAt(uint32_t a, uint32_t seed) { return static_cast<uint8_t>(a * 1
 // The whole program on a silent platform with no keys to press: a message
 // box ends the run (ScriptEnded) as a user would meet it.
 struct Program {
-  explicit Program(bool verify) {
+  Program(bool verify, uint16_t retryIndex) {
     app = std::make_unique<App>(platform, englishEdition(), "rezoz");
     app->settings.noConfirmation = 1;
     app->settings.soundOff = 1;
-    app->settings.retry_index = 4;
+    app->settings.retry_index = retryIndex;
     app->settings.noVerify = verify ? 0 : 1;
     app->currentDeviceIndex = *findDeviceByName(kDevice);
     app->setUpDevice();
@@ -100,12 +102,12 @@ struct Noise {
   double flip, drop;  // per byte, each way
 };
 
-void soak(benchmark::State& state, Noise noise, bool write, bool verify) {
+void soak(benchmark::State& state, Noise noise, bool write, bool verify, uint16_t retryIndex = 4) {
   int successes = 0, wrong = 0, clear = 0, byVerify = 0, silent = 0, runs = 0;
   double wall = 0, wire = 0;
   for (auto _ : state) {
     for (uint32_t seed = 1; seed <= kRuns; ++seed) {
-      Program p(verify);
+      Program p(verify, retryIndex);
       BufferStore& b = p.app->buffer();
       std::vector<uint8_t>& cells = p.sim.chipState()->cells;
       if (write) {
@@ -171,6 +173,21 @@ void registerCases() {
       for (bool verify : {false, true}) {
         std::string name = std::string(write ? "Program/" : "Read/") + n.name + (verify ? "/verify_on" : "/verify_off");
         benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { soak(s, n, write, verify); })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
+      }
+    }
+  }
+  // A lost byte of an answer leaves the rest of it on the line; the retries
+  // must get past it at either counter.
+  const Noise evenNoises[] = {{"flip+drop0.02%", 0.0002, 0.0002}, {"flip+drop0.1%", 0.001, 0.001}};
+  for (const Noise& n : evenNoises) {
+    for (bool write : {true, false}) {
+      for (uint16_t retryIndex : {uint16_t{2}, uint16_t{4}}) {
+        std::string name = std::string("Retry/") + (write ? "Program/" : "Read/") + n.name + "/retry" +
+                           std::to_string(attemptsFor(retryIndex)) + "/verify_on";
+        benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { soak(s, n, write, true, retryIndex); })
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kSecond);

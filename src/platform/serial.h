@@ -24,6 +24,12 @@ class SerialPort {
   // Moves up to `max` received bytes into `out` without waiting; returns how
   // many were moved.
   virtual size_t drain(uint8_t* out, size_t max) = 0;
+  // Waits up to `ns` nanoseconds for a received byte; true when one is there
+  // to drain. A port that answers at once has nothing more to wait for.
+  virtual bool waitForInput(int64_t ns) {
+    (void)ns;
+    return false;
+  }
   // Descriptor that becomes readable when bytes arrive, for an idle wait; -1
   // when the port has none (the in-process simulator answers at once) or has
   // failed.

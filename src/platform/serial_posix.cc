@@ -104,6 +104,16 @@ class TermiosPort : public SerialPort {
     return got;
   }
 
+  bool waitForInput(int64_t ns) override {
+    if (failed_) return false;
+    pollfd p{fd_, POLLIN, 0};
+    const timespec wait{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+    int r;
+    while ((r = ::ppoll(&p, 1, &wait, nullptr)) < 0 && errno == EINTR) {
+    }
+    return r > 0 && (p.revents & POLLIN) != 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+  }
+
   int waitDescriptor() const override { return failed() ? -1 : fd_; }
   // Asked afresh: a line can hang up while nothing is sent or read.
   bool failed() const override { return failed_ || hungUp(); }

@@ -227,7 +227,12 @@ void ProgrammerSim::execute() {
       std::vector<uint8_t> data(static_cast<size_t>(n));
       for (int i = 0; i < n; ++i) data[static_cast<size_t>(i)] = readByte(address_ + static_cast<uint32_t>(i));
       address_ = (address_ + static_cast<uint32_t>(n)) & 0xFFFFFF;
-      status(0x40);
+      const std::vector<int>& lossy = faults_.lossyReadAcks;
+      if (std::find(lossy.begin(), lossy.end(), counters_.byCommand[0x05]) != lossy.end()) {
+        emit(faults_.lostAckCode ? kEscape : 0x40);
+      } else {
+        status(0x40);
+      }
       if (faults_.overload) return status(0x4F, false);
       return dataFrame(data.data(), n, faults_.overloadInFrame ? n / 2 : -1);
     }
