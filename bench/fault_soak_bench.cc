@@ -181,7 +181,9 @@ void registerCases() {
   }
   // A lost byte of an answer leaves the rest of it on the line; the retries
   // must get past it at either counter.
-  const Noise evenNoises[] = {{"flip+drop0.02%", 0.0002, 0.0002}, {"flip+drop0.1%", 0.001, 0.001}};
+  const Noise evenNoises[] = {{"drop0.02%", 0, 0.0002},           {"flip0.02%", 0.0002, 0},
+                              {"flip+drop0.02%", 0.0002, 0.0002}, {"drop0.1%", 0, 0.001},
+                              {"flip0.1%", 0.001, 0},             {"flip+drop0.1%", 0.001, 0.001}};
   for (const Noise& n : evenNoises) {
     for (bool write : {true, false}) {
       for (uint16_t retryIndex : {uint16_t{2}, uint16_t{4}}) {

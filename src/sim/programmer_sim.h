@@ -36,10 +36,9 @@ struct SimFaults {
   bool ackOnly = false;           // commands are acknowledged, then nothing follows
   int lostCompletions = 0;        // so many write completions (0F 4C ...) are lost on the way
   bool failVectors = false;       // test vectors come back with their last pin changed
-  // The acknowledgements of these read-block frames (1 = the first taken)
-  // lose one byte on the way: their 0x0F, or their 0x40 when `lostAckCode`.
-  std::vector<int> lossyReadAcks;
-  bool lostAckCode = true;
+  // Read-block frames (1 = the first taken) whose acknowledgement loses a
+  // byte on the way, and which byte: 0x0F or 0x40.
+  std::map<int, uint8_t> readAckLosses;
 };
 
 // One chip in the socket: its cells and special areas.

@@ -171,6 +171,34 @@ TEST_F(PtyLink, IdentifiesWritesAndReads32KBThroughTermios) {
   EXPECT_TRUE(ui.messages.empty());
 }
 
+// A lost byte of an acknowledgement leaves its data frame on the line; the
+// retry waits for the line to fall quiet and drops it, through the terminal
+// device as in process.
+TEST_F(PtyLink, OneLostAcknowledgementByteAnywhereInARead) {
+  Bytes image = testImage();
+  sim.insert(eprom27C256());
+  std::copy(image.begin(), image.end(), sim.chipState()->cells.begin());
+  settings.retry_index = 4;  // 16 attempts
+  struct Case {
+    int read;      // the read frame of the pass (1 = first) whose acknowledgement loses a byte
+    uint8_t lost;  // and which byte
+  } cases[] = {{1, 0x40}, {2, 0x0F}, {64, 0x40}, {127, 0x0F}, {128, 0x40}};
+  // Set before the server runs: pass k starts after k passes of 128 reads,
+  // each with the one read its loss repeats.
+  constexpr int kPasses = static_cast<int>(std::size(cases));
+  for (int k = 0; k < kPasses; ++k) sim.faults().readAckLosses[k * 129 + cases[k].read] = cases[k].lost;
+  serve();
+  openAndDetect();
+  for (const Case& c : cases) {
+    Bytes back = read(image.size(), 256);
+    EXPECT_EQ(checksum(back), checksum(image)) << "lost in read " << c.read;
+    if (HasFailure()) break;
+  }
+  chipContents();  // stops the server
+  EXPECT_EQ(sim.counters().byCommand[CMD_READ_BLOCK], kPasses * 129);  // one retry for each loss
+  EXPECT_TRUE(ui.messages.empty());
+}
+
 // Corrupted frames fail their checksums and are retried. What the retries
 // cannot mend is what the protocol does not protect:
 // - status codes: a write's 0x4C completion that loses one bit reads as 0x4D

@@ -164,13 +164,12 @@ TEST_F(ProtocolTest, ALostAcknowledgementByteAnywhereInAReadIsRetriedPast) {
   std::copy(image.begin(), image.end(), sim.chipState()->cells.begin());
   struct Case {
     std::vector<int> reads;  // which read frames of the pass lose a byte of their acknowledgement
-    bool code;               // the 0x40 is lost (else the 0x0F)
-  } cases[] = {{{1}, true}, {{2}, false}, {{64, 65}, true}, {{100, 102}, false}, {{128}, true}};
+    uint8_t lost;            // and which byte
+  } cases[] = {{{1}, 0x40}, {{2}, 0x0F}, {{64, 65}, 0x40}, {{100, 102}, 0x0F}, {{128}, 0x40}};
   for (const Case& c : cases) {
     const int before = sim.counters().byCommand[CMD_READ_BLOCK];
-    sim.faults().lossyReadAcks.clear();
-    for (int k : c.reads) sim.faults().lossyReadAcks.push_back(before + k);
-    sim.faults().lostAckCode = c.code;
+    sim.faults().readAckLosses.clear();
+    for (int k : c.reads) sim.faults().readAckLosses[before + k] = c.lost;
     Bytes back(image.size());
     ASSERT_EQ(link.link_set_address(0), 0);
     for (size_t a = 0; a < back.size(); a += 256)

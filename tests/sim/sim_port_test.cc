@@ -53,5 +53,27 @@ TEST(SimPortPacing, BufferedWritesDoNotWaitAndTheReaderIsToldWhenBytesAreDue) {
   EXPECT_EQ(pace.hints.size(), hints);  // nothing due: no wake-up asked for
 }
 
+// The wait for a quiet line: it sees the answer a frame brings once the frame
+// is in, and stays quiet for as long as it was asked when none comes.
+TEST(SimPortPacing, WaitForInputSeesAnAnswerDueWithinTheWaitAndNoneAfterIt) {
+  ProgrammerSim sim{resolverOver(std::vector<ChipModel>{})};
+  SimPort port{sim};
+  HintPace pace;
+  port.setPacing(&pace);
+  port.setSpeed(9600);
+  port.setTransmitBuffer(4096);
+  const int64_t byte = port.byteNs();
+  for (uint8_t b : Bytes{0x0F, 0x02, 0x00, 0x01, 0x00, 0xEE}) ASSERT_TRUE(port.writeByte(b));
+  EXPECT_FALSE(port.waitForInput(3 * byte));  // the frame is still on its way
+  EXPECT_EQ(pace.now, 3 * byte);
+  EXPECT_TRUE(port.waitForInput(10 * byte));  // its acknowledgement's first byte
+  EXPECT_EQ(pace.now, 7 * byte);
+  uint8_t got[16];
+  pace.now = 100 * byte;
+  EXPECT_EQ(port.drain(got, sizeof got), 2u);
+  EXPECT_FALSE(port.waitForInput(2 * byte));
+  EXPECT_EQ(pace.now, 102 * byte);
+}
+
 }  // namespace
 }  // namespace rz
