@@ -3,6 +3,9 @@
 // and its real idle wait. wall_over_wire is the wall time of the transfer over
 // the wire time of every byte that crossed the line (both directions, 11 bit
 // times each): 1.00 means the simulator keeps a real cable's pace.
+// The latency_ms argument runs rezoz-sim --latency: every answer is held as
+// by a USB adapter's latency timer (16 ms is the common default, 1 ms what
+// the low-latency request gets).
 // REZOZ_SIM names another rezoz-sim to measure (default: the one built here).
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -48,7 +51,7 @@ std::string toolPath() {
 // rezoz-sim in a child process; its first line is the terminal's path.
 class SimTool {
  public:
-  explicit SimTool(const char* baud) {
+  SimTool(const char* baud, int latencyMs) {
     int out[2];
     if (::pipe(out) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -56,7 +59,9 @@ class SimTool {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::string tool = toolPath();
-    char* argv[] = {tool.data(), const_cast<char*>("--baud"), const_cast<char*>(baud), nullptr};
+    std::string latency = std::to_string(latencyMs);
+    char* argv[] = {tool.data(), const_cast<char*>("--baud"), const_cast<char*>(baud), const_cast<char*>("--latency"),
+                    latency.data(), nullptr};
     if (::posix_spawn(&pid_, tool.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
@@ -125,7 +130,7 @@ class CountingOpener : public PortOpener {
 };
 
 void transfer(benchmark::State& state, bool write) {
-  SimTool tool("115200");
+  SimTool tool("115200", static_cast<int>(state.range(0)));
   if (tool.path().empty()) {
     state.SkipWithError("rezoz-sim did not start (build the rezoz-sim target, or set REZOZ_SIM)");
     return;
@@ -176,10 +181,10 @@ void transfer(benchmark::State& state, bool write) {
 void BM_SimTool27C256Read(benchmark::State& state) { transfer(state, false); }
 void BM_SimTool27C256Program(benchmark::State& state) { transfer(state, true); }
 
-BENCHMARK(BM_SimTool27C256Read)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SimTool27C256Program)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SimTool27C256Read)->ArgName("latency_ms")->Arg(0)->Arg(1)->Arg(16)->Iterations(1)->Repetitions(5)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SimTool27C256Program)->ArgName("latency_ms")->Arg(0)->Arg(1)->Arg(16)->Iterations(1)->Repetitions(5)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace rz
