@@ -458,6 +458,26 @@ TEST(RezozSimTool, ServesAPseudoTerminalThatTheDriverDetects) {
   EXPECT_EQ(::pclose(tool), 0);
 }
 
+// rezoz-sim --latency: each answer comes no sooner than the hold after its
+// first byte, as behind a USB adapter's latency timer.
+TEST(RezozSimTool, LatencyHoldsEveryAnswer) {
+  std::string cmd = std::string(REZOZ_BINARY_DIR) + "/tools/rezoz-sim --latency 60 --idle-exit 1";
+  std::FILE* tool = ::popen(cmd.c_str(), "r");
+  ASSERT_NE(tool, nullptr);
+  std::string path = firstLine(tool);
+  ASSERT_EQ(path.rfind("/dev/", 0), 0u) << path;
+  {
+    ToolLink t(path);
+    ASSERT_EQ(t.link.link_load_parameters(), 0);
+    for (int i = 0; i < 3; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      ASSERT_EQ(t.link.link_set_address(0x100), 0);
+      EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(60));
+    }
+  }
+  EXPECT_EQ(::pclose(tool), 0);
+}
+
 // rezoz-sim --dump: a chip programmed through the pseudo-terminal is written
 // to the file when the simulator is told to end.
 TEST(RezozSimTool, DumpsTheChipItHoldsWhenTerminated) {
