@@ -53,7 +53,12 @@ namespace {
 constexpr const char* kDevice = "27C040";
 constexpr int kRuns = 50;
 
-uint8_t patternAt(uint32_t a, uint32_t seed) { return static_cast<uint8_t>(a * 13 + (a >> 8) + seed * 101); }
+// With `escapes`, every 32nd byte is 0x0F, which the link sends doubled: a
+// reader that takes leftovers of a data frame for an answer meets 0F 0F x.
+uint8_t patternAt(uint32_t a, uint32_t seed, bool escapes) {
+  if (escapes && a % 32 == 0) return 0x0F;
+  return static_cast<uint8_t>(a * 13 + (a >> 8) + seed * 101);
+}
 
 // The whole program on a silent platform with no keys to press: a message
 // box ends the run (ScriptEnded) as a user would meet it.
@@ -100,6 +105,7 @@ struct Program {
 struct Noise {
   const char* name;
   double flip, drop;  // per byte, each way
+  bool escapes = false;
 };
 
 void soak(benchmark::State& state, Noise noise, bool write, bool verify, uint16_t retryIndex = 4) {
@@ -112,11 +118,11 @@ void soak(benchmark::State& state, Noise noise, bool write, bool verify, uint16_
       std::vector<uint8_t>& cells = p.sim.chipState()->cells;
       if (write) {
         p.eachWindow([&](int32_t a, int n) {
-          for (int i = 0; i < n; ++i) b.work_area()[i] = patternAt(static_cast<uint32_t>(a + i), seed);
+          for (int i = 0; i < n; ++i) b.work_area()[i] = patternAt(static_cast<uint32_t>(a + i), seed, noise.escapes);
           b.buf_write(a, n);
         });
       } else {
-        for (size_t a = 0; a < cells.size(); ++a) cells[a] = patternAt(static_cast<uint32_t>(a), seed);
+        for (size_t a = 0; a < cells.size(); ++a) cells[a] = patternAt(static_cast<uint32_t>(a), seed, noise.escapes);
       }
       p.sim.reseed(seed);
       SimFaults& f = p.sim.faults();
@@ -183,7 +189,8 @@ void registerCases() {
   // must get past it at either counter.
   const Noise evenNoises[] = {{"drop0.02%", 0, 0.0002},           {"flip0.02%", 0.0002, 0},
                               {"flip+drop0.02%", 0.0002, 0.0002}, {"drop0.1%", 0, 0.001},
-                              {"flip0.1%", 0.001, 0},             {"flip+drop0.1%", 0.001, 0.001}};
+                              {"flip0.1%", 0.001, 0},             {"flip+drop0.1%", 0.001, 0.001},
+                              {"drop0.02%+escapes", 0, 0.0002, true}, {"drop0.1%+escapes", 0, 0.001, true}};
   for (const Noise& n : evenNoises) {
     for (bool write : {true, false}) {
       for (uint16_t retryIndex : {uint16_t{2}, uint16_t{4}}) {
