@@ -439,14 +439,31 @@ struct ToolLink : LinkOnPath {
   }
 };
 
+// rezoz-sim started with `options`, and the terminal it printed.
+struct ToolProcess {
+  explicit ToolProcess(const std::string& options) {
+    std::string cmd = std::string(REZOZ_BINARY_DIR) + "/tools/rezoz-sim " + options;
+    tool = ::popen(cmd.c_str(), "r");
+    if (tool != nullptr) path = firstLine(tool);
+  }
+  ~ToolProcess() {
+    if (tool != nullptr) ::pclose(tool);
+  }
+  // Its exit status, once it has ended by itself.
+  int wait() {
+    int status = ::pclose(tool);
+    tool = nullptr;
+    return status;
+  }
+  std::FILE* tool = nullptr;
+  std::string path;
+};
+
 TEST(RezozSimTool, ServesAPseudoTerminalThatTheDriverDetects) {
-  std::string cmd = std::string(REZOZ_BINARY_DIR) + "/tools/rezoz-sim --idle-exit 3";
-  std::FILE* tool = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(tool, nullptr);
-  std::string path = firstLine(tool);
-  ASSERT_EQ(path.rfind("/dev/", 0), 0u) << path;
+  ToolProcess tool("--idle-exit 3");
+  ASSERT_EQ(tool.path.rfind("/dev/", 0), 0u) << tool.path;
   {
-    ToolLink t(path);
+    ToolLink t(tool.path);
     ASSERT_FALSE(t.link.takePortError().has_value());
     CellScreen screen;
     t.link.detect_programmer(screen);
@@ -455,19 +472,16 @@ TEST(RezozSimTool, ServesAPseudoTerminalThatTheDriverDetects) {
     // The tool knows the program's devices: 27C256 goes by its key.
     EXPECT_EQ(t.link.link_load_parameters(), 0);
   }
-  EXPECT_EQ(::pclose(tool), 0);
+  EXPECT_EQ(tool.wait(), 0);
 }
 
 // rezoz-sim --latency: each answer comes no sooner than the hold after its
 // first byte, as behind a USB adapter's latency timer.
 TEST(RezozSimTool, LatencyHoldsEveryAnswer) {
-  std::string cmd = std::string(REZOZ_BINARY_DIR) + "/tools/rezoz-sim --latency 60 --idle-exit 1";
-  std::FILE* tool = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(tool, nullptr);
-  std::string path = firstLine(tool);
-  ASSERT_EQ(path.rfind("/dev/", 0), 0u) << path;
+  ToolProcess tool("--latency 60 --idle-exit 1");
+  ASSERT_EQ(tool.path.rfind("/dev/", 0), 0u) << tool.path;
   {
-    ToolLink t(path);
+    ToolLink t(tool.path);
     ASSERT_EQ(t.link.link_load_parameters(), 0);
     for (int i = 0; i < 3; ++i) {
       auto t0 = std::chrono::steady_clock::now();
@@ -475,7 +489,7 @@ TEST(RezozSimTool, LatencyHoldsEveryAnswer) {
       EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(60));
     }
   }
-  EXPECT_EQ(::pclose(tool), 0);
+  EXPECT_EQ(tool.wait(), 0);
 }
 
 // rezoz-sim --dump: a chip programmed through the pseudo-terminal is written
