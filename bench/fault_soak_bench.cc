@@ -22,6 +22,7 @@
 //
 //   fault_soak_bench                               every case
 //   fault_soak_bench --benchmark_filter=clean      the wire cost of the verify
+//   fault_soak_bench --benchmark_filter=Retry/     recovery by retry counter
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -33,6 +34,7 @@
 #include <string>
 
 #include "core/device_table.h"
+#include "link/link.h"
 #include "platform/clock.h"
 #include "shell/app.h"
 #include "sim/chip_model.h"
@@ -51,16 +53,21 @@ namespace {
 constexpr const char* kDevice = "27C040";
 constexpr int kRuns = 50;
 
-uint8_t patternAt(uint32_t a, uint32_t seed) { return static_cast<uint8_t>(a * 13 + (a >> 8) + seed * 101); }
+// With `escapes`, every 32nd byte is 0x0F, which the link sends doubled: a
+// reader that takes leftovers of a data frame for an answer meets 0F 0F x.
+uint8_t patternAt(uint32_t a, uint32_t seed, bool escapes) {
+  if (escapes && a % 32 == 0) return 0x0F;
+  return static_cast<uint8_t>(a * 13 + (a >> 8) + seed * 101);
+}
 
 // The whole program on a silent platform with no keys to press: a message
 // box ends the run (ScriptEnded) as a user would meet it.
 struct Program {
-  explicit Program(bool verify) {
+  Program(bool verify, uint16_t retryIndex) {
     app = std::make_unique<App>(platform, englishEdition(), "rezoz");
     app->settings.noConfirmation = 1;
     app->settings.soundOff = 1;
-    app->settings.retry_index = 4;
+    app->settings.retry_index = retryIndex;
     app->settings.noVerify = verify ? 0 : 1;
     app->currentDeviceIndex = *findDeviceByName(kDevice);
     app->setUpDevice();
@@ -98,23 +105,24 @@ struct Program {
 struct Noise {
   const char* name;
   double flip, drop;  // per byte, each way
+  bool escapes = false;
 };
 
-void soak(benchmark::State& state, Noise noise, bool write, bool verify) {
+void soak(benchmark::State& state, Noise noise, bool write, bool verify, uint16_t retryIndex = 4) {
   int successes = 0, wrong = 0, clear = 0, byVerify = 0, silent = 0, runs = 0;
   double wall = 0, wire = 0;
   for (auto _ : state) {
     for (uint32_t seed = 1; seed <= kRuns; ++seed) {
-      Program p(verify);
+      Program p(verify, retryIndex);
       BufferStore& b = p.app->buffer();
       std::vector<uint8_t>& cells = p.sim.chipState()->cells;
       if (write) {
         p.eachWindow([&](int32_t a, int n) {
-          for (int i = 0; i < n; ++i) b.work_area()[i] = patternAt(static_cast<uint32_t>(a + i), seed);
+          for (int i = 0; i < n; ++i) b.work_area()[i] = patternAt(static_cast<uint32_t>(a + i), seed, noise.escapes);
           b.buf_write(a, n);
         });
       } else {
-        for (size_t a = 0; a < cells.size(); ++a) cells[a] = patternAt(static_cast<uint32_t>(a), seed);
+        for (size_t a = 0; a < cells.size(); ++a) cells[a] = patternAt(static_cast<uint32_t>(a), seed, noise.escapes);
       }
       p.sim.reseed(seed);
       SimFaults& f = p.sim.faults();
@@ -171,6 +179,24 @@ void registerCases() {
       for (bool verify : {false, true}) {
         std::string name = std::string(write ? "Program/" : "Read/") + n.name + (verify ? "/verify_on" : "/verify_off");
         benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { soak(s, n, write, verify); })
+            ->Iterations(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
+      }
+    }
+  }
+  // A lost byte of an answer leaves the rest of it on the line; the retries
+  // must get past it at either counter.
+  const Noise evenNoises[] = {{"drop0.02%", 0, 0.0002},           {"flip0.02%", 0.0002, 0},
+                              {"flip+drop0.02%", 0.0002, 0.0002}, {"drop0.1%", 0, 0.001},
+                              {"flip0.1%", 0.001, 0},             {"flip+drop0.1%", 0.001, 0.001},
+                              {"drop0.02%+escapes", 0, 0.0002, true}, {"drop0.1%+escapes", 0, 0.001, true}};
+  for (const Noise& n : evenNoises) {
+    for (bool write : {true, false}) {
+      for (uint16_t retryIndex : {uint16_t{2}, uint16_t{4}}) {
+        std::string name = std::string("Retry/") + (write ? "Program/" : "Read/") + n.name + "/retry" +
+                           std::to_string(attemptsFor(retryIndex)) + "/verify_on";
+        benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& s) { soak(s, n, write, true, retryIndex); })
             ->Iterations(1)
             ->UseManualTime()
             ->Unit(benchmark::kSecond);

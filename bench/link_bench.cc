@@ -6,11 +6,15 @@
 
 #include "bench_support.h"
 
+#include <algorithm>
 #include <chrono>
+#include <random>
 #include <thread>
 #include <vector>
 
 #include "link/link.h"
+#include "platform/monotonic.h"
+#include "platform/terminal_clock.h"
 #include "sim/programmer_sim.h"
 #include "sim/sim_port.h"
 #include "testing/fake_clock.h"
@@ -103,6 +107,36 @@ void BM_ReadBlockUnpaced(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 256);
 }
 BENCHMARK(BM_ReadBlockUnpaced);
+
+// The reset signal on the program's own clock: break for more than two ticks.
+// overshoot_ms is how long after the start of the tick that ends the wait
+// the break is let go (the idle wait sleeps up to 20 ms at a time); the
+// time is the whole break (mean), begun at a random point of a tick.
+void BM_ResetSignalOnTheTerminalClock(benchmark::State& state) {
+  ProgrammerSim sim(resolverOver(std::vector<ChipModel>{}));
+  SimPortOpener opener(sim);
+  Settings settings;
+  TerminalClock clock(-1, nullptr);
+  RecordingUi ui;
+  DeviceState device;
+  Link link(settings, clock, opener, ui, kLinkTextsEn, device);
+  std::vector<double> overshoots;
+  std::mt19937 rng(1);
+  for (auto _ : state) {
+    // A user's start falls anywhere in a tick.
+    std::this_thread::sleep_for(std::chrono::microseconds(rng() % 55000));
+    const uint64_t t0 = monotonicNs();
+    link.driver().link_port_init();
+    const uint64_t t1 = monotonicNs();
+    const uint64_t tickStart = clock.tickStartNs(clock.ticks());
+    state.SetIterationTime(static_cast<double>(t1 - t0) / 1e9);
+    overshoots.push_back(static_cast<double>(t1 - tickStart) / 1e6);
+  }
+  std::sort(overshoots.begin(), overshoots.end());
+  state.counters["overshoot_ms_median"] = overshoots[overshoots.size() / 2];
+  state.counters["overshoot_ms_max"] = overshoots.back();
+}
+BENCHMARK(BM_ResetSignalOnTheTerminalClock)->Iterations(40)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace rz

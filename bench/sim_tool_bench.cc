@@ -3,6 +3,9 @@
 // and its real idle wait. wall_over_wire is the wall time of the transfer over
 // the wire time of every byte that crossed the line (both directions, 11 bit
 // times each): 1.00 means the simulator keeps a real cable's pace.
+// The latency_ms argument runs rezoz-sim --latency: every answer is held as
+// by a USB adapter's latency timer (16 ms is the common default, 1 ms what
+// the low-latency request gets).
 // REZOZ_SIM names another rezoz-sim to measure (default: the one built here).
 #include <benchmark/benchmark.h>
 #include <signal.h>
@@ -48,7 +51,7 @@ std::string toolPath() {
 // rezoz-sim in a child process; its first line is the terminal's path.
 class SimTool {
  public:
-  explicit SimTool(const char* baud) {
+  explicit SimTool(std::vector<std::string> options) {
     int out[2];
     if (::pipe(out) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -56,8 +59,10 @@ class SimTool {
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     std::string tool = toolPath();
-    char* argv[] = {tool.data(), const_cast<char*>("--baud"), const_cast<char*>(baud), nullptr};
-    if (::posix_spawn(&pid_, tool.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    std::vector<char*> argv{tool.data()};
+    for (std::string& o : options) argv.push_back(o.data());
+    argv.push_back(nullptr);
+    if (::posix_spawn(&pid_, tool.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (std::FILE* f = ::fdopen(out[0], "r")) {
@@ -124,30 +129,48 @@ class CountingOpener : public PortOpener {
   std::string path_;
 };
 
-void transfer(benchmark::State& state, bool write) {
-  SimTool tool("115200");
-  if (tool.path().empty()) {
-    state.SkipWithError("rezoz-sim did not start (build the rezoz-sim target, or set REZOZ_SIM)");
-    return;
+// The program's link at 115200 baud on a rezoz-sim started with `options`.
+struct ToolSession {
+  explicit ToolSession(std::vector<std::string> options) : tool(std::move(options)), opener(tool.path()) {
+    settings.link_speed_code = 11;
+    link.setParameterBlockBuilder([](uint8_t* out) {
+      std::memcpy(out, kBlock, sizeof kBlock);
+      return static_cast<int>(sizeof kBlock) - 1;
+    });
   }
+  // nullptr when the link is ready, else why not.
+  const char* start() {
+    if (tool.path().empty()) return "rezoz-sim did not start (build the rezoz-sim target, or set REZOZ_SIM)";
+    link.driver().link_port_init();
+    wakeups.add(link.driver().waitDescriptor());
+    if (opener.last == nullptr || link.link_load_parameters() != 0) return "no answer from rezoz-sim";
+    return nullptr;
+  }
+  // The whole chip, block by block.
+  bool transfer(std::vector<uint8_t>& data, bool write) {
+    bool ok = link.link_set_address(0) == 0;
+    for (uint32_t a = 0; ok && a < kSize; a += 256)
+      ok = (write ? link.link_write_block(&data[a], 256) : link.link_read_block(&data[a], 256)) == 0;
+    return ok;
+  }
+
+  SimTool tool;
   Settings settings;
-  settings.link_speed_code = 11;
   WakeupDescriptors wakeups;
-  TerminalClock clock(-1, &wakeups);
-  CountingOpener opener(tool.path());
+  TerminalClock clock{-1, &wakeups};
+  CountingOpener opener;
   RecordingUi ui;
   DeviceState device;
-  Link link(settings, clock, opener, ui, kLinkTextsEn, device);
-  link.setParameterBlockBuilder([](uint8_t* out) {
-    std::memcpy(out, kBlock, sizeof kBlock);
-    return static_cast<int>(sizeof kBlock) - 1;
-  });
-  link.driver().link_port_init();
-  wakeups.add(link.driver().waitDescriptor());
-  if (opener.last == nullptr || link.link_load_parameters() != 0) {
-    state.SkipWithError("no answer from rezoz-sim");
+  Link link{settings, clock, opener, ui, kLinkTextsEn, device};
+};
+
+void transfer(benchmark::State& state, bool write) {
+  ToolSession s({"--baud", "115200", "--latency", std::to_string(state.range(0))});
+  if (const char* why = s.start()) {
+    state.SkipWithError(why);
     return;
   }
+  CountingOpener& opener = s.opener;
   std::vector<uint8_t> data(kSize);
   std::mt19937 rng(7);
   for (auto& b : data) b = static_cast<uint8_t>(rng());
@@ -156,9 +179,7 @@ void transfer(benchmark::State& state, bool write) {
   for (auto _ : state) {
     uint64_t bytes0 = opener.last->bytes;
     auto t0 = std::chrono::steady_clock::now();
-    bool ok = link.link_set_address(0) == 0;
-    for (uint32_t a = 0; ok && a < kSize; a += 256)
-      ok = (write ? link.link_write_block(&data[a], 256) : link.link_read_block(&data[a], 256)) == 0;
+    bool ok = s.transfer(data, write);
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     if (!ok) {
       state.SkipWithError("transfer failed");
@@ -176,9 +197,31 @@ void transfer(benchmark::State& state, bool write) {
 void BM_SimTool27C256Read(benchmark::State& state) { transfer(state, false); }
 void BM_SimTool27C256Program(benchmark::State& state) { transfer(state, true); }
 
-BENCHMARK(BM_SimTool27C256Read)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SimTool27C256Program)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)
+BENCHMARK(BM_SimTool27C256Read)->ArgName("latency_ms")->Arg(0)->Arg(1)->Arg(16)->Iterations(1)->Repetitions(5)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SimTool27C256Program)->ArgName("latency_ms")->Arg(0)->Arg(1)->Arg(16)->Iterations(1)->Repetitions(5)
+    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Reads through rezoz-sim --drop: bytes lost each way at drop_per_10000, the
+// retry counter at 16. failures counts the reads that ended in an error.
+void BM_SimTool27C256ReadDropping(benchmark::State& state) {
+  const double rate = static_cast<double>(state.range(0)) / 10000;
+  ToolSession s({"--baud", "115200", "--seed", "7", "--drop", std::to_string(rate)});
+  s.settings.retry_index = 4;
+  if (const char* why = s.start()) {
+    state.SkipWithError(why);
+    return;
+  }
+  std::vector<uint8_t> data(kSize);
+  int reads = 0, failures = 0;
+  for (auto _ : state) {
+    ++reads;
+    if (!s.transfer(data, false)) ++failures;
+  }
+  state.counters["reads"] = reads;
+  state.counters["failures"] = failures;
+}
+BENCHMARK(BM_SimTool27C256ReadDropping)->ArgName("drop_per_10000")->Arg(2)->Arg(10)->Iterations(10)
     ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -27,6 +27,8 @@ const char kUsage[] =
     "Serves every device of the program's device table, the same chips as REZOZ_COMn=sim.\n"
     "  --pace             pace both directions at the line rate the program has set (11 bits a byte)\n"
     "  --baud N           ... or at N baud\n"
+    "  --latency MS       hold each byte sent until MS ms after the first of its burst, as a USB\n"
+    "                     serial adapter's latency timer does (implies --pace)\n"
     "  --idle-exit S      end after S seconds without traffic\n"
     "  --dump FILE        at the end (SIGINT, SIGTERM, idle exit) write the chip's contents to FILE\n"
     "  --seed N           seed of the fault generator\n"
@@ -93,6 +95,7 @@ int main(int argc, char** argv) {
   rz::SimFaults& f = sim.faults();
   bool pace = false;
   int baud = 0;
+  double latencyMs = 0;
   double idleExit = 0;
   double serial = 1;
   std::string firmware = "REZOZ sim 1.0";
@@ -106,6 +109,9 @@ int main(int argc, char** argv) {
     } else if (a == "--baud") {
       ok = takeNumber(i, argc, argv, v) && v > 0;
       baud = static_cast<int>(v);
+      pace = true;
+    } else if (a == "--latency") {
+      ok = takeNumber(i, argc, argv, latencyMs) && latencyMs >= 0 && latencyMs <= 1000;
       pace = true;
     } else if (a == "--dump") {
       ok = i + 1 < argc && argv[i + 1][0] != '\0';
@@ -170,6 +176,7 @@ int main(int argc, char** argv) {
   rz::stopOnTermination(stop);
   rz::PtyMaster& line = *pty;
   rz::PacedLineServer paced(sim, rz::steadyPaceClock(), [&line, baud] { return baud > 0 ? baud : line.slaveBaud(); });
+  paced.setHold(static_cast<int64_t>(latencyMs * 1e6));
   ToolServer server(pace ? static_cast<rz::ByteServer&>(paced) : sim, idleExit, stop);
   pty->serve(server, stop);
   if (!dumpPath.empty() && !writeDump(sim, dumpPath)) return 1;

@@ -10,6 +10,7 @@
 #include "batch/run_record.h"
 #include "platform/codepage.h"
 #include "platform/port_scan.h"
+#include "platform/serial.h"
 #include "platform/tty_prompt.h"
 #include "texts/batch_texts.h"
 #include "texts/edition.h"
@@ -222,8 +223,31 @@ std::vector<std::string> portListing(const BatchOptions& options, const Edition&
         }
       }
     }
-    // A note on the USB adapter's latency timer joins the line here.
     lines.push_back(std::move(line));
+    // An adapter that holds answers back costs a wait at every command: the
+    // note's lines follow the port's.
+    if (port.target.empty()) {
+      if (const std::optional<LatencyTimer> timer = readLatencyTimer(port.path, sysRoot); timer && timer->slow()) {
+        std::string_view note = t.latencySlow;
+        const std::string ms = std::to_string(timer->ms), set = latencyTimerSetCommand(*timer),
+                          rule = latencyTimerUdevRule(*timer);
+        const std::string_view names[] = {ms, set, rule};
+        size_t used = 0;
+        for (size_t end; !note.empty(); note.remove_prefix(end == note.size() ? end : end + 1)) {
+          end = std::min(note.find('\n'), note.size());
+          const std::string piece = toUtf8(edition.codePage, note.substr(0, end));
+          const size_t holes = static_cast<size_t>(std::count(note.begin(), note.begin() + end, '%'));
+          if (holes == 1 && used < std::size(names)) {
+            lines.push_back(withNames(piece, {names[used++]}));
+          } else if (holes == 2 && used + 1 < std::size(names)) {
+            lines.push_back(withNames(piece, {names[used], names[used + 1]}));
+            used += 2;
+          } else {
+            lines.push_back(piece);
+          }
+        }
+      }
+    }
   }
   return lines;
 }

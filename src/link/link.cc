@@ -41,6 +41,10 @@ int16_t Link::sendData(uint8_t byte, uint16_t& sum) {
 int16_t Link::link_send_frame(uint8_t command, const uint8_t* data, int count, const LinkPrefix* prefix) {
   // The user cancelled the operation: its retries end here, as unanswered.
   if (driver_.cancelled()) return -1;
+  // What a failed exchange left on the line would be read as this frame's
+  // answer, retry after retry.
+  if (!lineClean_) driver_.link_discard_stale();
+  lineClean_ = false;
   if (driver_.link_send_byte(LINK_ESCAPE) != 0) return -2;
   if (driver_.link_send_byte(command) != 0) return -2;
   uint16_t sum = static_cast<uint16_t>(LINK_ESCAPE + command);
@@ -106,7 +110,7 @@ int16_t Link::link_load_parameters() {
   int attempts = device_.family().parameterLoadAttempts;
   for (int a = 0; a < attempts; ++a) {
     int16_t c = link_send_frame(CMD_LOAD_PARAMETERS, block, length + 1, nullptr);
-    if (c == ANS_ACK) return 0;
+    if (c == ANS_ACK) return done(0);
     if (c == ANS_NO_ALGORITHM) return -2;
     if (c == ANS_WRONG_CHIP) return -4;
     if (c == -2) return -1;
@@ -121,7 +125,7 @@ int16_t Link::link_set_address(uint32_t address) {
   int attempts = attemptsFor(settings_.retry_index);
   for (int a = 0; a < attempts; ++a) {
     int16_t c = link_send_frame(CMD_SET_ADDRESS, bytes, 3, nullptr);
-    if (c == ANS_ACK) return 0;
+    if (c == ANS_ACK) return done(0);
     if (c == -2) return -1;
   }
   return -1;
@@ -142,7 +146,7 @@ int16_t Link::link_read_block(uint8_t* buffer, int count) {
       int16_t r = link_receive_data(buffer, count, kDataByteTicks);
       if (r == 0) {
         link_address += static_cast<uint32_t>(count);
-        return 0;
+        return done(0);
       }
       if (r == 0x14F) return ANS_OVERLOAD;
       if (reAddress() != 0) return -1;
@@ -162,12 +166,13 @@ int16_t Link::link_write_block(const uint8_t* data, int count) {
   for (int a = 0; a < attempts; ++a) {
     int16_t c = link_send_frame(CMD_WRITE_BLOCK, data, count, &prefix);
     if (c == ANS_ACK) {
-      int16_t done = link_wait_answer(kWriteCompletionTicks);
-      if (done == ANS_WRITTEN) {
+      int16_t completion = link_wait_answer(kWriteCompletionTicks);
+      if (completion == ANS_WRITTEN) {
         link_address += static_cast<uint32_t>(count);
-        return 0;
+        return done(0);
       }
-      if (done == ANS_WRITE_FAILED || done == ANS_NOT_CLEAR || done == ANS_OVERLOAD) return done;
+      if (completion == ANS_WRITE_FAILED || completion == ANS_NOT_CLEAR || completion == ANS_OVERLOAD)
+        return done(completion);
       if (reAddress() != 0) return -1;
     } else if (c == ANS_NO_ALGORITHM) {
       if (reloadAndReAddress() != 0) return -1;
@@ -190,9 +195,9 @@ int16_t Link::link_blank_check() {
     int16_t c = link_send_frame(CMD_BLANK_CHECK, nullptr, 0, nullptr);
     if (c == ANS_ACK) {
       int16_t r = link_wait_answer(ticks);
-      if (r == ANS_BLANK) return 0;
-      if (r == ANS_NOT_BLANK) return 1;
-      if (r == ANS_OVERLOAD) return ANS_OVERLOAD;
+      if (r == ANS_BLANK) return done(0);
+      if (r == ANS_NOT_BLANK) return done(1);
+      if (r == ANS_OVERLOAD) return done(ANS_OVERLOAD);
       return -1;
     }
     if (c == ANS_NO_ALGORITHM && link_load_parameters() != 0) return -1;
@@ -208,7 +213,7 @@ int16_t Link::link_identify(uint8_t* buffer, int count) {
   for (int a = 0; a < attempts; ++a) {
     if (link_send_frame(CMD_IDENTIFY, &length, 1, nullptr) == ANS_ACK &&
         link_receive_data(buffer, count, kDataByteTicks) == 0)
-      return 0;
+      return done(0);
   }
   return -1;
 }
@@ -220,7 +225,7 @@ int16_t Link::link_vector(const uint8_t* out, uint8_t* in, int count, uint8_t va
   for (int a = 0; a < attempts; ++a) {
     if (link_send_frame(CMD_VECTOR, out, count, &prefix) != ANS_ACK) continue;
     int16_t r = link_receive_data(in, count, kDataByteTicks);
-    if (r == 0) return 0;
+    if (r == 0) return done(0);
     if (r == 0x14F) return ANS_OVERLOAD;
   }
   return -1;

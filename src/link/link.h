@@ -174,6 +174,12 @@ class Link : public FileErrorReporter {
   int16_t reAddress() { return link_set_address(link_address); }
   int16_t reloadAndReAddress();
   uint32_t deviceCells() const;
+  // The exchange under way ended as it should: the next frame need not wait
+  // for the line to fall quiet first.
+  int16_t done(int16_t result) {
+    lineClean_ = true;
+    return result;
+  }
 
   Settings& settings_;
   UiPort& ui_;
@@ -186,6 +192,9 @@ class Link : public FileErrorReporter {
   std::FILE* fatalOut_ = nullptr;
   void (*exitFn_)(int) = nullptr;
   ProgrammerIdent ident_;
+  // False from a frame until its exchange has ended well: after a lost byte,
+  // a time-out or a wrong answer the line may still carry the rest of it.
+  bool lineClean_ = true;
 };
 
 }  // namespace rz

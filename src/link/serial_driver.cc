@@ -1,5 +1,7 @@
 #include "link/serial_driver.h"
 
+#include <algorithm>
+
 namespace rz {
 namespace {
 
@@ -98,8 +100,9 @@ void SerialDriver::link_port_init() {
 void SerialDriver::resetSignal() {
   // Line control 0x47 (break on), more than 2 ticks, line control 0x07, 0xFF.
   if (port_) port_->setBreak(true);
-  uint16_t t0 = now();
-  while (static_cast<uint16_t>(now() - t0) <= 2) clock_.idle();
+  const uint32_t start = clock_.ticks();
+  const uint16_t t0 = static_cast<uint16_t>(start);
+  while (static_cast<uint16_t>(now() - t0) <= 2) idleUntil(start + 3);
   if (port_) port_->setBreak(false);
   link_send_byte(0xFF);
 }
@@ -167,12 +170,13 @@ int16_t SerialDriver::directReceive(int timeout) {
   if (cancelled_) return -1;
   // A byte already there needs no clock (a read of megabytes asks for each).
   if (rx_count() != 0) return ring_.take();
-  uint16_t t0 = now();
+  const uint32_t start = clock_.ticks();
+  const uint16_t t0 = static_cast<uint16_t>(start);
   while (rx_count() == 0) {
     // Nothing more comes from a port that failed: waiting out the time-out
     // would only keep the user from the report.
     if (portFailed()) return -1;
-    clock_.idle();
+    idleUntil(start + static_cast<uint32_t>(timeout) + 1);
     if (waitOver(t0, timeout)) return -1;
   }
   return ring_.take();
@@ -180,12 +184,29 @@ int16_t SerialDriver::directReceive(int timeout) {
 
 int16_t SerialDriver::biosReceive(int timeout) {
   if (cancelled_) return -1;
-  uint16_t t0 = now();
+  const uint32_t start = clock_.ticks();
+  const uint16_t t0 = static_cast<uint16_t>(start);
   for (;;) {
     uint8_t b;
     if (port_ && port_->drain(&b, 1) == 1) return b;
     if (portFailed() || waitOver(t0, timeout)) return -1;
-    clock_.idle();
+    idleUntil(start + static_cast<uint32_t>(timeout) + 1);
+  }
+}
+
+void SerialDriver::link_discard_stale() {
+  ring_ = RxRing{};
+  if (!port_) return;
+  // Two byte times, but no less than a millisecond: a pseudo-terminal or a
+  // USB adapter passes bytes on in bursts with such gaps between them.
+  const int64_t quietNs = std::max<int64_t>(2 * 11'000'000'000LL / (baud_ > 0 ? baud_ : 9600), 1'000'000);
+  // A line that never falls quiet (noise) is given up on after this much.
+  constexpr size_t kMostDropped = 4 * RxRing::kSize;
+  uint8_t scratch[256];
+  size_t dropped = 0;
+  for (;;) {
+    for (size_t n; dropped < kMostDropped && (n = port_->drain(scratch, sizeof scratch)) > 0;) dropped += n;
+    if (dropped >= kMostDropped || portFailed() || !port_->waitForInput(quietNs)) return;
   }
 }
 

@@ -70,6 +70,10 @@ class SerialDriver {
   int16_t link_receive_byte(int timeout) { return (this->*receive_)(timeout); }
   // Bytes waiting in the ring (after taking in what the port has received).
   uint16_t rx_count();
+  // Drops what the line still holds, once nothing has come for a byte time
+  // or two: the rest of an answer whose start was lost, a late answer. The
+  // next frame then reads its own answer, not the last one's leftovers.
+  void link_discard_stale();
   // Stops feeding the ring and closes the port (its line settings go back).
   void link_port_release();
   // A port that hung up (an adapter unplugged and plugged in again), or that
@@ -119,6 +123,8 @@ class SerialDriver {
   // or a cancel.
   bool waitOver(uint16_t t0, int timeout);
   bool portFailed() const { return port_ && port_->failed(); }
+  // The wait of one tick-timed loop turn: wakes by the start of `tick`.
+  void idleUntil(uint32_t tick) { clock_.idleUntilTick(tick); }
 
   const Settings& settings_;
   TickClock& clock_;

@@ -17,6 +17,12 @@ class TickClock {
   // Gives time away while waiting: the real clock blocks briefly on the
   // terminal and serial descriptors, the fake one advances itself.
   virtual void idle() = 0;
+  // An idle() in a wait that ends when ticks() reaches `tick`: the real clock
+  // wakes by that tick's start instead of up to a whole idle later.
+  virtual void idleUntilTick(uint32_t tick) {
+    (void)tick;
+    idle();
+  }
 };
 
 }  // namespace rz

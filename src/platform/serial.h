@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace rz {
@@ -24,6 +25,12 @@ class SerialPort {
   // Moves up to `max` received bytes into `out` without waiting; returns how
   // many were moved.
   virtual size_t drain(uint8_t* out, size_t max) = 0;
+  // Waits up to `ns` nanoseconds for a received byte; true when one is there
+  // to drain. A port that answers at once has nothing more to wait for.
+  virtual bool waitForInput(int64_t ns) {
+    (void)ns;
+    return false;
+  }
   // Descriptor that becomes readable when bytes arrive, for an idle wait; -1
   // when the port has none (the in-process simulator answers at once) or has
   // failed.
@@ -68,11 +75,49 @@ class DevicePortOpener : public PortOpener {
 
 // Opens a terminal device the way the link needs it: exclusively (TIOCEXCL and
 // an advisory lock, so a second program cannot share it), raw, 8N2, no flow
-// control, without becoming the controlling terminal. Its line settings are
-// put back when the port is closed.
+// control, without becoming the controlling terminal, and with the driver
+// asked not to hold received bytes back (askLowLatency). Its line settings
+// and that flag are put back when the port is closed.
 // Denied for lack of rights, the device's group goes to `deniedGroup` when
 // given, else it is named in `reason`.
 std::unique_ptr<SerialPort> openTermiosPort(const std::string& path, std::string& reason,
                                             std::string* deniedGroup = nullptr);
+
+// The flags word of a serial driver (TIOCGSERIAL / TIOCSSERIAL); false where
+// the device has none (a pseudo-terminal, most USB drivers but one) or
+// refuses the change.
+class SerialFlags {
+ public:
+  virtual ~SerialFlags() = default;
+  virtual bool read(int& flags) = 0;
+  virtual bool write(int flags) = 0;
+};
+// ASYNC_LOW_LATENCY: the driver passes each received byte on at once (a USB
+// adapter of the common kind then sets its latency timer to 1 ms).
+extern const int kLowLatencyFlag;
+// Switches the flag on; true when this did it, so that giveBackLowLatency
+// puts it back off at release. A device without the flag is left as it is.
+bool askLowLatency(SerialFlags& device);
+void giveBackLowLatency(SerialFlags& device);
+
+// The latency timer of the USB serial adapter behind a device: how long it
+// holds received bytes before passing them on.
+struct LatencyTimer {
+  int ms = 0;
+  std::string path;    // its sysfs file, where it is set (as root)
+  std::string driver;     // the adapter's driver (ftdi_sio), when sysfs names it
+  std::string subsystem;  // and the bus of that file's device (usb-serial)
+  // Above 2 ms every answer of the programmer waits that long: worth setting.
+  bool slow() const { return ms > 2; }
+};
+// Looks for latency_timer beside the tty of `devicePath` in sysfs
+// (`sysRoot`/class/tty/NAME/device, then its parents up to the USB device);
+// nothing for a device without one (a UART, a pseudo-terminal, another
+// driver) or a value that is not a number.
+std::optional<LatencyTimer> readLatencyTimer(const std::string& devicePath, const std::string& sysRoot = "/sys");
+// How to set it to 1 ms: at once (as root), and for good (a udev rule line
+// for /etc/udev/rules.d/, matching the adapter's driver).
+std::string latencyTimerSetCommand(const LatencyTimer& timer);
+std::string latencyTimerUdevRule(const LatencyTimer& timer);
 
 }  // namespace rz

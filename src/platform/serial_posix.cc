@@ -1,5 +1,6 @@
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/serial.h>
 #include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
@@ -7,8 +8,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/monotonic.h"
 #include "platform/port_scan.h"
@@ -26,10 +29,36 @@ speed_t speedConstant(int baud) {
   }
 }
 
+// The flags of the serial driver behind a descriptor.
+class DescriptorFlags : public SerialFlags {
+ public:
+  explicit DescriptorFlags(int fd) : fd_(fd) {}
+  bool read(int& flags) override {
+    serial_struct ss{};
+    if (::ioctl(fd_, TIOCGSERIAL, &ss) != 0) return false;
+    flags = ss.flags;
+    return true;
+  }
+  bool write(int flags) override {
+    serial_struct ss{};
+    if (::ioctl(fd_, TIOCGSERIAL, &ss) != 0) return false;
+    ss.flags = flags;
+    return ::ioctl(fd_, TIOCSSERIAL, &ss) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
 class TermiosPort : public SerialPort {
  public:
-  TermiosPort(int fd, const termios& saved) : fd_(fd), saved_(saved) {}
+  TermiosPort(int fd, const termios& saved, bool lowLatencyAsked)
+      : fd_(fd), saved_(saved), lowLatencyAsked_(lowLatencyAsked) {}
   ~TermiosPort() override {
+    if (lowLatencyAsked_) {
+      DescriptorFlags flags(fd_);
+      giveBackLowLatency(flags);
+    }
     ::ioctl(fd_, TIOCCBRK);
     ::tcsetattr(fd_, TCSANOW, &saved_);
     ::ioctl(fd_, TIOCNXCL);
@@ -105,6 +134,16 @@ class TermiosPort : public SerialPort {
     return got;
   }
 
+  bool waitForInput(int64_t ns) override {
+    if (failed_) return false;
+    pollfd p{fd_, POLLIN, 0};
+    const timespec wait{static_cast<time_t>(ns / 1'000'000'000), static_cast<long>(ns % 1'000'000'000)};
+    int r;
+    while ((r = ::ppoll(&p, 1, &wait, nullptr)) < 0 && errno == EINTR) {
+    }
+    return r > 0 && (p.revents & POLLIN) != 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) == 0;
+  }
+
   int waitDescriptor() const override { return failed() ? -1 : fd_; }
   // Asked afresh: a line can hang up while nothing is sent or read.
   bool failed() const override { return failed_ || hungUp(); }
@@ -158,6 +197,7 @@ class TermiosPort : public SerialPort {
 
   int fd_;
   termios saved_;
+  bool lowLatencyAsked_;
   bool failed_ = false;
   int64_t byteNs_ = 11'000'000'000 / 9600;
   int64_t sentBy_ = 0;  // when the bytes handed over so far will have left
@@ -200,7 +240,97 @@ std::unique_ptr<SerialPort> openTermiosPort(const std::string& path, std::string
     return fail(err);
   }
   ::tcflush(fd, TCIOFLUSH);
-  return std::make_unique<TermiosPort>(fd, saved);
+  // Without it a USB adapter holds each answer for its latency timer (often
+  // 16 ms), and the link waits for an answer after every command.
+  DescriptorFlags flags(fd);
+  const bool lowLatency = askLowLatency(flags);
+  return std::make_unique<TermiosPort>(fd, saved, lowLatency);
+}
+
+const int kLowLatencyFlag = ASYNC_LOW_LATENCY;
+
+bool askLowLatency(SerialFlags& device) {
+  int flags = 0;
+  if (!device.read(flags) || (flags & kLowLatencyFlag) != 0) return false;
+  return device.write(flags | kLowLatencyFlag);
+}
+
+void giveBackLowLatency(SerialFlags& device) {
+  int flags = 0;
+  if (device.read(flags) && (flags & kLowLatencyFlag) != 0) device.write(flags & ~kLowLatencyFlag);
+}
+
+namespace {
+
+// A small sysfs attribute's first line; nothing when it cannot be read.
+std::optional<std::string> readAttribute(const std::filesystem::path& path) {
+  std::FILE* f = std::fopen(path.c_str(), "re");
+  if (f == nullptr) return std::nullopt;
+  char line[32] = {};
+  const bool ok = std::fgets(line, sizeof line, f) != nullptr;
+  std::fclose(f);
+  if (!ok) return std::nullopt;
+  return std::string(line);
+}
+
+}  // namespace
+
+std::optional<LatencyTimer> readLatencyTimer(const std::string& devicePath, const std::string& sysRoot) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  // /dev/serial/by-id/... names are links to the tty itself.
+  fs::path device = fs::canonical(devicePath, ec);
+  if (ec) device = devicePath;
+  const std::string name = device.filename().string();
+  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  fs::path dir = fs::canonical(fs::path(sysRoot) / "class" / "tty" / name / "device", ec);
+  if (ec) return std::nullopt;
+  // The port's own directory, then the USB interface and device above it.
+  for (int up = 0; up < 3 && !dir.empty(); ++up, dir = dir.parent_path()) {
+    const fs::path file = dir / "latency_timer";
+    std::optional<std::string> text = readAttribute(file);
+    if (!text) continue;
+    char* end = nullptr;
+    const long ms = std::strtol(text->c_str(), &end, 10);
+    if (end == text->c_str() || (*end != '\0' && *end != '\n') || ms < 0 || ms > 255) return std::nullopt;
+    LatencyTimer timer;
+    timer.ms = static_cast<int>(ms);
+    timer.path = file.string();
+    const fs::path driver = fs::canonical(dir / "driver", ec);
+    if (!ec) timer.driver = driver.filename().string();
+    const fs::path subsystem = fs::canonical(dir / "subsystem", ec);
+    if (!ec) timer.subsystem = subsystem.filename().string();
+    return timer;
+  }
+  return std::nullopt;
+}
+
+namespace {
+
+// A word as the shell reads it: as it stands when it is plain, else quoted.
+std::string shellWord(const std::string& s) {
+  const bool plain = !s.empty() && s.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                       "0123456789/._:+-") == std::string::npos;
+  if (plain) return s;
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// A value inside a udev rule's double quotes: only what sysfs names hold.
+std::string ruleValue(const std::string& s, const char* fallback) {
+  const bool plain = !s.empty() && s.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                                       "0123456789._-") == std::string::npos;
+  return plain ? s : fallback;
+}
+
+}  // namespace
+
+std::string latencyTimerSetCommand(const LatencyTimer& timer) { return "echo 1 > " + shellWord(timer.path); }
+
+std::string latencyTimerUdevRule(const LatencyTimer& timer) {
+  return "ACTION==\"add\", SUBSYSTEM==\"" + ruleValue(timer.subsystem, "usb-serial") + "\", DRIVER==\"" +
+         ruleValue(timer.driver, "ftdi_sio") + "\", ATTR{latency_timer}=\"1\"";
 }
 
 DevicePortOpener::DevicePortOpener(SimFactory simFactory, EnvLookup env)

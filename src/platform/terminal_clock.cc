@@ -21,6 +21,19 @@ uint32_t TerminalClock::ticksAfter(uint64_t ns) {
   return static_cast<uint32_t>(static_cast<unsigned __int128>(ns) * 182065u / 10000000000000ull);
 }
 
+uint64_t TerminalClock::tickStartAfter(uint32_t tick) {
+  // The smallest ns with ns * 182065 >= tick * 10^13.
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(tick) * 10000000000000ull;
+  return static_cast<uint64_t>((scaled + 182064u) / 182065u);
+}
+
+void TerminalClock::idleUntilTick(uint32_t tick) {
+  const uint64_t at = tickStartNs(tick);
+  const uint64_t now = monotonicNs();
+  wakeWithin(at > now ? static_cast<int64_t>(at - now) : 0);
+  idle();
+}
+
 uint32_t TerminalClock::ticks() { return ticksAfter(monotonicNs() - startNs_); }
 
 void TerminalClock::wakeWithin(int64_t ns) {

@@ -18,6 +18,7 @@ class TerminalClock : public TickClock {
   TerminalClock(int inputFd, const WakeupDescriptors* extra, std::function<void()> afterWake = {});
   uint32_t ticks() override;
   void idle() override;
+  void idleUntilTick(uint32_t tick) override;
 
   // Runs at the start of every idle, before it sleeps (the screen is shown there).
   void setBeforeWait(std::function<void()> hook) { beforeWait_ = std::move(hook); }
@@ -25,8 +26,12 @@ class TerminalClock : public TickClock {
   // byte due in `ns` nanoseconds: the next idle sleeps no longer than that.
   void wakeWithin(int64_t ns);
 
-  // Ticks after `ns` nanoseconds.
+  // Ticks after `ns` nanoseconds, and the first nanosecond of tick `tick`
+  // (ticksAfter(tickStartAfter(t)) == t, one nanosecond less is t - 1).
   static uint32_t ticksAfter(uint64_t ns);
+  static uint64_t tickStartAfter(uint32_t tick);
+  // When ticks() turns to `tick`, on the monotonic clock.
+  uint64_t tickStartNs(uint32_t tick) const { return startNs_ + tickStartAfter(tick); }
 
  private:
   int64_t takeWaitNs();

@@ -22,7 +22,12 @@ void PacedLine::advance(int64_t now, int64_t byteNs) {
     for (size_t n; (n = peer_.takeOutput(buf, sizeof buf)) > 0;) {
       for (size_t i = 0; i < n; ++i) {
         fromPeerFree_ = std::max(t.at, fromPeerFree_) + byteNs;
-        fromPeer_.push_back({fromPeerFree_, buf[i]});
+        int64_t due = fromPeerFree_;
+        if (holdNs_ > 0) {
+          if (burstEnd_ < 0 || due > burstEnd_) burstEnd_ = due + holdNs_;  // the first byte of a burst
+          due = burstEnd_;
+        }
+        fromPeer_.push_back({due, buf[i]});
       }
     }
   }

@@ -36,6 +36,11 @@ class PacedLine {
  public:
   explicit PacedLine(ByteServer& peer) : peer_(peer) {}
 
+  // A USB serial adapter's latency timer on the PC's side: each byte from the
+  // peer is held until `ns` after the first byte of its burst has arrived
+  // (0: passed on as it arrives).
+  void setHold(int64_t ns) { holdNs_ = ns > 0 ? ns : 0; }
+
   // Puts `count` bytes on the line towards the peer at `now`; `byteNs` is the
   // time of one byte.
   void send(int64_t now, const uint8_t* data, size_t count, int64_t byteNs);
@@ -72,6 +77,8 @@ class PacedLine {
   std::deque<Timed> fromPeer_;
   int64_t toPeerFree_ = 0;    // when the line towards the peer is free
   int64_t fromPeerFree_ = 0;  // when the line back is free
+  int64_t holdNs_ = 0;
+  int64_t burstEnd_ = -1;  // when the held burst is passed on; -1: none yet
   // Read by benchmarks and tests from another thread while the line runs.
   std::atomic<uint64_t> toPeerCount_{0};
   std::atomic<uint64_t> fromPeerCount_{0};
@@ -99,6 +106,7 @@ class PacedLineServer : public ByteServer {
   size_t inputRoom() override;
 
   const PacedLine& line() const { return line_; }
+  void setHold(int64_t ns) { line_.setHold(ns); }
   int64_t byteNs() const;
 
  private:

@@ -1,7 +1,5 @@
 #include "sim/programmer_sim.h"
 
-#include <algorithm>
-
 namespace rz {
 namespace {
 
@@ -227,7 +225,11 @@ void ProgrammerSim::execute() {
       std::vector<uint8_t> data(static_cast<size_t>(n));
       for (int i = 0; i < n; ++i) data[static_cast<size_t>(i)] = readByte(address_ + static_cast<uint32_t>(i));
       address_ = (address_ + static_cast<uint32_t>(n)) & 0xFFFFFF;
-      status(0x40);
+      if (auto loss = faults_.readAckLosses.find(counters_.byCommand[0x05]); loss != faults_.readAckLosses.end()) {
+        emit(loss->second == kEscape ? 0x40 : kEscape);
+      } else {
+        status(0x40);
+      }
       if (faults_.overload) return status(0x4F, false);
       return dataFrame(data.data(), n, faults_.overloadInFrame ? n / 2 : -1);
     }

@@ -36,6 +36,9 @@ struct SimFaults {
   bool ackOnly = false;           // commands are acknowledged, then nothing follows
   int lostCompletions = 0;        // so many write completions (0F 4C ...) are lost on the way
   bool failVectors = false;       // test vectors come back with their last pin changed
+  // Read-block frames (1 = the first taken) whose acknowledgement loses a
+  // byte on the way, and which byte: 0x0F or 0x40.
+  std::map<int, uint8_t> readAckLosses;
 };
 
 // One chip in the socket: its cells and special areas.

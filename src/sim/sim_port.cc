@@ -71,6 +71,22 @@ bool SimPort::writeByte(uint8_t byte) {
   return true;
 }
 
+bool SimPort::waitForInput(int64_t ns) {
+  if (!pace_) return sim_.hasOutput();
+  const int64_t byteTime = byteNs();
+  const int64_t until = pace_->nowNs() + ns;
+  for (;;) {
+    const int64_t now = pace_->nowNs();
+    line_.advance(now, byteTime);
+    const int64_t next = line_.answerArrival(1);
+    if (next >= 0 && next <= now) return true;
+    if (now >= until) return false;
+    // An answer can start only once what was sent is in.
+    int64_t wake = next >= 0 ? next : line_.inFlight() > 0 ? line_.sentUntil() : until;
+    pace_->waitUntil(std::min(wake, until));
+  }
+}
+
 size_t SimPort::drain(uint8_t* out, size_t max) {
   size_t got = 0;
   if (!pace_) {

@@ -51,6 +51,7 @@ class SimPort : public SerialPort {
   }
   bool writeByte(uint8_t byte) override;
   size_t drain(uint8_t* out, size_t max) override;
+  bool waitForInput(int64_t ns) override;
 
   int baud() const { return baud_; }
   bool dtr() const { return dtr_; }

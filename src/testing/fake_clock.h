@@ -16,10 +16,21 @@ class FakeClock : public TickClock {
     microTicks_ += idleStep_;
     ++idleCalls_;
   }
+  // As the real clock: the step that would pass the tick's start ends there.
+  void idleUntilTick(uint32_t tick) override {
+    const uint64_t start = uint64_t{tick} * 1000000;
+    if (microTicks_ < start && microTicks_ + idleStep_ > start) {
+      microTicks_ = start;
+      ++idleCalls_;
+      return;
+    }
+    idle();
+  }
   void advance(uint32_t ticks) { microTicks_ += uint64_t{ticks} * 1000000; }
   // Fraction of a tick that one idle() moves on (millionths of a tick).
   void setIdleStep(uint32_t microTicks) { idleStep_ = microTicks; }
   uint64_t idleCalls() const { return idleCalls_; }
+  uint64_t microTicks() const { return microTicks_; }
 
  private:
   uint64_t microTicks_ = 0;

@@ -55,6 +55,8 @@ const BatchTexts kBatchTextsEn{
     .probeFound = "REZOZ programmer %s, firmware %s",
     .probeNone = "no REZOZ programmer answers",
     .probeHeld = "in use by another program, not probed",
+    .latencySlow = "  its adapter holds each answer %s ms; to make that 1 ms, as root: %s\n"
+                   "  and for good, a line in /etc/udev/rules.d/99-rezoz.rules: %s",
 };
 
 }  // namespace rz

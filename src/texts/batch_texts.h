@@ -35,6 +35,7 @@ struct BatchTexts {
   const char* probeFound;       // programmer serial number, then firmware text
   const char* probeNone;
   const char* probeHeld;
+  const char* latencySlow;      // milliseconds, the command as root, the udev rule
 };
 
 extern const BatchTexts kBatchTextsEn;

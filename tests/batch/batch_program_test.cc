@@ -858,6 +858,7 @@ TEST_F(BatchProgram, PortsListsOnlyDevicesThatExist) {
   }
   std::istringstream lines(r.status == 0 ? r.out : "");
   for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  ", 0) == 0) continue;  // a note on the port above
     const std::string path = line.substr(0, line.find(" -> "));
     EXPECT_TRUE(std::filesystem::exists(path)) << line;
     EXPECT_EQ(path.rfind("/dev/", 0), 0u) << line;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
 #include <set>
@@ -271,6 +272,33 @@ TEST(PortListing, AdaptersByIdAndRealUartsInOrderAndOnlyDevicesProbed) {
   EXPECT_EQ(probed[1], d + "/ttyUSB2: REZOZ programmer 00042, firmware V1.0");
   EXPECT_EQ(m.probed, (std::vector<std::string>{d + "/ttyUSB2", d + "/ttyUSB10", d + "/ttyACM0", d + "/ttyS0",
                                                 d + "/ttyS10"}));
+}
+
+// An adapter whose latency timer holds answers back gets a note saying how to
+// set it; one at 1 or 2 ms and a real UART get none.
+TEST(PortListing, ASlowAdapterSaysHowToSetItsLatencyTimer) {
+  FakeMachine m;
+  for (const char* name : {"ttyUSB0", "ttyUSB1", "ttyS0"}) m.device(name);
+  m.uart("ttyS0", 4);
+  const auto adapter = [&](const std::string& name, const char* ms) {
+    const std::filesystem::path port = m.dir.path() / "sys/devices/usb1/1-1" / name;
+    std::filesystem::create_directories(port);
+    std::filesystem::create_directories(m.dir.path() / "sys/class/tty" / name);
+    std::filesystem::create_symlink(port, m.dir.path() / "sys/class/tty" / name / "device");
+    std::ofstream(port / "latency_timer") << ms;
+    return std::filesystem::canonical(port / "latency_timer").string();
+  };
+  const std::string slow = adapter("ttyUSB0", "16\n");
+  adapter("ttyUSB1", "2\n");
+  const std::string d = m.dev();
+  EXPECT_EQ(m.listing(), (std::vector<std::string>{
+                             d + "/ttyUSB0",
+                             "  its adapter holds each answer 16 ms; to make that 1 ms, as root: echo 1 > " + slow,
+                             "  and for good, a line in /etc/udev/rules.d/99-rezoz.rules: " +
+                                 latencyTimerUdevRule(*readLatencyTimer(d + "/ttyUSB0", m.dir.file("sys"))),
+                             d + "/ttyUSB1",
+                             d + "/ttyS0",
+                         }));
 }
 
 // A probe leaves alone a port another program holds: opened exclusively or

@@ -171,6 +171,34 @@ TEST_F(PtyLink, IdentifiesWritesAndReads32KBThroughTermios) {
   EXPECT_TRUE(ui.messages.empty());
 }
 
+// A lost byte of an acknowledgement leaves its data frame on the line; the
+// retry waits for the line to fall quiet and drops it, through the terminal
+// device as in process.
+TEST_F(PtyLink, OneLostAcknowledgementByteAnywhereInARead) {
+  Bytes image = testImage();
+  sim.insert(eprom27C256());
+  std::copy(image.begin(), image.end(), sim.chipState()->cells.begin());
+  settings.retry_index = 4;  // 16 attempts
+  struct Case {
+    int read;      // the read frame of the pass (1 = first) whose acknowledgement loses a byte
+    uint8_t lost;  // and which byte
+  } cases[] = {{1, 0x40}, {2, 0x0F}, {64, 0x40}, {127, 0x0F}, {128, 0x40}};
+  // Set before the server runs: pass k starts after k passes of 128 reads,
+  // each with the one read its loss repeats.
+  constexpr int kPasses = static_cast<int>(std::size(cases));
+  for (int k = 0; k < kPasses; ++k) sim.faults().readAckLosses[k * 129 + cases[k].read] = cases[k].lost;
+  serve();
+  openAndDetect();
+  for (const Case& c : cases) {
+    Bytes back = read(image.size(), 256);
+    EXPECT_EQ(checksum(back), checksum(image)) << "lost in read " << c.read;
+    if (HasFailure()) break;
+  }
+  chipContents();  // stops the server
+  EXPECT_EQ(sim.counters().byCommand[CMD_READ_BLOCK], kPasses * 129);  // one retry for each loss
+  EXPECT_TRUE(ui.messages.empty());
+}
+
 // Corrupted frames fail their checksums and are retried. What the retries
 // cannot mend is what the protocol does not protect:
 // - status codes: a write's 0x4C completion that loses one bit reads as 0x4D
@@ -411,14 +439,31 @@ struct ToolLink : LinkOnPath {
   }
 };
 
+// rezoz-sim started with `options`, and the terminal it printed.
+struct ToolProcess {
+  explicit ToolProcess(const std::string& options) {
+    std::string cmd = std::string(REZOZ_BINARY_DIR) + "/tools/rezoz-sim " + options;
+    tool = ::popen(cmd.c_str(), "r");
+    if (tool != nullptr) path = firstLine(tool);
+  }
+  ~ToolProcess() {
+    if (tool != nullptr) ::pclose(tool);
+  }
+  // Its exit status, once it has ended by itself.
+  int wait() {
+    int status = ::pclose(tool);
+    tool = nullptr;
+    return status;
+  }
+  std::FILE* tool = nullptr;
+  std::string path;
+};
+
 TEST(RezozSimTool, ServesAPseudoTerminalThatTheDriverDetects) {
-  std::string cmd = std::string(REZOZ_BINARY_DIR) + "/tools/rezoz-sim --idle-exit 3";
-  std::FILE* tool = ::popen(cmd.c_str(), "r");
-  ASSERT_NE(tool, nullptr);
-  std::string path = firstLine(tool);
-  ASSERT_EQ(path.rfind("/dev/", 0), 0u) << path;
+  ToolProcess tool("--idle-exit 3");
+  ASSERT_EQ(tool.path.rfind("/dev/", 0), 0u) << tool.path;
   {
-    ToolLink t(path);
+    ToolLink t(tool.path);
     ASSERT_FALSE(t.link.takePortError().has_value());
     CellScreen screen;
     t.link.detect_programmer(screen);
@@ -427,7 +472,24 @@ TEST(RezozSimTool, ServesAPseudoTerminalThatTheDriverDetects) {
     // The tool knows the program's devices: 27C256 goes by its key.
     EXPECT_EQ(t.link.link_load_parameters(), 0);
   }
-  EXPECT_EQ(::pclose(tool), 0);
+  EXPECT_EQ(tool.wait(), 0);
+}
+
+// rezoz-sim --latency: each answer comes no sooner than the hold after its
+// first byte, as behind a USB adapter's latency timer.
+TEST(RezozSimTool, LatencyHoldsEveryAnswer) {
+  ToolProcess tool("--latency 60 --idle-exit 1");
+  ASSERT_EQ(tool.path.rfind("/dev/", 0), 0u) << tool.path;
+  {
+    ToolLink t(tool.path);
+    ASSERT_EQ(t.link.link_load_parameters(), 0);
+    for (int i = 0; i < 3; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      ASSERT_EQ(t.link.link_set_address(0x100), 0);
+      EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(60));
+    }
+  }
+  EXPECT_EQ(tool.wait(), 0);
 }
 
 // rezoz-sim --dump: a chip programmed through the pseudo-terminal is written

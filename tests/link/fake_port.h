@@ -48,6 +48,14 @@ class FakePort : public SerialPort {
     return n;
   }
 
+  bool waitForInput(int64_t ns) override {
+    quietWaits.push_back(ns);
+    if (hungUp) return false;
+    if (whileWaiting) whileWaiting(*this);
+    if (!incoming.empty()) return true;
+    return inner_ && inner_->waitForInput(ns);
+  }
+
   bool failed() const override { return hungUp; }
 
   void feed(std::initializer_list<uint8_t> bytes) { incoming.insert(incoming.end(), bytes); }
@@ -62,6 +70,8 @@ class FakePort : public SerialPort {
   std::vector<uint8_t> written;
   std::deque<uint8_t> incoming;
   std::function<void(FakePort&)> afterWrite;
+  std::function<void(FakePort&)> whileWaiting;  // what arrives during a wait for input
+  std::vector<int64_t> quietWaits;               // the nanoseconds of each such wait
   bool refuseWrites = false;
   bool hungUp = false;  // the line went away: nothing in or out
   bool dtr = false, rts = true;

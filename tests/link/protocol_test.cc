@@ -154,6 +154,51 @@ TEST_F(ProtocolTest, ChecksumFailureIsRetriedAfterAFreshSetAddress) {
   EXPECT_TRUE(ui.messages.empty());
 }
 
+// A lost byte of an acknowledgement leaves the data frame behind it on the
+// line. Unless the retry waits for the line to fall quiet and drops what it
+// holds, each retried frame reads those bytes as its answer.
+TEST_F(ProtocolTest, ALostAcknowledgementByteAnywhereInAReadIsRetriedPast) {
+  settings.retry_index = 4;  // 16 attempts
+  Bytes image(32768);
+  for (size_t a = 0; a < image.size(); ++a) image[a] = static_cast<uint8_t>(a % 97 == 0 ? 0x0F : a * 7 + (a >> 8));
+  std::copy(image.begin(), image.end(), sim.chipState()->cells.begin());
+  struct Case {
+    std::vector<int> reads;  // which read frames of the pass lose a byte of their acknowledgement
+    uint8_t lost;            // and which byte
+  } cases[] = {{{1}, 0x40}, {{2}, 0x0F}, {{64, 65}, 0x40}, {{100, 102}, 0x0F}, {{128}, 0x40}};
+  for (const Case& c : cases) {
+    const int before = sim.counters().byCommand[CMD_READ_BLOCK];
+    sim.faults().readAckLosses.clear();
+    for (int k : c.reads) sim.faults().readAckLosses[before + k] = c.lost;
+    Bytes back(image.size());
+    ASSERT_EQ(link.link_set_address(0), 0);
+    for (size_t a = 0; a < back.size(); a += 256)
+      ASSERT_EQ(link.link_read_block(&back[a], 256), 0) << "read at " << a << ", lost frame " << c.reads[0];
+    EXPECT_TRUE(back == image) << c.reads[0];
+  }
+  EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(ProtocolTest, AnAnswerArrivingAfterItsTimeOutIsDroppedBeforeTheNextFrame) {
+  settings.retry_index = 0;  // one attempt: no retry to get past it
+  sim.faults().silent = true;
+  EXPECT_EQ(link.link_set_address(0x100), -1);
+  sim.faults().silent = false;
+  // The late answer, and more behind it than the frame's stray-byte drops take.
+  port().feed({0x0F, 0x4D, 0x0F, 0x4D, 0x0F, 0x4D, 0x0F, 0x4D});
+  port().written.clear();
+  EXPECT_EQ(link.link_set_address(0x100), 0);
+  EXPECT_EQ(frameCommands(wire()), Bytes{CMD_SET_ADDRESS});
+}
+
+TEST_F(ProtocolTest, AFrameAfterACleanExchangeDoesNotWaitForTheLine) {
+  Bytes got(16);
+  ASSERT_EQ(link.link_set_address(0), 0);
+  ASSERT_EQ(link.link_read_block(got.data(), 16), 0);
+  ASSERT_EQ(link.link_read_block(got.data(), 16), 0);
+  EXPECT_TRUE(port().quietWaits.empty());
+}
+
 TEST_F(ProtocolTest, RetrySettingOneTriesOnceButParametersStillThreeOrTwentyTimes) {
   settings.retry_index = 0;
   sim.faults().corruptNextDataFrames = 1;

@@ -91,6 +91,56 @@ TEST_F(DriverFixture, ResetSignalHoldsBreakForMoreThanTwoTicksThenSendsFF) {
   EXPECT_EQ(p.breaks[1].writtenBefore, 0u);
 }
 
+// A tick wait ends at the start of the tick that ends it, not at the end of
+// the idle step that happens to pass it (an idle of the real clock lasts up
+// to 20 ms; the step here is 0.35 tick).
+TEST_F(DriverFixture, TickWaitsWakeAtTheTickThatEndsThem) {
+  clock.setIdleStep(350000);
+  for (uint16_t bios : {uint16_t{0}, uint16_t{1}}) {
+    settings.link_bios_mode = bios;
+    const uint64_t t0 = clock.microTicks();
+    driver.link_port_init();  // the reset: break for more than two ticks
+    ASSERT_EQ(opener.last->breaks.size() % 2, 0u);
+    EXPECT_EQ(clock.microTicks(), (t0 / 1000000 + 3) * 1000000) << "reset, bios " << bios;
+    const uint64_t t1 = clock.microTicks();
+    EXPECT_EQ(driver.link_receive_byte(5), -1);  // over once more than 5 ticks have passed
+    EXPECT_EQ(clock.microTicks(), (t1 / 1000000 + 6) * 1000000) << "receive, bios " << bios;
+    clock.advance(1);
+    clock.idle();  // off the tick's start for the next round
+  }
+}
+
+TEST_F(DriverFixture, DiscardDropsWhatComesUntilTheLineFallsQuiet) {
+  settings.link_speed_code = 7;  // 9600 baud: two byte times are 2.3 ms
+  driver.link_port_init();
+  FakePort& p = *opener.last;
+  p.feed({0x0F, 0x49, 0x11});
+  std::vector<std::vector<uint8_t>> later{{0x22, 0x33}, {0x44}};
+  p.whileWaiting = [&](FakePort& port) {
+    if (later.empty()) return;
+    port.incoming.insert(port.incoming.end(), later.front().begin(), later.front().end());
+    later.erase(later.begin());
+  };
+  driver.link_discard_stale();
+  EXPECT_EQ(driver.rx_count(), 0);
+  EXPECT_TRUE(later.empty());
+  ASSERT_EQ(p.quietWaits.size(), 3u);  // two that brought bytes, one that stayed quiet
+  EXPECT_EQ(p.quietWaits.back(), 2 * 11'000'000'000LL / 9600);
+
+  // At 115200 baud two byte times are shorter than a pseudo-terminal's or a
+  // USB adapter's gaps between bursts.
+  settings.link_speed_code = 11;
+  driver.link_port_init();
+  p.quietWaits.clear();
+  driver.link_discard_stale();
+  EXPECT_EQ(p.quietWaits, std::vector<int64_t>{1'000'000});
+
+  // A line that never falls quiet (noise) is given up on.
+  p.whileWaiting = [](FakePort& port) { port.incoming.insert(port.incoming.end(), 100, 0x55); };
+  driver.link_discard_stale();
+  EXPECT_LT(p.quietWaits.size(), 100u);
+}
+
 TEST_F(DriverFixture, SecondInitOnSamePortKeepsItsDeviceAndHook) {
   driver.link_port_init();
   FakePort* first = opener.last;

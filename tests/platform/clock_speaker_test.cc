@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "platform/bell_speaker.h"
+#include "platform/monotonic.h"
 #include "platform/terminal_clock.h"
 
 namespace rz {
@@ -22,6 +23,27 @@ TEST(TerminalClock, CountsBiosTicks) {
       {30ull * 86400 * 1000000000, 47191248},  // a month of running does not overflow
   };
   for (const Case& c : cases) EXPECT_EQ(TerminalClock::ticksAfter(c.ns), c.ticks) << c.ns;
+}
+
+TEST(TerminalClock, TheStartOfEachTickIsItsFirstNanosecond) {
+  for (uint32_t t : {1u, 2u, 3u, 18u, 65543u, 47191248u}) {
+    const uint64_t ns = TerminalClock::tickStartAfter(t);
+    EXPECT_EQ(TerminalClock::ticksAfter(ns), t) << t;
+    EXPECT_EQ(TerminalClock::ticksAfter(ns - 1), t - 1) << t;
+  }
+}
+
+// A wait that ends at a tick wakes at its start, not up to a whole idle turn
+// (20 ms) after it: ten such waits overshoot by about 100 ms in all without.
+TEST(TerminalClock, AWaitForATickWakesAtItsStart) {
+  TerminalClock clock(-1, nullptr);
+  uint64_t overshootNs = 0;
+  for (int i = 0; i < 10; ++i) {
+    const uint32_t end = clock.ticks() + 1;
+    while (clock.ticks() < end) clock.idleUntilTick(end);
+    overshootNs += monotonicNs() - clock.tickStartNs(end);
+  }
+  EXPECT_LT(overshootNs, 40'000'000u);
 }
 
 TEST(TerminalClock, IdleReturnsOnInputAndServicesSignals) {

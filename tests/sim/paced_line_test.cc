@@ -74,6 +74,29 @@ TEST(PacedLine, ProcessingLateKeepsTheLinesSchedule) {
   EXPECT_EQ(peer.seen.size(), 3u);
 }
 
+// As a USB adapter's latency timer: each answer byte waits until the hold
+// after the first byte of its burst; one arriving after that opens the next.
+TEST(PacedLine, HeldAnswersComeInBurstsAfterTheHoldFromTheirFirstByte) {
+  Echo peer;
+  PacedLine line(peer);
+  line.setHold(5 * B);
+  const uint8_t eight[] = {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'};
+  line.send(0, eight, 8, B);
+  line.advance(8 * B, B);  // 16 answer bytes arrive at 2B .. 17B
+  EXPECT_EQ(line.nextArrival(), 7 * B);
+  EXPECT_EQ(receive(line, 7 * B - 1), Bytes{});
+  EXPECT_EQ(receive(line, 7 * B), (Bytes{'a', 'a', 'b', 'b', 'c', 'c'}));  // 2B .. 7B
+  EXPECT_EQ(line.nextArrival(), 13 * B);
+  EXPECT_EQ(receive(line, 18 * B), (Bytes{'d', 'd', 'e', 'e', 'f', 'f'}));  // 8B .. 13B
+  EXPECT_EQ(line.nextArrival(), 19 * B);
+  EXPECT_EQ(receive(line, 19 * B), (Bytes{'g', 'g', 'h', 'h'}));  // 14B .. 17B
+  // A later answer of two bytes: held the whole time after its first byte.
+  line.send(30 * B, eight, 1, B);
+  line.advance(31 * B, B);
+  EXPECT_EQ(line.nextArrival(), 37 * B);
+  EXPECT_EQ(receive(line, 37 * B), (Bytes{'a', 'a'}));
+}
+
 class ManualClock : public PaceClock {
  public:
   int64_t nowNs() override { return now; }
