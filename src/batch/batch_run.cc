@@ -1,4 +1,5 @@
 #include "batch/batch_run.h"
+#include "batch/batch_vectors.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -174,6 +175,7 @@ BatchRun::BatchRun(const BatchOptions& options, const Edition& edition, const Ba
       ops_(stack_.ops),
       window_(out_) {
   pace_.wakeThrough(&clock_);
+  sim_.setSocketHint([this] { return std::string(dev_.dev_name != nullptr ? dev_.dev_name : ""); });
   link_.setCancelCheck([this] { return stopped(); });
 }
 
@@ -237,6 +239,11 @@ int16_t BatchRun::runSource(CommandFile& interpreter, FileStream& source) {
     record_.commands.push_back(piece);
     window_.expectEcho(piece);
     pendingLoads_.clear();
+    if (isVectorsLine(piece)) {
+      window_.line(piece);
+      if (runVectorsLine(ops_, stack_.logic, ui_, texts_) != 0) return -1;
+      continue;
+    }
     if (interpreter.execute(piece) != 0) return -1;
     for (const std::string& name : pendingLoads_) record_.loaded.push_back({name, fileCrc32(name)});
   }

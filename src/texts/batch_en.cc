@@ -18,6 +18,8 @@ const BatchTexts kBatchTextsEn{
              "  --list [PATTERN]     list the devices whose name matches PATTERN\n"
              "  --log FILE           append a line about the run to FILE\n"
              "  --help, --version    show this text, or the version\n"
+             "Besides the lines of command files, the line \"vectors\" checks the test\n"
+             "vectors of the loaded JEDEC file against the chip.\n"
              "Exit status: 0 the lines ran to their end, 1 the run was aborted, 2 a usage\n"
              "or set-up error.\n",
     .tryHelp = "Try rezoz-batch --help.",
@@ -32,6 +34,8 @@ const BatchTexts kBatchTextsEn{
     .interrupted = "Interrupted.",
     .logFailed = "Can't write the log %s: %s",
     .noDevices = "No device matches %s",
+    .noVectors = "No test vectors: load a JEDEC file that has them",
+    .vectorsFailed = "Test vectors failed: %s",
 };
 
 }  // namespace rz

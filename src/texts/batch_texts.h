@@ -19,6 +19,8 @@ struct BatchTexts {
   const char* interrupted;
   const char* logFailed;   // log file, then the system's reason
   const char* noDevices;   // pattern: --list found nothing
+  const char* noVectors;      // the vectors line without test vectors loaded
+  const char* vectorsFailed;  // the number of failing vectors
 };
 
 extern const BatchTexts kBatchTextsEn;
