@@ -176,7 +176,7 @@ TEST_F(BatchProgram, AChangedImageFailsCompareWithItsDifferences) {
 // each failing one with the response; a run without vectors stops.
 TEST_F(BatchProgram, TheVectorsLineChecksTheLoadedTestVectors) {
   const std::string design =
-      "\x02PAL16L8*QF2048*QP20*QV3*F0*L0 " + std::string(32, '1') + "*L32 0111011111111111111111111111111*";
+      "\x02PAL16L8*QF2048*QP20*QV3*F0*L0 " + std::string(32, '1') + "*L32 01110111111111111111111111111111*";
   dir.write("good.jed", design + "V1 011000000N0XXXXXXXLN*V2 001000000N0XXXXXXXHN*V3 110000000N0XXXXXXXHN*\x03" "0000");
   dir.write("bad.jed", design + "V1 011000000N0XXXXXXXLN*V2 001000000N0XXXXXXXLN*V3 110000000N0XXXXXXHHN*\x03" "0000");
   auto run = [&](const std::string& file, const char* more = "rem after") {

@@ -17,7 +17,7 @@ using testing::LogicOnSim;
 // /(2 & 3), always driven; the other outputs are never enabled.
 TEST_F(LogicOnSim, Pal16l8DesignWithVectors) {
   use("PAL16L8");
-  const std::string design = "QF2048*QP20*F0*L0 " + std::string(32, '1') + "*L32 0111011111111111111111111111111*";
+  const std::string design = "QF2048*QP20*F0*L0 " + std::string(32, '1') + "*L32 01110111111111111111111111111111*";
   auto file = [&](const std::string& vectors) { return "\x02" "PAL16L8 design*" + design + vectors + "\x03" "0000"; };
   ASSERT_EQ(load(file("QV3*V1 011000000N0XXXXXXXLN*V2 001000000N0XXXXXXXHN*V3 C10100000N0XXXXXXXHN*")), kLogicOk);
   ASSERT_EQ(logic.vectorCount(), 3);
