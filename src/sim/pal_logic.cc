@@ -42,23 +42,28 @@ void setColumns(PalArchitecture& a, std::initializer_list<int> pins, int firstRe
   a.rowLength = static_cast<int>(2 * a.columns.size());
 }
 
-// The 20- and 24-pin PALs of eight outputs: group g of eight rows drives pin
-// top - g; registered pins use all eight rows as terms and the /OE pin.
+// Group g of eight rows: a register takes all eight as terms and the /OE
+// pin; otherwise the first row is the output enable.
+void groupRows(PalCell& c, int g, bool registered) {
+  c.registered = registered;
+  if (registered) {
+    c.firstTerm = 8 * g;
+    c.terms = 8;
+    c.enable = Enable::Pin;
+  } else {
+    c.enable = Enable::Row;
+    c.enableRow = 8 * g;
+    c.firstTerm = 8 * g + 1;
+    c.terms = 7;
+  }
+}
+
+// The 20- and 24-pin PALs of eight outputs: group g drives pin top - g.
 void palOutputs(PalArchitecture& a, int top, int firstRegistered, int lastRegistered) {
   for (int g = 0; g < 8; ++g) {
     PalCell c;
     c.pin = top - g;
-    c.registered = c.pin >= firstRegistered && c.pin <= lastRegistered;
-    if (c.registered) {
-      c.firstTerm = 8 * g;
-      c.terms = 8;
-      c.enable = Enable::Pin;
-    } else {
-      c.enable = Enable::Row;
-      c.enableRow = 8 * g;
-      c.firstTerm = 8 * g + 1;
-      c.terms = 7;
-    }
+    groupRows(c, g, c.pin >= firstRegistered && c.pin <= lastRegistered);
     a.cells.push_back(c);
   }
 }
@@ -122,16 +127,8 @@ std::unique_ptr<PalArchitecture> gal(bool wide, const Reader& fuse) {
       if (ac1 && k != 3 && k != 4) continue;
       c.firstTerm = 8 * k;
       c.terms = 8;
-    } else if (registeredMode && (regs & (1u << k))) {
-      c.registered = true;
-      c.firstTerm = 8 * k;
-      c.terms = 8;
-      c.enable = Enable::Pin;
     } else {
-      c.enable = Enable::Row;
-      c.enableRow = 8 * k;
-      c.firstTerm = 8 * k + 1;
-      c.terms = 7;
+      groupRows(c, k, registeredMode && (regs & (1u << k)));
     }
     a->cells.push_back(c);
   }
