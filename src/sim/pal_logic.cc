@@ -1,5 +1,6 @@
 #include "sim/pal_logic.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace rz {
@@ -8,7 +9,8 @@ namespace {
 constexpr const char* kSimulated[] = {
     "PAL16L8", "PAL16R4", "PAL16R6",   "PAL16R8",    "1556HL8",    "1556HP4",  "1556HP6", "1556HP8",
     "PAL20L8", "PAL20R4", "PAL20R6",   "PAL20R8",    "ATF16V8",    "PALCE16V8H", "PALCE16V8Q", "ATF20V8",
-    "85C22V10",
+    "85C22V10", "PAL10H8", "PAL12H6",   "PAL14H4",    "PAL16H2",    "PAL16C1",  "PAL10L8", "PAL12L6",
+    "PAL14L4",  "PAL16L2", "PAL12L10",  "PAL14L8",    "PAL16L6",    "PAL18L4",  "PAL20L2", "PAL20L10",
 };
 
 using Source = PalArchitecture::Source;
@@ -87,6 +89,78 @@ std::unique_ptr<PalArchitecture> pal(bool wide, int registers, const Reader& fus
   }
   readArray(*a, 64, fuse);
   palOutputs(*a, top, first, last);
+  return a;
+}
+
+// The PALs without registers or feedback choice: every output always on
+// (PAL20L10: each with its enable row and feedback), its terms in a run of
+// rows.
+struct SmallOutput {
+  int pin, firstRow, terms;
+};
+struct SmallPal {
+  const char* names[2];  // the H and the L member (active high, low); null if none
+  int pins;
+  std::initializer_list<int> columns;
+  std::initializer_list<SmallOutput> outputs;
+  bool enableRows;  // PAL20L10
+};
+
+const SmallPal kSmallPals[] = {
+    {{"PAL10H8", "PAL10L8"}, 20, {2, 1, 3, 4, 5, 6, 7, 8, 9, 11},
+     {{19, 0, 2}, {18, 2, 2}, {17, 4, 2}, {16, 6, 2}, {15, 8, 2}, {14, 10, 2}, {13, 12, 2}, {12, 14, 2}}, false},
+    {{"PAL12H6", "PAL12L6"}, 20, {2, 1, 3, 19, 4, 5, 6, 7, 8, 12, 9, 11},
+     {{18, 0, 4}, {17, 4, 2}, {16, 6, 2}, {15, 8, 2}, {14, 10, 2}, {13, 12, 4}}, false},
+    {{"PAL14H4", "PAL14L4"}, 20, {2, 1, 3, 19, 4, 18, 5, 6, 7, 13, 8, 12, 9, 11},
+     {{17, 0, 4}, {16, 4, 4}, {15, 8, 4}, {14, 12, 4}}, false},
+    {{"PAL16H2", "PAL16L2"}, 20, {2, 1, 3, 19, 4, 18, 5, 17, 6, 14, 7, 13, 8, 12, 9, 11}, {{16, 0, 8}, {15, 8, 8}}, false},
+    {{nullptr, "PAL12L10"}, 24, {2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13},
+     {{23, 0, 2}, {22, 2, 2}, {21, 4, 2}, {20, 6, 2}, {19, 8, 2}, {18, 10, 2}, {17, 12, 2}, {16, 14, 2}, {15, 16, 2}, {14, 18, 2}},
+     false},
+    {{nullptr, "PAL14L8"}, 24, {2, 1, 3, 23, 4, 5, 6, 7, 8, 9, 10, 14, 11, 13},
+     {{22, 0, 4}, {21, 4, 2}, {20, 6, 2}, {19, 8, 2}, {18, 10, 2}, {17, 12, 2}, {16, 14, 2}, {15, 16, 4}}, false},
+    {{nullptr, "PAL16L6"}, 24, {2, 1, 3, 23, 4, 22, 5, 6, 7, 8, 9, 15, 10, 14, 11, 13},
+     {{21, 0, 4}, {20, 4, 4}, {19, 8, 2}, {18, 10, 2}, {17, 12, 4}, {16, 16, 4}}, false},
+    {{nullptr, "PAL18L4"}, 24, {2, 1, 3, 23, 4, 22, 5, 21, 6, 7, 8, 16, 9, 15, 10, 14, 11, 13},
+     {{20, 0, 6}, {19, 6, 4}, {18, 10, 4}, {17, 14, 6}}, false},
+    {{nullptr, "PAL20L2"}, 24, {2, 1, 3, 23, 4, 22, 5, 21, 6, 20, 7, 17, 8, 16, 9, 15, 10, 14, 11, 13},
+     {{19, 0, 8}, {18, 8, 8}}, false},
+    {{nullptr, "PAL20L10"}, 24, {2, 1, 3, 22, 4, 21, 5, 20, 6, 19, 7, 18, 8, 17, 9, 16, 10, 15, 11, 13},
+     {{23, 0, 4}, {22, 4, 4}, {21, 8, 4}, {20, 12, 4}, {19, 16, 4}, {18, 20, 4}, {17, 24, 4}, {16, 28, 4}, {15, 32, 4},
+      {14, 36, 4}},
+     true},
+};
+
+std::unique_ptr<PalArchitecture> smallPal(const SmallPal& t, bool activeHigh, const Reader& fuse) {
+  auto a = std::make_unique<PalArchitecture>();
+  a->pins = t.pins;
+  setColumns(*a, t.columns, 99, 0);
+  int rows = 0;
+  for (const SmallOutput& o : t.outputs) {
+    PalCell c;
+    c.pin = o.pin;
+    c.activeHigh = activeHigh;
+    c.firstTerm = o.firstRow + (t.enableRows ? 1 : 0);
+    c.terms = o.terms - (t.enableRows ? 1 : 0);
+    if (t.enableRows) {
+      c.enable = Enable::Row;
+      c.enableRow = o.firstRow;
+    }
+    rows = std::max(rows, o.firstRow + o.terms);
+    a->cells.push_back(c);
+  }
+  readArray(*a, rows, fuse);
+  return a;
+}
+
+// PAL16C1: one sum of sixteen terms, on pin 16 and inverted on pin 15.
+std::unique_ptr<PalArchitecture> pal16c1(const Reader& fuse) {
+  auto a = smallPal(kSmallPals[3], true, fuse);
+  a->cells = {a->cells[0], a->cells[0]};
+  a->cells[0].terms = 16;
+  a->cells[1] = a->cells[0];
+  a->cells[1].pin = 15;
+  a->cells[1].activeHigh = false;
   return a;
 }
 
@@ -198,6 +272,12 @@ std::unique_ptr<PalArchitecture> decodePal(std::string_view name, FuseReader fus
       {"PAL20R6", 1, 6},  {"PAL20R8", 1, 8},  {"ATF16V8", 2, 0},    {"PALCE16V8H", 2, 0}, {"PALCE16V8Q", 2, 0},
       {"ATF20V8", 3, 0},  {"85C22V10", 4, 0},
   };
+  if (sameName(name, "PAL16C1")) return pal16c1(r);
+  for (const SmallPal& t : kSmallPals) {
+    for (int high = 0; high < 2; ++high) {
+      if (t.names[1 - high] != nullptr && sameName(name, t.names[1 - high])) return smallPal(t, high != 0, r);
+    }
+  }
   for (const auto& f : kFamilies) {
     if (!sameName(name, f.name)) continue;
     switch (f.family) {

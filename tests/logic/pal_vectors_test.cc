@@ -333,6 +333,18 @@ const Family kFamilies[] = {
     {"ATF20V8", "GAL20V8", 2706, 2560, 40, 24, 0, 0, false, galMode(2706, 1, 1, true)},
     {"ATF20V8", "GAL20V8", 2706, 2560, 40, 24, 1, 13, false, galMode(2706, 0, 1, false)},
     {"85C22V10", "PAL22V10", 5828, 5808, 44, 24, 1, 0, true, {}},
+    {"PAL10H8", "PAL10H8", 320, 320, 20, 20, 0, 0, false, {}},
+    {"PAL10L8", "PAL10L8", 320, 320, 20, 20, 0, 0, false, {}},
+    {"PAL12H6", "PAL12H6", 384, 384, 24, 20, 0, 0, false, {}},
+    {"PAL14L4", "PAL14L4", 448, 448, 28, 20, 0, 0, false, {}},
+    {"PAL16H2", "PAL16H2", 512, 512, 32, 20, 0, 0, false, {}},
+    {"PAL16C1", "PAL16C1", 512, 512, 32, 20, 0, 0, false, {}},
+    {"PAL12L10", "PAL12L10", 480, 480, 24, 24, 0, 0, false, {}},
+    {"PAL14L8", "PAL14L8", 560, 560, 28, 24, 0, 0, false, {}},
+    {"PAL16L6", "PAL16L6", 640, 640, 32, 24, 0, 0, false, {}},
+    {"PAL18L4", "PAL18L4", 720, 720, 36, 24, 0, 0, false, {}},
+    {"PAL20L2", "PAL20L2", 640, 640, 40, 24, 0, 0, false, {}},
+    {"PAL20L10", "PAL20L10", 1600, 1600, 40, 24, 0, 0, false, {}},
 };
 
 TEST_F(LogicOnSim, VectorsFromJedutilEquationsPassAndAFlipFails) {
