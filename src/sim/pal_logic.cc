@@ -11,6 +11,7 @@ constexpr const char* kSimulated[] = {
     "PAL20L8", "PAL20R4", "PAL20R6",   "PAL20R8",    "ATF16V8",    "PALCE16V8H", "PALCE16V8Q", "ATF20V8",
     "85C22V10", "PAL10H8", "PAL12H6",   "PAL14H4",    "PAL16H2",    "PAL16C1",  "PAL10L8", "PAL12L6",
     "PAL14L4",  "PAL16L2", "PAL12L10",  "PAL14L8",    "PAL16L6",    "PAL18L4",  "PAL20L2", "PAL20L10",
+    "PAL20X4",  "PAL20X8", "PAL20X10",
 };
 
 using Source = PalArchitecture::Source;
@@ -153,6 +154,37 @@ std::unique_ptr<PalArchitecture> smallPal(const SmallPal& t, bool activeHigh, co
   return a;
 }
 
+// PAL20X4, X8, X10: ten outputs of four rows each, the top one first; the
+// middle four, eight or all ten are registers of two sums XORed, the others
+// an enable row and three terms.
+std::unique_ptr<PalArchitecture> pal20x(int registers, const Reader& fuse) {
+  auto a = std::make_unique<PalArchitecture>();
+  a->pins = 24;
+  const int first = 14 + (10 - registers) / 2, last = 23 - (10 - registers) / 2;
+  setColumns(*a, {2, 23, 3, 22, 4, 21, 5, 20, 6, 19, 7, 18, 8, 17, 9, 16, 10, 15, 11, 14}, first, last);
+  a->clockPin = 1;
+  a->enablePin = 13;
+  readArray(*a, 40, fuse);
+  for (int g = 0; g < 10; ++g) {
+    PalCell c;
+    c.pin = 23 - g;
+    c.registered = c.pin >= first && c.pin <= last;
+    if (c.registered) {
+      c.firstTerm = 4 * g;
+      c.terms = 4;
+      c.xorSplit = 2;
+      c.enable = Enable::Pin;
+    } else {
+      c.enable = Enable::Row;
+      c.enableRow = 4 * g;
+      c.firstTerm = 4 * g + 1;
+      c.terms = 3;
+    }
+    a->cells.push_back(c);
+  }
+  return a;
+}
+
 // PAL16C1: one sum of sixteen terms, on pin 16 and inverted on pin 15.
 std::unique_ptr<PalArchitecture> pal16c1(const Reader& fuse) {
   auto a = smallPal(kSmallPals[3], true, fuse);
@@ -273,6 +305,9 @@ std::unique_ptr<PalArchitecture> decodePal(std::string_view name, FuseReader fus
       {"ATF20V8", 3, 0},  {"85C22V10", 4, 0},
   };
   if (sameName(name, "PAL16C1")) return pal16c1(r);
+  if (sameName(name, "PAL20X4")) return pal20x(4, r);
+  if (sameName(name, "PAL20X8")) return pal20x(8, r);
+  if (sameName(name, "PAL20X10")) return pal20x(10, r);
   for (const SmallPal& t : kSmallPals) {
     for (int high = 0; high < 2; ++high) {
       if (t.names[1 - high] != nullptr && sameName(name, t.names[1 - high])) return smallPal(t, high != 0, r);
@@ -337,10 +372,15 @@ bool PalChip::term(int row) const {
 }
 
 bool PalChip::sumOf(const PalCell& c) const {
-  for (int r = c.firstTerm; r < c.firstTerm + c.terms; ++r) {
-    if (term(r)) return true;
-  }
-  return false;
+  auto any = [&](int from, int to) {
+    for (int r = from; r < to; ++r) {
+      if (term(r)) return true;
+    }
+    return false;
+  };
+  const int end = c.firstTerm + c.terms;
+  if (c.xorSplit == 0) return any(c.firstTerm, end);
+  return any(c.firstTerm, c.firstTerm + c.xorSplit) != any(c.firstTerm + c.xorSplit, end);
 }
 
 bool PalChip::enabled(const PalCell& c) const {

@@ -23,6 +23,7 @@ struct PalCell {
   bool activeHigh = false;
   bool invertedFeedback = false;  // the array sees the register's /Q while the pin shows Q
   bool powerUpHigh = true;        // the pin level of a register after power-up
+  int xorSplit = 0;               // PAL20X: the sum of the first so many terms XOR that of the rest
 };
 
 // The fuse map decoded to what the pins do.

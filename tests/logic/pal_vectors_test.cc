@@ -46,6 +46,7 @@ struct Output {
   bool activeHigh = false;  // as the Outputs list says
   bool negated = false;     // "/o12 = ..." gives the pin the complement of the sum
   Sum sum;
+  Sum xorSum;  // PAL20X: "a + b :+: c + d"
   bool hasEnable = false;
   Sum enable;
 };
@@ -126,7 +127,10 @@ Equations parse(const std::string& text) {
       o.enable = sumOf(m[6]);
     } else {
       o.negated = m[1].matched && m[1].length() == 1;
-      o.sum = sumOf(m[6]);
+      const std::string rhs = m[6];
+      const size_t x = rhs.find(":+:");
+      o.sum = sumOf(rhs.substr(0, x));
+      if (x != std::string::npos) o.xorSum = sumOf(rhs.substr(x + 3));
     }
   }
   if (end != std::string::npos) {
@@ -201,7 +205,7 @@ struct Reference {
     }
     return false;
   }
-  int pinOf(const Output& o) const { return sum(o.sum) != o.negated ? 1 : 0; }
+  int pinOf(const Output& o) const { return (sum(o.sum) != sum(o.xorSum)) != o.negated ? 1 : 0; }
   // False when the levels do not settle.
   bool settle() {
     for (int round = 0; round < 64; ++round) {
@@ -345,6 +349,9 @@ const Family kFamilies[] = {
     {"PAL18L4", "PAL18L4", 720, 720, 36, 24, 0, 0, false, {}},
     {"PAL20L2", "PAL20L2", 640, 640, 40, 24, 0, 0, false, {}},
     {"PAL20L10", "PAL20L10", 1600, 1600, 40, 24, 0, 0, false, {}},
+    {"PAL20X4", "PAL20X4", 1600, 1600, 40, 24, 1, 13, false, {}},
+    {"PAL20X8", "PAL20X8", 1600, 1600, 40, 24, 1, 13, false, {}},
+    {"PAL20X10", "PAL20X10", 1600, 1600, 40, 24, 1, 13, false, {}},
 };
 
 TEST_F(LogicOnSim, VectorsFromJedutilEquationsPassAndAFlipFails) {
