@@ -4,6 +4,7 @@
 // pass on the programmed chip, and one expected output flipped fails there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -320,6 +321,26 @@ auto galMode(uint32_t total, int syn, int ac0, bool allAc1) {
   };
 }
 
+// 22V10: S0 and S1 of each output; the preset term often one input, so that
+// it fires now and then, half the outputs always enabled.
+void v10Modes(std::vector<uint8_t>& f, std::mt19937& rng) {
+  for (size_t n = 5808; n < f.size(); ++n) f[n] = static_cast<uint8_t>(rng() & 1);
+  for (uint32_t c = 0; c < 44; ++c) f[131 * 44 + c] = 1;
+  f[131 * 44 + rng() % 44] = 0;
+  const std::array<uint32_t, 10> enables{1, 10, 21, 34, 49, 66, 83, 98, 111, 122};
+  for (uint32_t row : enables) {
+    if (rng() % 2 == 0) {
+      for (uint32_t c = 0; c < 44; ++c) f[row * 44 + c] = 1;
+    }
+  }
+  // Fewer live terms, so that a sum is as often false as true.
+  for (uint32_t row = 2; row < 131; ++row) {
+    if (std::find(enables.begin(), enables.end(), row) == enables.end() && rng() % 2 == 0) {
+      for (uint32_t c = 0; c < 44; ++c) f[row * 44 + c] = 0;
+    }
+  }
+}
+
 const Family kFamilies[] = {
     {"PAL16L8", "PAL16L8", 2048, 2048, 32, 20, 0, 0, false, {}},
     {"PAL16R4", "PAL16R4", 2048, 2048, 32, 20, 1, 11, false, {}},
@@ -336,7 +357,7 @@ const Family kFamilies[] = {
     {"ATF20V8", "GAL20V8", 2706, 2560, 40, 24, 0, 0, false, galMode(2706, 1, 0, false)},
     {"ATF20V8", "GAL20V8", 2706, 2560, 40, 24, 0, 0, false, galMode(2706, 1, 1, true)},
     {"ATF20V8", "GAL20V8", 2706, 2560, 40, 24, 1, 13, false, galMode(2706, 0, 1, false)},
-    {"85C22V10", "PAL22V10", 5828, 5808, 44, 24, 1, 0, true, {}},
+    {"85C22V10", "PAL22V10", 5828, 5808, 44, 24, 1, 0, true, v10Modes},
     {"PAL10H8", "PAL10H8", 320, 320, 20, 20, 0, 0, false, {}},
     {"PAL10L8", "PAL10L8", 320, 320, 20, 20, 0, 0, false, {}},
     {"PAL12H6", "PAL12H6", 384, 384, 24, 20, 0, 0, false, {}},
@@ -433,6 +454,28 @@ TEST_F(LogicOnSim, VectorsFromJedutilEquationsPassAndAFlipFails) {
       char number[8];
       std::snprintf(number, sizeof number, "V%04zu", v + 1);
       EXPECT_EQ(host.boxes[0].lines[0].text.substr(0, 5), number);
+      host.boxes.clear();
+
+      // An output that is off, expected at a level: nothing drives the pin.
+      std::vector<std::pair<size_t, size_t>> off;
+      for (size_t v2 = 0; v2 < vectors.size(); ++v2) {
+        for (auto& [pin, o] : ref.eq.outputs) {
+          const char c = vectors[v2][static_cast<size_t>(pin - 1)];
+          if (c == '0' || c == '1') off.emplace_back(v2, static_cast<size_t>(pin - 1));
+        }
+      }
+      if (off.empty()) continue;
+      const auto [ov, oi] = off[rng() % off.size()];
+      wrong = vectors;
+      wrong[ov][oi] = 'H';
+      ASSERT_EQ(load(jedec(fuses, count, f.pins, wrong)), kLogicOk);
+      EXPECT_EQ(checkVectors(), 2);
+      ASSERT_EQ(host.boxes.size(), 1u);
+      std::snprintf(number, sizeof number, "V%04zu", ov + 1);
+      EXPECT_EQ(host.boxes[0].lines[0].text.substr(0, 5), number);
+      const std::string& answer = host.boxes[0].lines[1].text;
+      ASSERT_GE(answer.size(), static_cast<size_t>(f.pins));
+      EXPECT_EQ(answer[answer.size() - static_cast<size_t>(f.pins) + oi], 'Z') << answer;
       host.boxes.clear();
     }
   }
