@@ -45,19 +45,19 @@ void setColumns(PalArchitecture& a, std::initializer_list<int> pins, int firstRe
   a.rowLength = static_cast<int>(2 * a.columns.size());
 }
 
-// Group g of eight rows: a register takes all eight as terms and the /OE
+// Group g of `size` rows: a register takes them all as terms and the /OE
 // pin; otherwise the first row is the output enable.
-void groupRows(PalCell& c, int g, bool registered) {
+void groupRows(PalCell& c, int g, bool registered, int size = 8) {
   c.registered = registered;
   if (registered) {
-    c.firstTerm = 8 * g;
-    c.terms = 8;
+    c.firstTerm = size * g;
+    c.terms = size;
     c.enable = Enable::Pin;
   } else {
     c.enable = Enable::Row;
-    c.enableRow = 8 * g;
-    c.firstTerm = 8 * g + 1;
-    c.terms = 7;
+    c.enableRow = size * g;
+    c.firstTerm = size * g + 1;
+    c.terms = size - 1;
   }
 }
 
@@ -168,18 +168,8 @@ std::unique_ptr<PalArchitecture> pal20x(int registers, const Reader& fuse) {
   for (int g = 0; g < 10; ++g) {
     PalCell c;
     c.pin = 23 - g;
-    c.registered = c.pin >= first && c.pin <= last;
-    if (c.registered) {
-      c.firstTerm = 4 * g;
-      c.terms = 4;
-      c.xorSplit = 2;
-      c.enable = Enable::Pin;
-    } else {
-      c.enable = Enable::Row;
-      c.enableRow = 4 * g;
-      c.firstTerm = 4 * g + 1;
-      c.terms = 3;
-    }
+    groupRows(c, g, c.pin >= first && c.pin <= last, 4);
+    if (c.registered) c.xorSplit = 2;
     a->cells.push_back(c);
   }
   return a;
