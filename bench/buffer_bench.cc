@@ -1,8 +1,8 @@
 // What users wait for on the largest devices: loading a 2 MB Intel HEX file
-// (beside srec_cat converting the same file, as a yardstick) and the
-// whole-buffer operations of a 2 MB device, whose image lies in pages and in
-// the swap file. Medians of repeated runs; the ratio of the two loads is
-// printed at the end.
+// and the whole-buffer operations of a 2 MB device, whose image lies in pages
+// and in the swap file; as a yardstick, the same HEX file converted to binary
+// by rezoz-batch and by srec_cat, each a whole process. Medians of repeated
+// runs; the ratio of the two conversions is printed at the end.
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
@@ -97,6 +97,23 @@ void BM_SrecCatHexToBinary2MB(benchmark::State& state) {
   }
 }
 
+// The same conversion by the built rezoz-batch (beside this program's folder),
+// started the same way.
+void BM_BatchHexToBinary2MB(benchmark::State& state) {
+  const HexCorpus& c = corpus();
+  if (!c.ok) {
+    state.SkipWithError("srec_cat is needed to write the HEX file");
+    return;
+  }
+  const std::string batch =
+      (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "rezoz-batch").string();
+  const std::string cmd = batch + " --yes --port sim -e 'set type 28f016sa' -e 'load " + c.hex + "' -e 'save " +
+                          c.dir.file("batch.bin") + "' >/dev/null 2>&1";
+  for (auto _ : state) {
+    if (std::system(cmd.c_str()) != 0) state.SkipWithError("rezoz-batch failed");
+  }
+}
+
 void BM_Fill2MB(benchmark::State& state) {
   Rig rig;
   for (auto _ : state) rig.store.buf_fill(0, static_cast<int32_t>(k2MB), 0x5A, 0);
@@ -122,6 +139,7 @@ void BM_Checksum2MB(benchmark::State& state) {
 
 REZOZ_BENCH(BM_LoadHex2MB);
 REZOZ_BENCH(BM_SrecCatHexToBinary2MB);
+REZOZ_BENCH(BM_BatchHexToBinary2MB);
 REZOZ_BENCH(BM_Fill2MB);
 REZOZ_BENCH(BM_Invert2MB);
 REZOZ_BENCH(BM_Reverse2MB);
@@ -147,10 +165,12 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   rz::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto load = reporter.medians.find("BM_LoadHex2MB");
+  // Whole process with whole process: both start, read the HEX file and write the binary.
+  const auto batch = reporter.medians.find("BM_BatchHexToBinary2MB");
   const auto srec = reporter.medians.find("BM_SrecCatHexToBinary2MB");
-  if (load != reporter.medians.end() && srec != reporter.medians.end() && srec->second > 0) {
-    std::printf("HEX load / srec_cat conversion (medians): %.3f\n", load->second / srec->second);
+  if (batch != reporter.medians.end() && srec != reporter.medians.end() && srec->second > 0) {
+    std::printf("rezoz-batch / srec_cat, HEX to binary, whole processes (medians): %.3f\n",
+                batch->second / srec->second);
   }
   benchmark::Shutdown();
   return 0;

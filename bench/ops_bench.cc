@@ -3,6 +3,9 @@
 // wire time of every byte the protocol moved (both directions, 11 bit times
 // each). 1.00 means the operation never leaves the line idle.
 //
+// Reads are timed with "Verify after program and read" on (the default: the
+// device is read twice) and off (/noverify).
+//
 // The 2 MB device takes minutes a run and is left out unless a filter names
 // it: ops_bench --benchmark_filter=2MB
 #include <benchmark/benchmark.h>
@@ -67,8 +70,9 @@ struct Program {
   std::unique_ptr<App> app;
 };
 
-void runOperation(benchmark::State& state, const char* device, bool write) {
+void runOperation(benchmark::State& state, const char* device, bool write, bool verify) {
   Program p(device);
+  p.app->settings.noVerify = verify ? 0 : 1;
   const int32_t start = p.app->dev.dev_base;
   const int32_t end = static_cast<int32_t>(p.app->dev.dev_size);
   for (auto _ : state) {
@@ -102,12 +106,16 @@ void registerCases() {
   } cases[] = {{"27C256", "27C256"}, {"28F016SA_2MB", "28F016SA"}};
   for (const Case& c : cases) {
     for (bool write : {true, false}) {
-      std::string name = std::string(write ? "BM_Program/" : "BM_Read/") + c.label;
-      benchmark::RegisterBenchmark(name.c_str(), [c, write](benchmark::State& s) { runOperation(s, c.device, write); })
-          ->Iterations(1)
-          ->Repetitions(3)
-          ->UseManualTime()
-          ->Unit(benchmark::kSecond);
+      for (bool verify : {true, false}) {
+        if (write && !verify) continue;
+        std::string name = std::string(write ? "BM_Program/" : "BM_Read/") + c.label + (verify ? "" : "/noverify");
+        benchmark::RegisterBenchmark(name.c_str(),
+                                     [c, write, verify](benchmark::State& s) { runOperation(s, c.device, write, verify); })
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond);
+      }
     }
   }
 }

@@ -69,7 +69,7 @@ class QuietSpeaker : public Speaker {
 class NoServices : public HostServices {
  public:
   std::string programDirectory() override { return "./"; }
-  void runShell(std::string_view) override {}
+  std::optional<std::string> runShell(std::string_view) override { return std::nullopt; }
 };
 
 class NoHost : public RomEditorHost {

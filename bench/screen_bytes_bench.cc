@@ -9,6 +9,7 @@
 
 #include "core/device_table.h"
 #include "platform/byte_sink.h"
+#include "platform/keyboard.h"
 #include "platform/renderer.h"
 #include "shell/app.h"
 #include "sim/chip_model.h"
@@ -22,14 +23,38 @@
 
 namespace {
 
-class SizeSink : public rz::ByteSink {
+// Bytes sent, by the number of keys the program had taken when it sent them:
+// [0] before the first key, [k] after the k-th key and before the next one.
+// Keys that were waiting together share one frame; counted this way, each
+// key's bytes stay its own whatever the frames are.
+class KeyBytes : public rz::ByteSink, public rz::KeySource {
  public:
-  void write(std::string_view bytes) override { sizes.push_back(bytes.size()); }
-  std::vector<size_t> sizes;
+  explicit KeyBytes(rz::ScriptedInput& keys) : keys_(keys) {}
+  void write(std::string_view bytes) override {
+    if (firstFrame == 0) firstFrame = bytes.size();
+    perKey.resize(std::max(perKey.size(), taken_ + 1));
+    perKey[taken_] += bytes.size();
+  }
+  bool keyAvailable() override { return keys_.keyAvailable(); }
+  uint16_t takeKey() override {
+    ++taken_;
+    return keys_.takeKey();
+  }
+  bool takeMouse(rz::MouseState& out) override { return keys_.takeMouse(out); }
+  int mouseButtons() override { return keys_.mouseButtons(); }
+  bool takeResize() override { return keys_.takeResize(); }
+  void waitingForInput() override { keys_.waitingForInput(); }
+
+  size_t taken() const { return taken_; }
+  std::vector<size_t> perKey;
+  size_t firstFrame = 0;
+
+ private:
+  rz::ScriptedInput& keys_;
+  size_t taken_ = 0;
 };
 
-// One key as a user types it: the program draws before the next arrives
-// (keys that are already waiting are handled first, in one frame).
+// One key as a user types it: the program draws before the next arrives.
 rz::ScriptedInput& press(rz::ScriptedInput& k, uint16_t key) { return k.key(key).pause(1); }
 
 struct Session {
@@ -40,43 +65,63 @@ struct Session {
       if (std::string(d.name) == "27C256") break;
       ++index;
     }
-    rz::Platform platform{clock, keys, &renderer, speaker, host, &ports};
+    rz::Platform platform{clock, counted, &renderer, speaker, host, &ports};
     rz::App app(platform, rz::englishEdition(), "rezoz");
     app.currentDeviceIndex = index;
     try {
       app.run();
     } catch (const rz::ScriptEnded&) {
     }
+    counted.perKey.resize(counted.taken() + 1);
+  }
+  // The bytes of keys [first, last], 1-based; false when the program did not
+  // take that many keys (the script did not run as written).
+  bool bytesOfKeys(size_t first, size_t last, std::vector<size_t>& out) const {
+    if (last > counted.taken()) return false;
+    out.assign(counted.perKey.begin() + static_cast<std::ptrdiff_t>(first),
+               counted.perKey.begin() + static_cast<std::ptrdiff_t>(last) + 1);
+    return true;
   }
   rz::ProgrammerSim sim{rz::deviceTableResolver()};
   rz::SimPortOpener ports{sim};
   rz::FakeClock clock;
   rz::ScriptedInput keys;
+  KeyBytes counted{keys};
   rz::RecordingSpeaker speaker;
   rz::FakeHost host{"./"};
-  SizeSink sink;
-  rz::ScreenRenderer renderer{sink, 437, rz::ColourMode::Colour, *rz::englishEdition().platform};
+  rz::ScreenRenderer renderer{counted, 437, rz::ColourMode::Colour, *rz::englishEdition().platform};
 };
+
+size_t median(std::vector<size_t> v) {
+  std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+size_t largest(const std::vector<size_t>& v) { return *std::max_element(v.begin(), v.end()); }
 
 void MenuBarMove(benchmark::State& state) {
   const auto dir = std::filesystem::temp_directory_path() / "rezoz-bench-menu";
   std::filesystem::create_directories(dir);
   std::filesystem::current_path(dir);
-  size_t first = 0, worst = 0, median = 0;
+  constexpr size_t kMoves = 20;
+  size_t first = 0, worst = 0, middle = 0;
   for (auto _ : state) {
     Session s([](rz::ScriptedInput& k) {
       press(press(k, rz::key::Esc), rz::key::AltF);
-      for (int i = 0; i < 20; ++i) press(k, rz::key::Down);
+      for (size_t i = 0; i < kMoves; ++i) press(k, rz::key::Down);
     });
-    // Frames: About box, menu bar, open pull-down, then one per bar move.
-    std::vector<size_t> moves(s.sink.sizes.end() - 20, s.sink.sizes.end());
-    first = s.sink.sizes.front();
-    worst = *std::max_element(moves.begin(), moves.end());
-    std::nth_element(moves.begin(), moves.begin() + 10, moves.end());
-    median = moves[10];
+    // Keys: Esc (the About box closes), Alt-F, then one bar move each.
+    std::vector<size_t> moves;
+    if (!s.bytesOfKeys(3, 2 + kMoves, moves)) {
+      state.SkipWithError("the script did not run to its end");
+      return;
+    }
+    first = s.counted.firstFrame;
+    worst = largest(moves);
+    middle = median(moves);
   }
   state.counters["first_frame_bytes"] = static_cast<double>(first);
-  state.counters["bar_move_bytes_median"] = static_cast<double>(median);
+  state.counters["bar_move_bytes_median"] = static_cast<double>(middle);
   state.counters["bar_move_bytes_max"] = static_cast<double>(worst);
 }
 BENCHMARK(MenuBarMove)->Iterations(3);
@@ -87,22 +132,24 @@ void RomEditorFrames(benchmark::State& state) {
   const auto dir = std::filesystem::temp_directory_path() / "rezoz-bench-romed";
   std::filesystem::create_directories(dir);
   std::filesystem::current_path(dir);
-  constexpr int kSteps = 40;
+  constexpr size_t kSteps = 40;
   size_t stepMedian = 0, stepMax = 0, repaint = 0, entry = 0;
   for (auto _ : state) {
     Session s([](rz::ScriptedInput& k) {
       press(press(k, rz::key::Esc), rz::key::AltE);
-      for (int i = 0; i < kSteps; ++i) press(k, i % 4 == 3 ? rz::key::Down : rz::key::Right);
+      for (size_t i = 0; i < kSteps; ++i) press(k, i % 4 == 3 ? rz::key::Down : rz::key::Right);
       press(press(k, rz::key::alt('M')), rz::key::alt('M'));
     });
-    const auto& z = s.sink.sizes;
-    // ... entry, kSteps steps, then the two repaints.
-    entry = z[z.size() - kSteps - 3];
-    std::vector<size_t> steps(z.end() - kSteps - 2, z.end() - 2);
-    stepMax = *std::max_element(steps.begin(), steps.end());
-    std::nth_element(steps.begin(), steps.begin() + kSteps / 2, steps.end());
-    stepMedian = steps[kSteps / 2];
-    repaint = std::max(z[z.size() - 2], z[z.size() - 1]);
+    // Keys: Esc, Alt-E (the editor opens), the steps, the two repaints.
+    std::vector<size_t> opened, steps, repaints;
+    if (!s.bytesOfKeys(2, 2, opened) || !s.bytesOfKeys(3, 2 + kSteps, steps) || !s.bytesOfKeys(3 + kSteps, 4 + kSteps, repaints)) {
+      state.SkipWithError("the script did not run to its end");
+      return;
+    }
+    entry = opened[0];
+    stepMax = largest(steps);
+    stepMedian = median(steps);
+    repaint = largest(repaints);
   }
   state.counters["entry_bytes"] = static_cast<double>(entry);
   state.counters["cursor_step_bytes_median"] = static_cast<double>(stepMedian);
@@ -117,17 +164,23 @@ void RomEditorScroll(benchmark::State& state) {
   const auto dir = std::filesystem::temp_directory_path() / "rezoz-bench-romed";
   std::filesystem::create_directories(dir);
   std::filesystem::current_path(dir);
-  constexpr int kLines = 18, kScrolls = 20;
+  constexpr size_t kLines = 18, kScrolls = 20;
   size_t down = 0, up = 0;
   for (auto _ : state) {
     Session s([](rz::ScriptedInput& k) {
-      k.key(rz::key::Esc).key(rz::key::AltE);
-      for (int i = 0; i < kLines + kScrolls; ++i) k.key(rz::key::Down);
-      for (int i = 0; i < kLines + kScrolls; ++i) k.key(rz::key::Up);
+      press(press(k, rz::key::Esc), rz::key::AltE);
+      for (size_t i = 0; i < kLines + kScrolls; ++i) press(k, rz::key::Down);
+      for (size_t i = 0; i < kLines + kScrolls; ++i) press(k, rz::key::Up);
     });
-    const auto& z = s.sink.sizes;
-    up = *std::max_element(z.end() - kScrolls, z.end());
-    down = *std::max_element(z.end() - kScrolls - kLines - kScrolls, z.end() - kScrolls - kLines);
+    // Keys: Esc, Alt-E; Downs to the last line, then scrolling; Ups likewise.
+    constexpr size_t kFirstDown = 3, kFirstUp = kFirstDown + kLines + kScrolls;
+    std::vector<size_t> downs, ups;
+    if (!s.bytesOfKeys(kFirstDown + kLines, kFirstUp - 1, downs) || !s.bytesOfKeys(kFirstUp + kLines, kFirstUp + kLines + kScrolls - 1, ups)) {
+      state.SkipWithError("the script did not run to its end");
+      return;
+    }
+    down = largest(downs);
+    up = largest(ups);
   }
   state.counters["scroll_down_bytes_max"] = static_cast<double>(down);
   state.counters["scroll_up_bytes_max"] = static_cast<double>(up);

@@ -2,7 +2,7 @@
 // programmer at all: whatever the file holds, the run ends with 0 at its end
 // or -1 aborted; its window opens and finishes once with the matching line;
 // the lines it echoes are the file's non-blank pieces of at most 59
-// characters, in order, all of them when it ran to its end; every progress
+// characters, in lower case and in order, all of them when it ran to its end; every progress
 // window is closed; and no transfer reaches beyond the device's buffer.
 //
 // Input: 4 steering bytes, then the command file.
@@ -25,6 +25,7 @@
 #include "buffer/buffer_store.h"
 #include "buffer/file_stream.h"
 #include "buffer/image_files.h"
+#include "core/ascii_case.h"
 #include "core/device_family.h"
 #include "core/device_state.h"
 #include "core/device_table.h"
@@ -86,6 +87,7 @@ std::vector<std::string> expectedLines(std::string_view text) {
       piece.push_back(text[i++]);
     }
     piece = piece.substr(0, piece.find('\0'));
+    for (char& c : piece) c = rz::asciiLower(c);  // echoed in lower case
     if (piece.find_first_not_of(" \t") != std::string::npos) lines.push_back(piece);
   }
   return lines;

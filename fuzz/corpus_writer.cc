@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,8 +24,14 @@
 #include "logic_rig.h"
 #include "link/link.h"
 #include "ops/parameters.h"
+#include "program_keys.h"
 #include "shell/configuration.h"
+#include "sim/chip_model.h"
+#include "sim/programmer_sim.h"
+#include "sim/sim_port.h"
+#include "testing/fake_clock.h"
 #include "testing/recording_ui.h"
+#include "texts/link_texts.h"
 #include "texts/params_texts.h"
 
 namespace {
@@ -648,6 +655,130 @@ void help_seeds(const fsys::path& root) {
   help.put("index_size", help_head(0, 0, {}, {}) + size);
 }
 
+
+// ---------------------------------------------------------------- simulator frames
+
+// What the link sends the programmer, recorded on its way to the simulator.
+class RecordingSimPort : public rz::SerialPort {
+ public:
+  RecordingSimPort(rz::ProgrammerSim& sim, Bytes& sent) : port_(sim), sent_(sent) {}
+  void setSpeed(int baud) override { port_.setSpeed(baud); }
+  void setBreak(bool on) override { port_.setBreak(on); }
+  void setModemLines(bool dtr, bool rts) override { port_.setModemLines(dtr, rts); }
+  bool writeByte(uint8_t byte) override {
+    sent_.push_back(static_cast<char>(byte));
+    return port_.writeByte(byte);
+  }
+  size_t drain(uint8_t* out, size_t max) override { return port_.drain(out, max); }
+
+ private:
+  rz::SimPort port_;
+  Bytes& sent_;
+};
+
+class RecordingSimOpener : public rz::PortOpener {
+ public:
+  RecordingSimOpener(rz::ProgrammerSim& sim, Bytes& sent) : sim_(sim), sent_(sent) {}
+  std::unique_ptr<rz::SerialPort> open(int, Failure& error) override {
+    error = {};
+    return std::make_unique<RecordingSimPort>(sim_, sent_);
+  }
+
+ private:
+  rz::ProgrammerSim& sim_;
+  Bytes& sent_;
+};
+
+void sim_frame_seeds(const fsys::path& root) {
+  const Seeds sim_frames(root, "sim_frames");
+  rz::ProgrammerSim sim(rz::deviceTableResolver());
+  Bytes sent;
+  RecordingSimOpener opener(sim, sent);
+  rz::Settings settings;
+  settings.link_speed_code = 11;
+  rz::FakeClock clock(1000000);
+  rz::RecordingUi ui;
+  rz::DeviceState device;
+  rz::Link link(settings, clock, opener, ui, rz::kLinkTextsEn, device);
+  // The 27C256 block, as in the link target's seeds.
+  link.setParameterBlockBuilder([](uint8_t* out) {
+    constexpr uint8_t kBlock[] = {0x17, '2', '7', '2', '5', '6', ' ', ' ', ' ', ' ', ' ', 0x02,
+                                  0x84, 0x46, 0x3A, 0x35, 0x00, 0x02, 0x0A, 0x02, 0x4A, 0x00, 0x19, 0x00};
+    std::copy(std::begin(kBlock), std::end(kBlock), out);
+    return static_cast<int>(sizeof kBlock) - 1;
+  });
+  link.driver().link_port_init();
+  std::array<uint8_t, 256> block{};
+  for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i);
+
+  // What was sent since the last call, also added to the whole session.
+  const auto take = [&sent](Bytes& all) {
+    all += sent;
+    Bytes one;
+    one.swap(sent);
+    return one;
+  };
+  Bytes all;
+  take(all);
+  link.link_identify(block.data(), 40);
+  sim_frames.put("identify", take(all));
+  link.link_set_address(0x100);
+  sim_frames.put("set_address", take(all));
+  link.link_write_block(block.data(), 256);
+  sim_frames.put("write_256", take(all));
+  link.link_read_block(block.data(), 256);
+  sim_frames.put("read_256", take(all));
+  link.link_blank_check();
+  sim_frames.put("blank_check", take(all));
+  link.link_vector(block.data(), block.data() + 128, 20, 1);
+  sim_frames.put("vector", take(all));
+  sim_frames.put("session", all);
+  // Cut inside the write's data, then go on as if nothing happened.
+  sim_frames.put("cut_write", all.substr(0, all.size() / 3) + all);
+  Bytes flipped = all;
+  for (size_t i = 7; i < flipped.size(); i += 97) flipped[i] = static_cast<char>(flipped[i] ^ 0x10);
+  sim_frames.put("flipped_bits", flipped);
+}
+
+// ---------------------------------------------------------------- keys of the whole program
+
+Bytes typed(const std::string& text) {
+  Bytes b;
+  for (char c : text) {
+    const uint8_t k = rz::fuzz::byteFor(c);
+    if (k == 0xFF) {
+      std::fprintf(stderr, "program_keys cannot type '%c'\n", c);
+      std::exit(1);
+    }
+    b.push_back(static_cast<char>(k));
+  }
+  return b;
+}
+
+Bytes pressed(std::initializer_list<uint16_t> codes) {
+  Bytes b;
+  for (uint16_t c : codes) b.push_back(static_cast<char>(rz::fuzz::byteForKey(c)));
+  return b;
+}
+
+void program_key_seeds(const fsys::path& root) {
+  namespace key = rz::key;
+  const Seeds program(root, "program_keys");
+  const Bytes en = bytes({0}), ru = bytes({1}), mono = bytes({2});
+  program.put("read_and_edit", en + pressed({key::F5, key::AltE, key::Down, key::Right}) + typed("5A") +
+                                   pressed({key::PgDn, key::Esc}));
+  program.put("save_load", en + pressed({key::F2}) + typed("a.bin") + pressed({key::Enter, key::Enter, key::F3}) +
+                               typed("a.bin") + pressed({key::Enter, key::Enter}));
+  program.put("menus", en + pressed({key::AltD, key::Enter, key::Down, key::Enter, key::Down, key::Down,
+                                     key::Enter, key::Esc, key::AltO, key::Down, key::Enter, key::Esc}));
+  program.put("logic_device", en + pressed({key::AltD, key::Enter}) + typed("pal16l8") +
+                                  pressed({key::Enter, key::AltE, key::Right, key::Space, key::Esc}));
+  program.put("help_ru", ru + pressed({key::F1, key::PgDn, key::Tab, key::Enter, key::Esc, key::AltC}));
+  program.put("program_mono", mono + pressed({key::F6}) + typed("y") + pressed({key::F7, key::F8, key::Esc}));
+  program.put("quit", en + pressed({key::AltX}) + typed("y"));
+  program.put("mouse", en + bytes({rz::fuzz::kMouse, 3, 0, rz::fuzz::kMouse, 5, 4}) + pressed({key::Esc}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -665,5 +796,7 @@ int main(int argc, char** argv) {
   logic_seeds(root);
   command_seeds(root);
   help_seeds(root);
+  sim_frame_seeds(root);
+  program_key_seeds(root);
   return 0;
 }

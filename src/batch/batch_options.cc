@@ -27,6 +27,22 @@ std::optional<int> baudOf(std::string_view word) {
   return baud;
 }
 
+// The options of the production bench that only work together.
+void checkProductionOptions(ParsedOptions& parsed) {
+  const BatchOptions& o = parsed.options;
+  auto fail = [&](OptionError::Kind kind, const char* option, const char* other) {
+    if (!parsed.error) parsed.error = {kind, option, other};
+  };
+  using Kind = OptionError::Kind;
+  if (o.serial && !o.serialFile) fail(Kind::NeedsOption, "--serial", "--serial-file");
+  if (o.serialFile && !o.serial) fail(Kind::NeedsOption, "--serial-file", "--serial");
+  if (o.serialStart && !o.serial) fail(Kind::NeedsOption, "--serial-start", "--serial");
+  if (o.probe && !o.listPorts) fail(Kind::NeedsOption, "--probe", "--ports");
+  // Standard input is read once: it cannot feed several programmers or chips.
+  if (o.file && *o.file == "-" && o.ports.size() > 1) fail(Kind::Conflict, "-", "--port --port");
+  if (o.file && *o.file == "-" && o.loop) fail(Kind::Conflict, "-", "--loop");
+}
+
 }  // namespace
 
 std::optional<int> speedCodeOf(int baud) {
@@ -78,7 +94,10 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
     if (name == "-e") {
       if (auto v = value()) o.lines.emplace_back(*v);
     } else if (name == "--port") {
-      if (auto v = value()) o.port = std::string(*v);
+      if (auto v = value()) {
+        if (!o.port) o.port = std::string(*v);
+        o.ports.emplace_back(*v);
+      }
     } else if (name == "--baud") {
       if (auto v = value()) {
         o.baud = baudOf(*v);
@@ -94,6 +113,26 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
       }
     } else if (name == "--log") {
       if (auto v = value()) o.log = std::string(*v);
+    } else if (name == "--log-json") {
+      if (auto v = value()) o.logJson = std::string(*v);
+    } else if (name == "--serial") {
+      if (auto v = value()) {
+        o.serial = parseSerialSpec(*v);
+        if (!o.serial) fail(OptionError::Kind::BadValue, name, *v);
+      }
+    } else if (name == "--serial-file") {
+      if (auto v = value()) o.serialFile = std::string(*v);
+    } else if (name == "--serial-start") {
+      if (auto v = value()) {
+        o.serialStart = parseSerialStart(*v);
+        if (!o.serialStart) fail(OptionError::Kind::BadValue, name, *v);
+      }
+    } else if (name == "--loop") {
+      flag(o.loop);
+    } else if (name == "--ports") {
+      flag(o.listPorts);
+    } else if (name == "--probe") {
+      flag(o.probe);
     } else if (name == "--list") {
       o.list = true;
       // The pattern is optional: the next word, unless it is an option.
@@ -114,7 +153,9 @@ ParsedOptions parseOptions(std::span<const char* const> args) {
       fail(OptionError::Kind::UnknownOption, arg);
     }
   }
-  if (!o.help && !o.version && !o.list && o.lines.empty() && !o.file) fail(OptionError::Kind::NothingToRun, "");
+  checkProductionOptions(parsed);
+  if (!o.help && !o.version && !o.list && !o.listPorts && o.lines.empty() && !o.file)
+    fail(OptionError::Kind::NothingToRun, "");
   return parsed;
 }
 

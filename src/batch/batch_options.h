@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "batch/serial_numbers.h"
+
 namespace rz {
 
 // How files are told apart on load and written on save.
@@ -17,7 +19,8 @@ enum class FileFormat {
 struct BatchOptions {
   std::vector<std::string> lines;    // -e, in order
   std::optional<std::string> file;   // FILE, or "-" for standard input
-  std::optional<std::string> port;   // a device path, "sim" or "sim:fast"
+  std::optional<std::string> port;   // a device path, "sim" or "sim:fast"; the first of `ports`
+  std::vector<std::string> ports;    // every --port, in order: more than one runs a gang
   std::optional<int> baud;
   FileFormat format = FileFormat::Auto;
   bool yes = false;
@@ -27,11 +30,19 @@ struct BatchOptions {
   bool list = false;
   std::string pattern = "*";  // of --list
   std::optional<std::string> log;
+  std::optional<std::string> logJson;
+  std::optional<SerialSpec> serial;
+  std::optional<std::string> serialFile;
+  std::optional<uint64_t> serialStart;
+  bool loop = false;
+  bool listPorts = false;  // --ports
+  bool probe = false;
 };
 
 // A usage error: what was wrong and the words it concerns.
 struct OptionError {
-  enum class Kind { None, UnknownOption, MissingValue, BadValue, SecondFile, NothingToRun };
+  // NeedsOption and Conflict name a second option in `value`.
+  enum class Kind { None, UnknownOption, MissingValue, BadValue, SecondFile, NothingToRun, NeedsOption, Conflict };
   Kind kind = Kind::None;
   std::string option;
   std::string value;

@@ -10,6 +10,7 @@
 
 #include "batch/device_listing.h"
 #include "batch/line_ui.h"
+#include "batch/production.h"
 #include "batch/run_record.h"
 #include "buffer/buffer_store.h"
 #include "buffer/file_stream.h"
@@ -31,6 +32,7 @@
 #include "ops/operations.h"
 #include "ops/parameters.h"
 #include "platform/codepage.h"
+#include "platform/counter_file.h"
 #include "platform/fs_posix.h"
 #include "platform/host.h"
 #include "platform/pty.h"
@@ -50,32 +52,6 @@
 
 namespace rz {
 namespace {
-
-// A first record longer than this is no record.
-constexpr int kRecordLookAhead = 1024;
-
-// Whether the file starts, after blanks and line ends, with a whole line of
-// Intel HEX (':' and hex digits) or of Motorola S-records ('S', its type
-// digit, hex digits): a text of records rather than a binary image.
-bool startsWithRecords(const std::string& name) {
-  FileStream f = FileStream::open(name, "rb");  // regular files only, never blocking
-  if (!f) return false;
-  int c = f.get();
-  for (int skipped = 0; c == ' ' || c == '\t' || c == '\r' || c == '\n'; c = f.get())
-    if (++skipped > kRecordLookAhead) return false;
-  if (c == 'S') {
-    c = f.get();
-    if (c < '0' || c > '9') return false;
-  } else if (c != ':') {
-    return false;
-  }
-  int digits = 0;
-  for (c = f.get(); c >= 0 && c != '\r' && c != '\n'; c = f.get()) {
-    const bool hexDigit = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-    if (!hexDigit || ++digits > kRecordLookAhead) return false;
-  }
-  return digits >= 8;
-}
 
 // The extension of a file name, without its dot.
 std::string_view extensionOf(std::string_view name) {
@@ -103,6 +79,8 @@ class BatchRun final : public CommandFileHost {
   BatchRun(const BatchOptions& options, const Edition& edition, const BatchEnvironment& env);
   ~BatchRun() override;
   int run();
+  // Opens the port, asks who answers there and lets the port go.
+  ProbeAnswer probe();
 
   // ---- CommandFileHost ------------------------------------------------------
   void selectDevice(int index) override;
@@ -114,12 +92,18 @@ class BatchRun final : public CommandFileHost {
   const DeviceRecord& row() const { return deviceTable()[static_cast<size_t>(currentIndex_)]; }
   bool stopped() const { return stop_.load(); }
   void readDataFiles();
+  // The data files, the line speed of --baud and the current device.
+  void setUpDevice();
   int16_t runSource(CommandFile& interpreter, FileStream& source);
   // Ends a run that could not start: its line, the record, status 2.
   int setUpFailed(const std::string& text);
   // Appends the run's line to the log, if one was asked for; false when it
   // could not be written (after saying so).
   bool record(RunRecord::Result result);
+  // Before the first write line: the chip's serial number from the serial
+  // file into the buffer. False when the run is to be aborted (said why).
+  bool putSerialBefore(std::string_view line);
+  bool openLog(const std::optional<std::string>& name, int& fd);
 
   const BatchOptions& o_;
   const Edition& edition_;
@@ -148,6 +132,8 @@ class BatchRun final : public CommandFileHost {
   std::vector<std::string> pendingLoads_;  // by the line being run
   RunRecord record_;
   int logFd_ = -1;
+  int jsonFd_ = -1;
+  bool serialDone_ = false;
 };
 
 BatchRun::BatchRun(const BatchOptions& options, const Edition& edition, const BatchEnvironment& env)
@@ -174,9 +160,12 @@ BatchRun::BatchRun(const BatchOptions& options, const Edition& edition, const Ba
       params_(stack_.params),
       ops_(stack_.ops),
       window_(out_) {
+  out_.setSink(env.sink);
+  diagnostics_.setSink(env.sink);
   pace_.wakeThrough(&clock_);
   sim_.setSocketHint([this] { return std::string(dev_.dev_name != nullptr ? dev_.dev_name : ""); });
   link_.setCancelCheck([this] { return stopped(); });
+  files_.set_open_failure_text(texts_.cantOpen);
 }
 
 BatchRun::~BatchRun() {
@@ -184,6 +173,7 @@ BatchRun::~BatchRun() {
   link_.driver().link_port_release();
   pace_.wakeThrough(nullptr);
   fs::close_descriptor(logFd_);
+  fs::close_descriptor(jsonFd_);
 }
 
 void BatchRun::readDataFiles() {
@@ -205,6 +195,16 @@ void BatchRun::readDataFiles() {
   }
 }
 
+void BatchRun::setUpDevice() {
+  readDataFiles();
+  if (o_.baud) {
+    // The BIOS service runs at 9600 baud only: another speed drives the port directly.
+    settings_.link_speed_code = static_cast<uint16_t>(*speedCodeOf(*o_.baud));
+    settings_.link_bios_mode = 0;
+  }
+  selectDevice(currentIndex_);
+}
+
 void BatchRun::selectDevice(int index) {
   currentIndex_ = index;
   device_setup(row(), dev_, settings_, buffer_, ui_, *edition_.ops, &stack_.logic);
@@ -218,8 +218,10 @@ void BatchRun::changed(Change what, std::string_view file) {
 int BatchRun::loadSave(ImageFiles& files, int32_t start, int32_t end, const std::string& name, const char* mode,
                        bool) {
   if (mode[0] == 'r') {
-    const bool hex = o_.format == FileFormat::Hex || (o_.format == FileFormat::Auto && startsWithRecords(name));
-    return files.file_load_save(start, end, name, mode, hex, false);
+    // Damaged records are a HEX file's format error, not a binary image.
+    const bool hex = o_.format == FileFormat::Hex ||
+                     (o_.format == FileFormat::Auto && image_content(name) != ImageContent::Binary);
+    return files.file_load_save(start, end, name, mode, hex, false, false);
   }
   const std::string_view extension = extensionOf(name);
   const int addressBytes = srecAddressBytes(extension);
@@ -237,6 +239,7 @@ int16_t BatchRun::runSource(CommandFile& interpreter, FileStream& source) {
   while (!stopped() && reader.next(piece)) {
     if (piece.find_first_not_of(" \t") == std::string::npos) continue;  // a blank line, not shown
     record_.commands.push_back(piece);
+    if (!putSerialBefore(piece)) return -1;
     window_.expectEcho(piece);
     pendingLoads_.clear();
     if (isVectorsLine(piece)) {
@@ -256,16 +259,96 @@ int16_t BatchRun::runSource(CommandFile& interpreter, FileStream& source) {
   return 0;
 }
 
+bool BatchRun::putSerialBefore(std::string_view line) {
+  if (!o_.serial || serialDone_) return true;
+  const size_t first = line.find_first_not_of(" \t");
+  const std::string_view rest = line.substr(first);
+  if (!equalsIgnoringCase(rest.substr(0, rest.find_first_of(" \t")), "write")) return true;
+  serialDone_ = true;
+  const SerialSpec& spec = *o_.serial;
+  if (uint64_t{spec.address} + static_cast<uint64_t>(spec.width) > dev_.dev_size) {
+    out_.error(withNames(texts_.serialOutside, {std::to_string(spec.address), std::to_string(dev_.dev_size)}));
+    return false;
+  }
+  const CounterTake take = takeCounterNumber(*o_.serialFile, o_.serialStart.value_or(1),
+                                             [&](uint64_t n) { return encodeSerial(spec, n).has_value(); });
+  switch (take.status) {
+    case CounterTake::Status::Taken:
+      break;
+    case CounterTake::Status::Refused:
+      out_.error(withNames(texts_.serialTooWide, {std::to_string(take.number), std::to_string(spec.width)}));
+      return false;
+    case CounterTake::Status::Malformed:
+      out_.error(textWithName(texts_.serialFileBad, *o_.serialFile));
+      return false;
+    case CounterTake::Status::Failed:
+      out_.error(withTwoNames(texts_.serialFileFailed, *o_.serialFile, take.reason));
+      return false;
+  }
+  // Taken is given: the record says which chip got it, however it ends.
+  record_.serial = take.number;
+  out_.text(withNames(texts_.serialTaken, {std::to_string(take.number)}));
+  const std::vector<uint8_t> bytes = *encodeSerial(spec, take.number);
+  const auto start = static_cast<int32_t>(spec.address);
+  uint16_t n = 0;
+  int at = 0;
+  int state = buffer_.buf_put_begin(start, start + spec.width, static_cast<uint32_t>(spec.width), n);
+  while (state == 0) {
+    std::copy_n(bytes.begin() + at, n, buffer_.work_area());
+    at += n;
+    state = buffer_.buf_put_next(n);
+  }
+  return state == -1 && at == spec.width;
+}
+
+bool BatchRun::openLog(const std::optional<std::string>& name, int& fd) {
+  if (!name) return true;
+  fd = fs::open_append_only(*name);
+  if (fd >= 0) return true;
+  diagnostics_.error(withTwoNames(texts_.cantOpen, *name, std::strerror(errno)));
+  return false;
+}
+
+ProbeAnswer BatchRun::probe() {
+  setUpDevice();
+  link_.driver().link_port_init();
+  ProbeAnswer answer;
+  if (auto text = link_.takePortError()) {
+    answer.kind = ProbeAnswer::Kind::CannotOpen;
+    answer.error = *text;
+    return answer;
+  }
+  CellScreen menuBar;
+  link_.detect_programmer(menuBar);
+  const ProgrammerIdent& id = link_.ident();
+  if (!id.detected) return answer;
+  char serial[8];
+  std::snprintf(serial, sizeof serial, "%05u", static_cast<unsigned>(id.serialNumber()));
+  answer.kind = ProbeAnswer::Kind::Programmer;
+  answer.serialNumber = serial;
+  answer.firmware = id.firmwareText();
+  return answer;
+}
+
 bool BatchRun::record(RunRecord::Result result) {
-  if (logFd_ < 0) return true;
+  if (logFd_ < 0 && jsonFd_ < 0) return true;
   record_.when = std::time(nullptr);
   record_.device = dev_.dev_name != nullptr ? dev_.dev_name : row().name;
   const ProgrammerIdent& id = link_.ident();
   if (id.detected) record_.serialNumber = id.serialNumber();
   record_.result = result;
-  if (fs::write_all(logFd_, formatRunRecord(record_))) return true;
-  diagnostics_.error(withTwoNames(texts_.logFailed, *o_.log, std::strerror(errno)));
-  return false;
+  record_.gang = env_.gang;
+  record_.port = env_.gang ? env_.portName : o_.port.value_or(ports_.devicePath(settings_.link_port));
+  bool written = true;
+  if (logFd_ >= 0 && !fs::write_all(logFd_, formatRunRecord(record_))) {
+    diagnostics_.error(withTwoNames(texts_.logFailed, *o_.log, std::strerror(errno)));
+    written = false;
+  }
+  if (jsonFd_ >= 0 && !fs::write_all(jsonFd_, formatRunRecordJson(record_))) {
+    diagnostics_.error(withTwoNames(texts_.logFailed, *o_.logJson, std::strerror(errno)));
+    written = false;
+  }
+  return written;
 }
 
 int BatchRun::setUpFailed(const std::string& text) {
@@ -275,13 +358,7 @@ int BatchRun::setUpFailed(const std::string& text) {
 }
 
 int BatchRun::run() {
-  if (o_.log) {
-    logFd_ = fs::open_append_only(*o_.log);
-    if (logFd_ < 0) {
-      diagnostics_.error(withTwoNames(texts_.cantOpen, *o_.log, std::strerror(errno)));
-      return kBatchUsage;
-    }
-  }
+  if (!openLog(o_.log, logFd_) || !openLog(o_.logJson, jsonFd_)) return kBatchUsage;
   // The lines: those of -e, then the file's.
   std::string given;
   for (const std::string& line : o_.lines) given += line + '\n';
@@ -293,13 +370,7 @@ int BatchRun::run() {
     if (!file) return setUpFailed(withTwoNames(texts_.cantOpen, *o_.file, std::strerror(errno)));
   }
 
-  readDataFiles();
-  if (o_.baud) {
-    // The BIOS service runs at 9600 baud only: another speed drives the port directly.
-    settings_.link_speed_code = static_cast<uint16_t>(*speedCodeOf(*o_.baud));
-    settings_.link_bios_mode = 0;
-  }
-  selectDevice(currentIndex_);
+  setUpDevice();
   link_.driver().link_port_init();
   wakeups_.add(link_.driver().waitDescriptor());
   if (auto text = link_.takePortError()) return setUpFailed(*text);
@@ -339,6 +410,12 @@ void printUsageError(const OptionError& e, const BatchTexts& t, LineOutput& out)
     case Kind::NothingToRun:
       out.error(t.nothingToRun);
       break;
+    case Kind::NeedsOption:
+      out.error(withTwoNames(t.needsOption, e.option, e.value));
+      break;
+    case Kind::Conflict:
+      out.error(withTwoNames(t.conflict, e.option, e.value));
+      break;
     case Kind::None:
       return;
   }
@@ -346,6 +423,20 @@ void printUsageError(const OptionError& e, const BatchTexts& t, LineOutput& out)
 }
 
 }  // namespace
+
+ProbeAnswer probePort(const std::string& port, const BatchOptions& options, const Edition& edition,
+                      const BatchEnvironment& env) {
+  BatchOptions own = options;
+  own.port = port;
+  // What the probe would say about the chip is not the listing's.
+  struct : LineSink {
+    void line(std::FILE*, std::string_view) override {}
+    void bar(std::string_view) override {}
+  } discard;
+  BatchEnvironment quiet = env;
+  quiet.sink = &discard;
+  return BatchRun(own, edition, quiet).probe();
+}
 
 int runBatch(const BatchOptions& options, const Edition& edition, const BatchEnvironment& env) {
   const BatchTexts& t = *edition.batch;
@@ -366,7 +457,16 @@ int runBatch(const BatchOptions& options, const Edition& edition, const BatchEnv
     if (lines.empty()) out.error(textWithName(t.noDevices, options.pattern));
     return lines.empty() ? kBatchAborted : kBatchDone;
   }
-  return BatchRun(options, edition, env).run();
+  if (options.listPorts) {
+    const std::vector<std::string> lines = portListing(
+        options, edition, [&](const std::string& port) { return probePort(port, options, edition, env); });
+    for (const std::string& line : lines) out.userText(line);
+    if (lines.empty()) out.error(t.noPorts);
+    return lines.empty() ? kBatchAborted : kBatchDone;
+  }
+  return runProduction(options, edition, env, [&](const BatchOptions& own, const BatchEnvironment& ownEnv) {
+    return BatchRun(own, edition, ownEnv).run();
+  });
 }
 
 int batchMain(int argc, char** argv) {

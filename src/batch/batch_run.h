@@ -15,6 +15,7 @@
 namespace rz {
 
 struct Edition;
+class LineSink;
 
 // Exit statuses.
 inline constexpr int kBatchDone = 0;
@@ -26,6 +27,10 @@ struct BatchEnvironment {
   std::FILE* out = stdout;
   std::FILE* err = stderr;
   bool progressBar = false;        // the error stream is a terminal
+  // One programmer of a gang: where its lines go, and its port's name there.
+  LineSink* sink = nullptr;
+  std::string portName{};
+  bool gang = false;
   const std::atomic<bool>* stop = nullptr;  // set to interrupt the run; none: never
 };
 

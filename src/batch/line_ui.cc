@@ -1,6 +1,7 @@
 #include "batch/line_ui.h"
 
 #include "batch/run_record.h"
+#include "core/ascii_case.h"
 #include "core/keys.h"
 #include "core/settings.h"
 #include "platform/codepage.h"
@@ -24,6 +25,7 @@ std::string_view trimmed(std::string_view s) {
 // ---------------------------------------------------------------- LineOutput
 
 void LineOutput::put(const std::string& utf8) {
+  if (sink_ != nullptr) return sink_->line(out_, utf8);
   hideBar();
   std::fwrite(utf8.data(), 1, utf8.size(), out_);
   std::fputc('\n', out_);
@@ -70,23 +72,26 @@ void LineOutput::progressClose() {
 
 void LineOutput::hideBar() {
   if (!barShown_) return;
+  barShown_ = false;
+  if (sink_ != nullptr) return sink_->bar({});
   std::fputs("\r\033[K", err_);
   std::fflush(err_);
-  barShown_ = false;
 }
 
 void LineOutput::drawBar() {
   if (!barOpen_) return;
   const int filled = percent_ * kBarWidth / 100;
-  std::string line = "\r" + title_ + " [";
+  std::string line = title_ + " [";
   line.append(static_cast<size_t>(filled), '#');
   line.append(static_cast<size_t>(kBarWidth - filled), '.');
   char tail[16];
   std::snprintf(tail, sizeof tail, "] %3d%%", percent_);
   line += tail;
+  barShown_ = true;
+  if (sink_ != nullptr) return sink_->bar(line);
+  std::fputc('\r', err_);
   std::fputs(line.c_str(), err_);
   std::fflush(err_);
-  barShown_ = true;
 }
 
 // ---------------------------------------------------------------- LineUi
@@ -153,7 +158,8 @@ uint16_t LineUi::keyBox(MessageKind kind, std::string_view title, int, std::span
 // ---------------------------------------------------------------- LineWindow
 
 void LineWindow::line(std::string_view text) {
-  if (!echo_.empty() && text == echo_) {
+  // The echo comes in lower case.
+  if (!echo_.empty() && equalsIgnoringCase(text, echo_)) {
     echo_.clear();
     out_.userText(text);
     return;

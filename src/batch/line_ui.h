@@ -18,11 +18,23 @@ namespace rz {
 struct BatchTexts;
 struct Settings;
 
+// Where the lines and the progress bar of one programmer of a gang go in
+// place of the streams: the gang marks them and keeps the bars apart.
+class LineSink {
+ public:
+  virtual ~LineSink() = default;
+  // A whole line (UTF-8, without its end) for `stream`.
+  virtual void line(std::FILE* stream, std::string_view utf8) = 0;
+  // The bar as it is to be shown now; empty: none.
+  virtual void bar(std::string_view utf8) = 0;
+};
+
 // The streams and the code page of the program's own texts.
 class LineOutput {
  public:
   LineOutput(std::FILE* out, std::FILE* err, int codePage, bool progressBar)
       : out_(out), err_(err), codePage_(codePage), bar_(progressBar) {}
+  void setSink(LineSink* sink) { sink_ = sink; }
 
   // A text of the program (in its code page) on a line of its own.
   void text(std::string_view codePageText);
@@ -49,6 +61,7 @@ class LineOutput {
   bool barShown_ = false;
   std::string title_;  // UTF-8
   int percent_ = 0;
+  LineSink* sink_ = nullptr;
 };
 
 class LineUi : public OpsUi {

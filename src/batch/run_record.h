@@ -41,6 +41,9 @@ struct RunRecord {
   std::vector<Loaded> loaded;
   std::vector<std::string> commands;
   Result result = Result::Ok;
+  std::optional<uint64_t> serial;  // the number this chip got
+  std::string port;                // the port as given; in the text line only in a gang
+  bool gang = false;
 };
 
 // One line, tab-separated fields, ending in '\n':
@@ -48,6 +51,16 @@ struct RunRecord {
 //   loaded=image.hex:crc32=1a2b3c4d ...  commands=set type 27c256; write  result=ok
 // Control characters of names and lines become '?', so a record is always
 // one line.
+// A serial number and the port of a gang's programmer follow the result:
+//   ...  result=ok  serial=1000  port=/dev/ttyUSB1
 std::string formatRunRecord(const RunRecord& record);
+
+// The same record as one JSON object on one line, ending in '\n':
+//   {"time":"2024-05-01T12:00:00Z","device":"27C256","programmer":"00001",
+//    "files":[{"name":"image.hex","crc32":"1a2b3c4d"}],"serial":1000,
+//    "lines":["set type 27c256","write"],"result":"ok","port":"sim"}
+// "programmer", "crc32" and "serial" are null when unknown. Bytes that are
+// not UTF-8 become '?'.
+std::string formatRunRecordJson(const RunRecord& record);
 
 }  // namespace rz

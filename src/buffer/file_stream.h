@@ -51,6 +51,8 @@ class FileStream {
   bool flush();
   bool seek(int64_t offset);
   bool rewind() { return seek(0); }
+  // Whether seek() can go back (not so for a pipe or a terminal).
+  bool seekable() const { return f_ != nullptr && std::ftell(f_) >= 0; }
   // Bytes in the file, or -1 when it cannot be told (a pipe, a terminal).
   int64_t length();
   // Bytes taken from the start of the file by get() and read().

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <string_view>
 
@@ -206,6 +207,61 @@ class SrecReader {
   uint32_t data_records_ = 0;
 };
 
+// A question box spans the screen less its frame and margins.
+constexpr std::size_t kQuestionRoom = 76;
+
+// The question with as much of the name's end as fits on a line of the box.
+std::string question_with_name(std::string_view text, const std::string& name) {
+  const std::size_t fixed = text.size() - 2;
+  if (fixed + name.size() <= kQuestionRoom || fixed + 3 >= kQuestionRoom) return textWithName(text, name);
+  return textWithName(text, "..." + name.substr(name.size() - (kQuestionRoom - fixed - 3)));
+}
+
+// ---------------------------------------------------------------- content
+
+bool is_hex_digit(char c) { return kHexDigit[static_cast<uint8_t>(c)] >= 0; }
+
+// Bytes of a line of text: printable ASCII, tabs, and the bytes of UTF-8 or
+// a code page.
+bool is_text(std::string_view line) {
+  return std::all_of(line.begin(), line.end(), [](char ch) {
+    const auto c = static_cast<uint8_t>(ch);
+    return c == '\t' || (c >= 0x20 && c != 0x7F);
+  });
+}
+
+bool is_record_start(std::string_view line) {
+  return line[0] == ':' || (line[0] == 'S' && line.size() > 1 && line[1] >= '0' && line[1] <= '9');
+}
+
+// The line behind its mark (and S-record type) reads as hex digit pairs
+// forming one whole record, checksum included.
+bool is_whole_record(std::string_view line) {
+  const bool srec = line[0] == 'S';
+  const int address_bytes = srec ? kSrecAddressBytes[static_cast<size_t>(line[1] - '0')] : 2;
+  const std::string_view digits = line.substr(srec ? 2 : 1);
+  if (address_bytes == 0 || digits.size() % 2 != 0 || digits.size() < 4 ||
+      !std::all_of(digits.begin(), digits.end(), is_hex_digit))
+    return false;
+  const std::size_t n = digits.size() / 2;
+  unsigned sum = 0;
+  for (std::size_t i = 0; i < n; ++i)
+    sum += static_cast<unsigned>(kHexDigit[static_cast<uint8_t>(digits[2 * i])] << 4 |
+                                 kHexDigit[static_cast<uint8_t>(digits[2 * i + 1])]);
+  const auto count = static_cast<std::size_t>(kHexDigit[static_cast<uint8_t>(digits[0])] << 4 |
+                                              kHexDigit[static_cast<uint8_t>(digits[1])]);
+  if (srec) return n == count + 1 && count >= static_cast<std::size_t>(address_bytes) + 1 && (sum & 0xFF) == 0xFF;
+  return n == count + 5 && (sum & 0xFF) == 0;
+}
+
+// A line that was meant as a record: text, mostly hex digits.
+bool is_record_shaped(std::string_view line) {
+  const std::string_view body = line.substr(line[0] == 'S' ? 2 : 1);
+  if (!is_text(body)) return false;
+  const auto digits = static_cast<std::size_t>(std::count_if(body.begin(), body.end(), is_hex_digit));
+  return digits >= 8 && body.size() - digits <= 2;
+}
+
 // The records of a text image: Intel HEX, or Motorola S-records when the
 // first record starts with 'S'. A file keeps to the format it began with.
 class TextImageReader {
@@ -381,6 +437,54 @@ class ImageFiles::LoadProgress {
   bool open_ = false;
 };
 
+ImageContentGuess guess_image_content(std::string_view start, bool whole) {
+  std::size_t i = start.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  bool comment_seen = false;
+  for (;;) {
+    while (i < start.size() && (start[i] == ' ' || start[i] == '\t' || start[i] == '\r' || start[i] == '\n')) ++i;
+    if (i >= start.size()) return {};
+    std::size_t eol = start.find('\n', i);
+    if (eol == std::string_view::npos) {
+      if (!whole) return {};  // a line longer than the look gives no verdict
+      eol = start.size();
+    }
+    std::string_view line = start.substr(i, eol - i);
+    while (line.back() == ' ' || line.back() == '\t' || line.back() == '\r') line.remove_suffix(1);
+    if (is_record_start(line)) {
+      if (is_whole_record(line)) return {ImageContent::Records, i};
+      if (is_record_shaped(line)) return {ImageContent::DamagedRecords, i};
+      return {};
+    }
+    // One line of text may name the file before its records.
+    if (comment_seen || !is_text(line)) return {};
+    comment_seen = true;
+    i = eol;
+  }
+}
+
+namespace {
+
+// The guess for an open file from where it stands, which it is moved back to;
+// a stream that cannot go back (a pipe) is not looked at.
+ImageContentGuess guess_open_file(FileStream& file) {
+  if (!file.seekable()) return {};
+  const int64_t at = file.position();
+  std::array<char, kImageGuessBytes> bytes;
+  const std::size_t n = file.read(bytes.data(), bytes.size());
+  const bool whole = n < bytes.size() && !file.error();
+  const ImageContentGuess guess = file.error() ? ImageContentGuess{} : guess_image_content({bytes.data(), n}, whole);
+  if (!file.seek(at)) return {};
+  return guess;
+}
+
+}  // namespace
+
+ImageContent image_content(const std::string& name) {
+  FileStream f = FileStream::open(name, "rb");  // regular files only, never blocking
+  if (!f) return ImageContent::Binary;
+  return guess_open_file(f).content;
+}
+
 ImageFiles::ImageFiles(BufferStore& store, DeviceState& dev, const Settings& settings, UiPort& ui,
                        FileErrorReporter& errors, const BufferTexts& texts, LogicFileHandler* logic)
     : store_(store), dev_(dev), settings_(settings), ui_(ui), errors_(errors), texts_(texts), logic_(logic) {}
@@ -395,19 +499,34 @@ void ImageFiles::show_error(const char* text, const std::string& name) {
   ui_.showMessage(MessageKind::Error, textWithName(text, name));
 }
 
+void ImageFiles::show_open_failure(const std::string& name, int error) {
+  if (open_failure_text_ == nullptr) {
+    show_error(texts_.cant_open, name);
+    return;
+  }
+  // The reason goes into the text behind the name, never into the name.
+  const std::string_view text = open_failure_text_;
+  const size_t at = text.find("%s");
+  const size_t split = at == std::string_view::npos ? text.size() : at + 2;
+  std::string shown = textWithName(text.substr(0, split), name);
+  shown += textWithName(text.substr(split), std::strerror(error));
+  ui_.showMessage(MessageKind::Error, shown);
+}
+
 // ---------------------------------------------------------------- opening
 
 FileStream ImageFiles::open_file(const std::string& name, const char* mode) {
   const bool writing = mode[0] == 'w';
   const fs::PathKind kind = fs::path_kind(name);
   if (kind == fs::PathKind::Directory) {
-    show_error(texts_.cant_open, name);
+    show_open_failure(name, EISDIR);
     return {};
   }
   if (writing && kind != fs::PathKind::Missing && name != "rezoz.cfg") {
     if (!ui_.confirm(textWithName(texts_.overwrite_question, name), true)) return {};
   }
   FileStream f;
+  errno = 0;
   if (writing && kind != fs::PathKind::Other && !is_device_name(name)) {
     // A file the user may not write is not replaced behind its back either.
     if (kind == fs::PathKind::Missing || fs::writable(name)) {
@@ -422,14 +541,14 @@ FileStream ImageFiles::open_file(const std::string& name, const char* mode) {
   } else {
     f = FileStream::open(name, mode);
   }
-  if (!f) show_error(texts_.cant_open, name);
+  if (!f) show_open_failure(name, errno != 0 ? errno : EACCES);
   return f;
 }
 
 // ---------------------------------------------------------------- dispatch
 
 int ImageFiles::file_load_save(int32_t start, int32_t end, const std::string& name, const char* mode, bool hex,
-                               bool show_note) {
+                               bool show_note, bool offer_hex) {
   const bool loading = mode[0] == 'r';
   last_note_.clear();
   if (!dev_.family().imageFiles()) {
@@ -469,6 +588,9 @@ int ImageFiles::file_load_save(int32_t start, int32_t end, const std::string& na
     }
     f.close();  // not a POF file: an image in the chosen format
   }
+  // Records loaded as binary would put their text into the chip.
+  if (loading && !hex && offer_hex && image_content(name) != ImageContent::Binary)
+    hex = ui_.confirm(question_with_name(texts_.hex_question, name), false);
   const int r = load_save_range(start, end, name, mode, hex);
   if (r == 0 && loading) {
     last_note_ = load_note(name);
@@ -480,6 +602,7 @@ int ImageFiles::file_load_save(int32_t start, int32_t end, const std::string& na
 std::string ImageFiles::load_note(const std::string& name) const {
   if (tally_.stored == 0) return textWithName(texts_.no_data_loaded, name);
   if (tally_.beyond > 0) return textWithName(textWithCount(texts_.bytes_not_loaded, tally_.beyond), name);
+  if (tally_.no_end) return textWithName(texts_.no_end_record, name);
   return {};
 }
 
@@ -588,6 +711,13 @@ int ImageFiles::load_binary(int32_t start, int32_t end, FileStream& file) {
 
 int ImageFiles::load_hex(int32_t start, int32_t end, FileStream& file) {
   if (settings_.noInitBeforeLoad == 0) store_.buf_fill(start, end, dev_.blank_value, 0);
+  // The records start behind a byte-order mark or a comment line, if any.
+  const int64_t at = file.position();
+  const ImageContentGuess guess = guess_open_file(file);
+  if (guess.content != ImageContent::Binary && !file.seek(at + static_cast<int64_t>(guess.first_record))) {
+    errors_.report_file_error(kReadFileError);
+    return -1;
+  }
   LoadProgress progress(*this, file);
   uint8_t* work = store_.work_area();
   TextImageReader reader(file, work);
@@ -610,11 +740,13 @@ int ImageFiles::load_hex(int32_t start, int32_t end, FileStream& file) {
       errors_.report_file_error(kHexFormatError);
       return -1;
     }
-    if (rec.kind == ImageRecord::None || rec.kind == ImageRecord::End) return 0;  // the end record is optional
-    if (rec.kind == ImageRecord::Other) {
-      if (file.at_end()) return 0;
-      continue;
+    if (rec.kind == ImageRecord::End) return 0;
+    // The end record is optional, but its absence may mean a file cut short.
+    if (rec.kind == ImageRecord::None || (rec.kind == ImageRecord::Other && file.at_end())) {
+      tally_.no_end = true;
+      return 0;
     }
+    if (rec.kind == ImageRecord::Other) continue;
 
     int64_t a = rec.address;
     int count = rec.count;

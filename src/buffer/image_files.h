@@ -19,10 +19,15 @@
 // every checksum checked); faults in either are "HEX file format error".
 //
 // A HEX file with no record start in 64 KB is not a HEX file; loads of more
-// than 4 MB show a progress window and stop on Esc.
+// than 4 MB show a progress window and stop on Esc. Its records may follow a
+// UTF-8 byte-order mark and one comment line (see guess_image_content).
+//
+// A HEX file that ends without its end record (Intel type 01, S7/S8/S9) loads,
+// but with a note: it may have been cut short.
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "buffer/buffer_store.h"
 #include "buffer/file_stream.h"
@@ -35,6 +40,28 @@
 namespace rz {
 
 class TextImageWriter;
+
+// What the start of a file holds: the records of a text image (Intel HEX or
+// S-records), text shaped like them whose first record is damaged, or
+// anything else (taken for a binary image).
+enum class ImageContent { Binary, Records, DamagedRecords };
+struct ImageContentGuess {
+  ImageContent content = ImageContent::Binary;
+  std::size_t first_record = 0;  // offset of the first record's mark
+};
+// The bytes a guess looks at, from the start of the file.
+inline constexpr std::size_t kImageGuessBytes = 4096;
+// Judges the start of a file (`whole` when it is all of it): a text image is
+// lines of records, possibly after a UTF-8 byte-order mark, blank lines and
+// one comment line, with blanks or CR after each record. The first record
+// decides; one whose line holds nothing but text and hex digits, bar two
+// characters, but that is not a record (a wrong checksum or length, a bad
+// digit) marks damaged records. A binary that merely starts with ':' or 'S'
+// is none of them.
+ImageContentGuess guess_image_content(std::string_view start, bool whole);
+// The guess for the file `name` (read only at its start); Binary when it
+// cannot be opened.
+ImageContent image_content(const std::string& name);
 
 class ImageFiles {
  public:
@@ -49,8 +76,12 @@ class ImageFiles {
   // Opens with an fopen mode. For "w" modes an existing file is first
   // confirmed with "Overwrite %s ?" (No preselected; never asked for exactly
   // "rezoz.cfg"); a refusal gives an empty stream without a message. A failed
-  // open shows "Can't open %s". The name keeps its letter case.
+  // open shows "Can't open %s", or the reason text (see below). The name
+  // keeps its letter case.
   FileStream open_file(const std::string& name, const char* mode);
+  // A text with the file name and then the system's reason ("Can't open %s:
+  // %s") to show in place of "Can't open %s"; null for that text.
+  void set_open_failure_text(const char* text) { open_failure_text_ = text; }
 
   // The Load file / Save file dispatch: logic devices go to the logic-file
   // handler, configuration EPROMs to POF unless saving HEX, all others to
@@ -58,8 +89,11 @@ class ImageFiles {
   // the buffer without data or the file partly unread shows its note (see
   // load_note) in an information box unless `show_note` is false; the note
   // stays in last_load_note() for a caller that echoes it instead.
+  // A memory image to be loaded as binary whose content is a HEX file (see
+  // image_content) is first offered as HEX: "%s looks like a HEX file. Load
+  // it as HEX ?" (Yes preselected), unless `offer_hex` is false.
   int file_load_save(int32_t start, int32_t end, const std::string& name, const char* mode, bool hex,
-                     bool show_note = true);
+                     bool show_note = true, bool offer_hex = true);
   // Opens the file, loads ("r...") or saves the range, closes it.
   int load_save_range(int32_t start, int32_t end, const std::string& name, const char* mode, bool hex);
 
@@ -86,8 +120,9 @@ class ImageFiles {
 
   // What the last image_load means for the user of file `name`: "%s: no data
   // inside the device" when it stored nothing, "%s: %ld bytes beyond the
-  // device not loaded" when a binary file held more than the range; empty
-  // otherwise.
+  // device not loaded" when a binary file held more than the range, "%s: no
+  // end record; the file may be cut short" when a HEX file ended without
+  // one; empty otherwise.
   std::string load_note(const std::string& name) const;
   // The note of the last load through file_load_save (empty when none).
   const std::string& last_load_note() const { return last_note_; }
@@ -96,6 +131,7 @@ class ImageFiles {
   struct LoadTally {
     int64_t stored = 0;  // bytes put into the buffer or the side images
     int64_t beyond = 0;  // bytes of a binary file left unread
+    bool no_end = false;  // a HEX file without its end record
   };
   class LoadProgress;
 
@@ -109,6 +145,8 @@ class ImageFiles {
   // Closes a saved file, or drops it when the save's result r failed.
   int close_saved(FileStream& f, int r);
   void show_error(const char* text, const std::string& name);
+  // "Can't open %s", or the failure text with the reason for `error`.
+  void show_open_failure(const std::string& name, int error);
 
   BufferStore& store_;
   DeviceState& dev_;
@@ -120,6 +158,7 @@ class ImageFiles {
   LoadTally tally_;
   std::string loading_name_;  // shown in the progress window
   std::string last_note_;
+  const char* open_failure_text_ = nullptr;
 };
 
 }  // namespace rz

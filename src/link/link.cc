@@ -8,15 +8,25 @@ Link::Link(Settings& settings, TickClock& clock, PortOpener& ports, UiPort& ui, 
            const DeviceState& device)
     : settings_(settings), ui_(ui), texts_(texts), device_(device), driver_(settings, clock, ports) {}
 
+namespace {
+
+// One of the program's texts with its two "%s" filled.
+std::string formatted(const char* text, const std::string& first, const std::string& second) {
+  const int n = std::snprintf(nullptr, 0, text, first.c_str(), second.c_str());
+  if (n < 0) return {};
+  std::string out(static_cast<size_t>(n) + 1, '\0');
+  std::snprintf(out.data(), out.size(), text, first.c_str(), second.c_str());
+  out.pop_back();
+  return out;
+}
+
+}  // namespace
+
 std::optional<std::string> Link::takePortError() {
   auto failure = driver_.takePortError();
   if (!failure) return std::nullopt;
-  int n = std::snprintf(nullptr, 0, texts_.cantOpenPort, failure->device.c_str(), failure->reason.c_str());
-  if (n < 0) return std::nullopt;
-  std::string text(static_cast<size_t>(n) + 1, '\0');
-  std::snprintf(text.data(), text.size(), texts_.cantOpenPort, failure->device.c_str(), failure->reason.c_str());
-  text.pop_back();
-  return text;
+  if (!failure->group.empty()) return formatted(texts_.portDenied, failure->device, failure->group);
+  return formatted(texts_.cantOpenPort, failure->device, failure->reason);
 }
 
 // ---------------------------------------------------------------- frames

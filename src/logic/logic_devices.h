@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 #include <string_view>
 
 #include "buffer/logic_files.h"
@@ -126,7 +127,9 @@ class LogicDevices : public LogicFileHandler {
   int readVectorField(JedecInput& in, ReaderState& st);
   // Drops a vector count that this load stored nothing for.
   void settleVectors(const ReaderState& st);
-  int readLogicalPacket(PofInput& in, bool wide);
+  // The fuses go into `scratch` (one byte a fuse); the map takes them once
+  // the whole file has proved good.
+  int readLogicalPacket(PofInput& in, bool wide, std::vector<uint8_t>& scratch);
   int readElectricalPacket(PofInput& in);
 
   // The transfers' block walk: the block [a, a + n) of the plane, read from

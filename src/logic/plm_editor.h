@@ -18,6 +18,7 @@
 //   // "Print buffer":
 //   plmArray.printPlm(sink, /*progress*/ !toScreen);
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -93,12 +94,27 @@ class PlmArray {
   // box; Esc there ends the transfer. The number of differences (0 for a
   // read), or -1 after a link failure.
   int32_t transferPlm(int mode);
+  // The second read of a Read: reads the chip again from address 0; while
+  // it differs from the map, reads again, up to `attempts` more times,
+  // until two reads agree (the map takes them) or one matches the map. 0
+  // when they settled, 1 when they never did (the map takes the last read,
+  // `at` the programmer address of the first byte that kept changing), -1
+  // after a link failure.
+  int16_t verifyPlmRead(int attempts, uint32_t& at);
 
   // The printed table; 0, or -1 when a key ended it.
   int printPlm(ListingSink& out, bool progress);
 
  private:
   uint8_t* map() const;
+  // Every byte a PLM answers: the true words, the complement words, the OR
+  // bytes, the level byte.
+  static constexpr int kImageBytes = 2 * (2 * kTerms) + kTerms + 1;
+  using Image = std::array<uint8_t, kImageBytes>;
+  static uint32_t imageAddress(int index);
+  Image image() const;
+  void setImage(const Image& chip);
+  bool readImage(Image& chip);
   // One value of the chip against the map; false when Esc ended the transfer.
   bool compareValue(int mode, unsigned mine, unsigned theirs, int32_t& count, const std::string& buffer,
                     const std::string& chip);

@@ -219,6 +219,79 @@ int32_t PlmArray::transferPlm(int mode) {
   return count;
 }
 
+uint32_t PlmArray::imageAddress(int index) {
+  if (index < kWordBytes) return kTrueWords + static_cast<uint32_t>(index);
+  if (index < 2 * kWordBytes) return kComplementWords + static_cast<uint32_t>(index - kWordBytes);
+  if (index < 2 * kWordBytes + kTerms) return kOrWords + static_cast<uint32_t>(index - 2 * kWordBytes);
+  return kLevelWord;
+}
+
+PlmArray::Image PlmArray::image() const {
+  Image m{};
+  for (int t = 0; t < kTerms; ++t) {
+    const Term w = term(t);
+    const auto at = static_cast<size_t>(2 * t);
+    m[at] = static_cast<uint8_t>(w.trueWord);
+    m[at + 1] = static_cast<uint8_t>(w.trueWord >> 8);
+    m[kWordBytes + at] = static_cast<uint8_t>(w.complementWord);
+    m[kWordBytes + at + 1] = static_cast<uint8_t>(w.complementWord >> 8);
+    m[static_cast<size_t>(2 * kWordBytes + t)] = w.orByte;
+  }
+  m[kImageBytes - 1] = levelByte();
+  return m;
+}
+
+void PlmArray::setImage(const Image& m) {
+  for (int t = 0; t < kTerms; ++t)
+    setTerm(t, Term{wordAt(m.data(), t), wordAt(m.data() + kWordBytes, t), m[static_cast<size_t>(2 * kWordBytes + t)]});
+  setLevelByte(m[kImageBytes - 1]);
+}
+
+bool PlmArray::readImage(Image& m) {
+  struct Area {
+    uint32_t address;
+    int offset, length, percent;
+  };
+  static constexpr Area kAreas[] = {{kTrueWords, 0, kWordBytes, 40},
+                                    {kComplementWords, kWordBytes, kWordBytes, 80},
+                                    {kOrWords, 2 * kWordBytes, kTerms, 99},
+                                    {kLevelWord, kImageBytes - 1, 1, 100}};
+  for (const Area& a : kAreas) {
+    if (link_.link_set_address_or_report(a.address) != 0 ||
+        link_.link_read_block_or_report(m.data() + a.offset, a.length) != 0)
+      return false;
+    link_.progress_bar(a.percent);
+  }
+  return true;
+}
+
+int16_t PlmArray::verifyPlmRead(int attempts, uint32_t& at) {
+  if (!ready()) return -1;
+  const Image mine = image();
+  // The first byte that differs between two images; -1 when none does.
+  auto differ = [](const Image& x, const Image& y) {
+    const auto d = std::mismatch(x.begin(), x.end(), y.begin());
+    return d.first == x.end() ? -1 : static_cast<int>(d.first - x.begin());
+  };
+  Image last{}, again{};
+  if (!readImage(last)) return -1;
+  int d = differ(mine, last);
+  for (int k = 0; d >= 0 && k < attempts; ++k) {
+    if (!readImage(again)) return -1;
+    if (differ(mine, again) < 0) {
+      d = -1;  // the first read stands
+    } else if ((d = differ(last, again)) < 0) {
+      setImage(again);
+    } else {
+      last = again;
+    }
+  }
+  if (d < 0) return 0;
+  setImage(last);
+  at = imageAddress(d);
+  return 1;
+}
+
 // ---------------------------------------------------------------- listing
 
 int PlmArray::printPlm(ListingSink& out, bool progress) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "buffer/buffer_store.h"
 #include "core/device_state.h"
@@ -101,7 +102,14 @@ int LogicDevices::readPof(FileStream& file) {
   if (!in.ok()) return file.error() ? kLogicIoError : kLogicNotThisFormat;
   if (std::memcmp(magic, kMagic, 4) != 0) return kLogicNotThisFormat;
 
-  if (!dev_.family().memoryImage()) fillFuses(map_.geometry().blankFuseState);
+  // A file that fails its CRC or ends early leaves the map as it was.
+  const bool fuses = !dev_.family().memoryImage();
+  std::vector<uint8_t> scratch(fuses ? map_.geometry().fuseCount : 0, map_.geometry().blankFuseState);
+  auto commit = [&] {
+    if (!fuses) return;
+    fillFuses(map_.geometry().blankFuseState);
+    for (uint32_t n = 0; n < scratch.size(); ++n) setFuse(scratch[n], n);
+  };
   for (uint32_t i = 0; i < packets; ++i) {
     const uint16_t tag = in.u16();
     const uint32_t length = in.u32();
@@ -110,7 +118,7 @@ int LogicDevices::readPof(FileStream& file) {
       switch (tag) {
         case kTagLogical16:
         case kTagLogical32:
-          r = readLogicalPacket(in, tag == kTagLogical32);
+          r = readLogicalPacket(in, tag == kTagLogical32, scratch);
           break;
         case kTagElectrical:
           r = readElectricalPacket(in);
@@ -120,7 +128,9 @@ int LogicDevices::readPof(FileStream& file) {
           const uint16_t crc = in.crc();
           const uint16_t stored = in.u16();
           if (!in.ok()) break;
-          return stored == 0 || stored == crc || !ports_.host.checkJedecChecksum() ? kLogicOk : kLogicBadPofCrc;
+          if (stored != 0 && stored != crc && ports_.host.checkJedecChecksum()) return kLogicBadPofCrc;
+          commit();
+          return kLogicOk;
         }
         default:
           in.skip(length);
@@ -134,7 +144,7 @@ int LogicDevices::readPof(FileStream& file) {
   return kLogicNotThisFormat;
 }
 
-int LogicDevices::readLogicalPacket(PofInput& in, bool wide) {
+int LogicDevices::readLogicalPacket(PofInput& in, bool wide, std::vector<uint8_t>& scratch) {
   if (dev_.family().memoryImage()) {
     ports_.ui.showMessage(MessageKind::Error, textWithName(texts_.logicalTagUnsupported, dev_.dev_name));
     return kLogicRefused;
@@ -143,7 +153,7 @@ int LogicDevices::readLogicalPacket(PofInput& in, bool wide) {
   in.u16();  // row length
   const uint32_t bits = wide ? in.u32() : in.u16();
   const bool packed = (in.u16() & 1) != 0;
-  const uint64_t count = map_.geometry().fuseCount;
+  const uint64_t count = scratch.size();
   uint8_t byte = 0;
   for (uint32_t k = 0; k < bits && in.ok(); ++k) {
     int bit;
@@ -154,7 +164,7 @@ int LogicDevices::readLogicalPacket(PofInput& in, bool wide) {
       bit = in.u8() & 1;
     }
     const uint64_t fuse = uint64_t{start} + k;
-    if (in.ok() && fuse < count) setFuse(bit, static_cast<uint32_t>(fuse));
+    if (in.ok() && fuse < count) scratch[static_cast<size_t>(fuse)] = static_cast<uint8_t>(bit);
   }
   return kLogicOk;
 }
@@ -270,7 +280,8 @@ int LogicDevices::writePof(FileStream& file, LogicFileForm form) {
     out.packet(kTagSecurity, 2);
     out.u16(0);
     const uint32_t bytes = (uint32_t{g.fuseCount} + 7) / 8;
-    out.packet(kTagLogical32, bytes + 8);
+    // The packet's length counts its twelve header bytes and the bits.
+    out.packet(kTagLogical32, bytes + 12);
     out.u32(0);
     out.u16(g.rowLength);
     out.u32(g.fuseCount);

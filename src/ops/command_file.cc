@@ -47,6 +47,13 @@ std::span<const std::string_view> table(CommandFile::Table t) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+// A line as the run shows it: in lower case, as it reads it.
+std::string lowered(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) c = asciiLower(c);
+  return out;
+}
+
 // Puts a number in place of the first "%ld" of one of the program's own texts.
 std::string textWithNumber(std::string_view text, long n) {
   std::string out(text);
@@ -129,6 +136,8 @@ int CommandFile::next_number(int32_t& destination) {
   constexpr int64_t kLimit = int64_t{std::numeric_limits<int32_t>::max()} + 1;
   int64_t v = 0;
   for (; i < word_.size() && word_[i] >= '0' && word_[i] <= '9'; ++i) v = std::min(v * 10 + (word_[i] - '0'), kLimit);
+  // "0x4000" is no decimal number: read as 0 it would move the range unseen.
+  if (i != word_.size()) return -1;
   if (negative) v = -v;
   destination = static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
                                                          std::numeric_limits<int32_t>::max()));
@@ -178,7 +187,7 @@ int16_t CommandFile::run_command_file(FileStream* file) {
 }
 
 int16_t CommandFile::badCommand() {
-  window_.error(textWithName(p_.texts.badCommand, line_));
+  window_.error(textWithName(p_.texts.badCommand, lowered(line_)));
   return -1;
 }
 
@@ -191,7 +200,7 @@ bool CommandFile::range(int32_t& start, int32_t& end) {
   // The buffer holds the device's bytes and no more: a range reaching beyond
   // it is cut at its end, one starting outside it is refused.
   const int64_t top = p_.dev.dev_size;
-  if (start_ < 0 || start_ > top) {
+  if (start_ < 0 || start_ >= top) {
     window_.error(textWithName(textWithNumber(p_.texts.outsideDevice, start_), p_.dev.dev_name));
     return false;
   }
@@ -210,7 +219,7 @@ int16_t CommandFile::execute(std::string_view line) {
   line_ = line;
   at_ = 0;
   if (next_word() != 0) return 0;  // nothing to do, nothing shown
-  window_.line(line);
+  window_.line(lowered(line));
   // Loaders of other formats fail with other codes.
   return executeLine() == 0 ? 0 : -1;
 }
@@ -281,7 +290,7 @@ int16_t CommandFile::executeSet() {
       if (next_word() != 0) return badCommand();
       const std::optional<int> index = findDeviceByName(word_.c_str());
       if (!index) {
-        window_.error(textWithName(p_.texts.unknownType, word_));
+        window_.error(textWithName(p_.texts.unknownType, lowered(word_)));
         return -1;
       }
       host_.selectDevice(*index);

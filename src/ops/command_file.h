@@ -5,6 +5,8 @@
 //
 // Keywords and numbers are matched without regard to case; file names and
 // device names are taken as written, so "load Image.HEX" opens Image.HEX.
+// What the run shows of a line (its echo, "Bad command:%s", "Unknown type:
+// %s") is in lower case all the same.
 //
 // The interpreter needs no screen: what it shows goes to a CommandFileWindow
 // (the full-screen program's " Command File " window, or plain lines), what
@@ -128,9 +130,8 @@ class CommandFile {
   int next_word();
   // The current word's position in the table, or the table's length.
   int keyword_index(Table table) const;
-  // 0 when the next word reads as a decimal number (as "%ld" reads it: a sign,
-  // digits, anything after them ignored; beyond the 32-bit range it stops at
-  // its limit), else -1.
+  // 0 when the next word is a decimal number (a sign, digits and nothing
+  // else; beyond the 32-bit range it stops at its limit), else -1.
   int next_number(int32_t& destination);
   const std::string& current_word() const { return word_; }
 
@@ -139,7 +140,8 @@ class CommandFile {
   int16_t executeSet();
   int16_t executeWrite();
   // The range of a transfer: [start, end) within the buffer of the device;
-  // false after a message when the start lies outside it.
+  // false after a message when the start lies outside it (at or past its
+  // end included).
   bool range(int32_t& start, int32_t& end);
   // The file-name word of load, save, load_encr and load_key.
   bool fileWord(std::string& name);

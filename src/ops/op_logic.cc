@@ -14,7 +14,8 @@
 namespace rz {
 
 bool Operations::logicTransfersReady() {
-  const bool ready = logic_ != nullptr && (!dev_.family().plm() || (editorTransfers_.programPlm && editorTransfers_.transferPlm));
+  const EditorTransfers& e = editorTransfers_;
+  const bool ready = logic_ != nullptr && (!dev_.family().plm() || (e.programPlm && e.transferPlm && e.verifyPlmRead));
   if (!ready) logicUnavailable();
   return ready;
 }
@@ -23,17 +24,16 @@ int16_t Operations::readLogic(int32_t start, int32_t end) {
   if (!logicTransfersReady()) return -1;
   progress_open(tx_.reading);
   if (operation_prologue(static_cast<uint32_t>(start)) != 0) return -1;
-  if (dev_.family().plm()) {
-    if (editorTransfers_.transferPlm(0) < 0) return -1;
-  } else {
-    if (logic_->readFuseMap(start, end) != 0) return -1;
-    if (verifying()) {
-      progress_retitle(tx_.verifying);
-      uint32_t at = 0;
-      const int16_t r = logic_->verifyFuseMapRead(start, end, attemptsFor(settings_.retry_index), at);
-      if (r < 0) return -1;
-      if (r > 0) return readVerifyFailed(at);
-    }
+  const bool plm = dev_.family().plm();
+  if (plm ? editorTransfers_.transferPlm(0) < 0 : logic_->readFuseMap(start, end) != 0) return -1;
+  if (verifying()) {
+    progress_retitle(tx_.verifying);
+    uint32_t at = 0;
+    const int attempts = attemptsFor(settings_.retry_index);
+    const int16_t r = plm ? editorTransfers_.verifyPlmRead(attempts, at)
+                          : logic_->verifyFuseMapRead(start, end, attempts, at);
+    if (r < 0) return -1;
+    if (r > 0) return readVerifyFailed(at);
   }
   ui_.beep();
   closeProgress();
@@ -47,19 +47,21 @@ int16_t Operations::programLogic(int32_t start, int32_t end) {
   const bool fuses = dev_.family().fuseMap();
   // The fuse-map programmer address counts (state, present) pairs.
   if (operation_prologue(static_cast<uint32_t>(fuses ? 2 * int64_t{start} : start)) != 0) return -1;
-  if (!fuses) {
-    if (editorTransfers_.programPlm() != 0) return -1;
-  } else {
-    if (logic_->programFuseMap(start, end) != 0) return -1;
-    if (verifying()) {
-      progress_retitle(tx_.verifying);
-      clearDifferences();
-      const int32_t differences = logic_->compareFuseMap(start, end);
-      if (differences < 0) return -1;
-      if (differences > 0) {
-        closeProgress();
-        return -1;
-      }
+  if (fuses ? logic_->programFuseMap(start, end) != 0 : editorTransfers_.programPlm() != 0) return -1;
+  if (verifying()) {
+    progress_retitle(tx_.verifying);
+    clearDifferences();
+    // The PLM words are read from the start of their areas again.
+    int32_t differences = -1;
+    if (fuses) {
+      differences = logic_->compareFuseMap(start, end);
+    } else if (link_.link_set_address_or_report(0) == 0) {
+      differences = editorTransfers_.transferPlm(1);
+    }
+    if (differences < 0) return -1;
+    if (differences > 0) {
+      closeProgress();
+      return -1;
     }
   }
   ui_.beep();

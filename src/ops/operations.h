@@ -107,6 +107,9 @@ class Operations {
   struct EditorTransfers {
     std::function<int16_t()> programPlm;             // 0 / -1
     std::function<int32_t(int mode)> transferPlm;      // 0 read, 1 compare, 2 test: differences or -1
+    // The second read of a Read (attempts, the address of a byte that never
+    // read the same): 0 settled, 1 never, -1.
+    std::function<int16_t(int attempts, uint32_t& at)> verifyPlmRead;
     std::function<int32_t(int mode)> comparePalArray;  // 1 compare, 2 test: differences or -1
   };
   void setEditorTransfers(EditorTransfers t) { editorTransfers_ = std::move(t); }

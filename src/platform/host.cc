@@ -17,10 +17,15 @@
 
 namespace rz {
 
-std::string shellCommand(const char* comspec, const char* shell) {
-  if (comspec && *comspec) return comspec;
-  if (shell && *shell) return shell;
-  return "/bin/sh";
+std::vector<std::string> shellCandidates(const char* comspec, const char* shell) {
+  std::vector<std::string> names;
+  for (const char* name : {comspec, shell, "/bin/sh"}) {
+    if (name == nullptr || *name == '\0') continue;
+    bool seen = false;
+    for (const std::string& n : names) seen = seen || n == name;
+    if (!seen) names.emplace_back(name);
+  }
+  return names;
 }
 
 std::string directoryOf(std::string_view path) {
@@ -211,14 +216,24 @@ std::string runningProgramDirectory() {
   return directoryOf(std::string_view(buf, static_cast<size_t>(n)));
 }
 
-void TerminalHost::runShell(std::string_view message) {
-  const std::string command = shellCommand(std::getenv("COMSPEC"), std::getenv("SHELL"));
+std::optional<std::string> TerminalHost::runShell(std::string_view message) {
+  const std::vector<std::string> names = shellCandidates(std::getenv("COMSPEC"), std::getenv("SHELL"));
+  std::vector<std::string> programs;
+  for (const std::string& name : names) {
+    std::string path = findExecutable(name, std::getenv("PATH"));
+    if (!path.empty()) programs.push_back(std::move(path));
+  }
+  if (programs.empty()) return names.front();
   terminal_.suspend();
   // The shell runs on the terminal's own screen: say there how to come back.
   if (!message.empty()) FdSink(terminal_.outputFd()).write(toUtf8(codePage_, message) + "\n");
-  runInteractive(command, terminal_.inputFd());
+  bool ran = false;
+  // A program file that the system refuses to start: the next one.
+  for (size_t i = 0; i < programs.size() && !ran; ++i) ran = runInteractive(programs[i], terminal_.inputFd()) != -1;
   terminal_.resume();
   if (afterShell_) afterShell_();
+  if (!ran) return names.front();
+  return std::nullopt;
 }
 
 }  // namespace rz

@@ -3,8 +3,10 @@
 // print command) and how they are started.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/platform.h"
 
@@ -12,8 +14,9 @@ namespace rz {
 
 class Terminal;
 
-// The interpreter to run: COMSPEC if set, else SHELL, else /bin/sh.
-std::string shellCommand(const char* comspec, const char* shell);
+// The interpreters to try, in order: COMSPEC and SHELL where set, then
+// /bin/sh; each once.
+std::vector<std::string> shellCandidates(const char* comspec, const char* shell);
 
 // "dir/" of "dir/name"; "" when there is no '/'.
 std::string directoryOf(std::string_view path);
@@ -64,7 +67,8 @@ class TerminalHost : public HostServices {
   std::string programDirectory() override;
   std::string programFile() override { return "/proc/self/exe"; }
   // The message goes to the terminal's own screen, where the shell runs.
-  void runShell(std::string_view message) override;
+  // The terminal is left as it is when no interpreter can be found.
+  std::optional<std::string> runShell(std::string_view message) override;
 
  private:
   Terminal& terminal_;

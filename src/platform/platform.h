@@ -2,6 +2,7 @@
 // the monotonic clock and termios (real) or by test doubles (headless driver).
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,10 +25,11 @@ class HostServices {
   // The running program's own file, which may carry the help database at its
   // end; "" when there is none to read.
   virtual std::string programFile() { return {}; }
-  // Runs the command interpreter interactively (COMSPEC, else SHELL, else
-  // /bin/sh) with the terminal in its normal mode, introduced by `message`
-  // (code-page text); returns when it exits.
-  virtual void runShell(std::string_view message) = 0;
+  // Runs the command interpreter interactively with the terminal in its
+  // normal mode, introduced by `message` (code-page text), and returns when it
+  // exits. COMSPEC is tried first, then SHELL, then /bin/sh. When none could
+  // be started: the first one tried, for the user to be told.
+  virtual std::optional<std::string> runShell(std::string_view message) = 0;
   // Starts the system's print command on a pipe; null when there is none.
   virtual std::unique_ptr<PrintPipe> startPrinter();
 };

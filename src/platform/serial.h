@@ -43,6 +43,7 @@ class PortOpener {
   struct Failure {
     std::string device;
     std::string reason;
+    std::string group;  // who may open it, when the user lacks the rights
   };
   virtual std::unique_ptr<SerialPort> open(int port, Failure& error) = 0;
 };
@@ -69,6 +70,9 @@ class DevicePortOpener : public PortOpener {
 // an advisory lock, so a second program cannot share it), raw, 8N2, no flow
 // control, without becoming the controlling terminal. Its line settings are
 // put back when the port is closed.
-std::unique_ptr<SerialPort> openTermiosPort(const std::string& path, std::string& reason);
+// Denied for lack of rights, the device's group goes to `deniedGroup` when
+// given, else it is named in `reason`.
+std::unique_ptr<SerialPort> openTermiosPort(const std::string& path, std::string& reason,
+                                            std::string* deniedGroup = nullptr);
 
 }  // namespace rz

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/monotonic.h"
+#include "platform/port_scan.h"
 #include "platform/serial.h"
 
 namespace rz {
@@ -164,10 +165,17 @@ class TermiosPort : public SerialPort {
 
 }  // namespace
 
-std::unique_ptr<SerialPort> openTermiosPort(const std::string& path, std::string& reason) {
+std::unique_ptr<SerialPort> openTermiosPort(const std::string& path, std::string& reason, std::string* deniedGroup) {
   int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    reason = std::strerror(errno);
+    // Who may open it is the first thing the user needs to know.
+    const int err = errno;
+    if (err == EACCES && deniedGroup == nullptr) {
+      reason = permissionDeniedReason(path);
+    } else {
+      reason = std::strerror(err);
+      if (err == EACCES) *deniedGroup = groupOfPath(path);
+    }
     return nullptr;
   }
   auto fail = [&](int err) -> std::unique_ptr<SerialPort> {
@@ -218,7 +226,7 @@ std::unique_ptr<SerialPort> DevicePortOpener::open(int port, Failure& error) {
     error.reason = "no simulator in this program";
     return nullptr;
   }
-  return openTermiosPort(path, error.reason);
+  return openTermiosPort(path, error.reason, &error.group);
 }
 
 }  // namespace rz

@@ -6,8 +6,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
 
@@ -32,6 +34,11 @@ struct Shared {
   std::atomic<bool> exitHookSet{false};
   int fd = -1;
   int outFd = -1;
+  // The size the terminal was found at when it was asked to grow, and the
+  // request that gives that size back (empty: nothing to give back).
+  winsize found{};
+  char giveBack[32]{};
+  std::atomic<size_t> giveBackLength{0};
   termios saved{};
   termios raw{};
   struct sigaction previous[kSignalCount]{};
@@ -41,9 +48,9 @@ struct Shared {
 Shared shared;
 
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free &&
-              std::atomic<unsigned>::is_always_lock_free);
+              std::atomic<unsigned>::is_always_lock_free && std::atomic<size_t>::is_always_lock_free);
 
-// Async-signal-safe: write() and tcsetattr() only.
+// Async-signal-safe: write(), ioctl() and tcsetattr() only.
 void writeAllRaw(int fd, const char* p, size_t n) {
   while (n > 0) {
     ssize_t w = ::write(fd, p, n);
@@ -58,9 +65,42 @@ void writeAllRaw(int fd, const char* p, size_t n) {
   }
 }
 
+// The xterm window-size request, CSI 8 ; rows ; cols t, into 32 bytes.
+size_t windowSizeRequest(char* out, unsigned rows, unsigned cols) {
+  const int n = std::snprintf(out, 32, "\x1b[8;%u;%ut", rows, cols);
+  return n > 0 && n < 32 ? static_cast<size_t>(n) : 0;
+}
+
+// A terminal smaller than the screen is asked to grow to it (never to
+// shrink). Terminals that do not take the request simply stay as they are.
+void askForRoom(int outFd) {
+  winsize ws{};
+  if (ioctl(outFd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return;
+  if (ws.ws_col >= Terminal::kWantedCols && ws.ws_row >= Terminal::kWantedRows) return;
+  char request[32];
+  const size_t n = windowSizeRequest(request, std::max<unsigned>(ws.ws_row, Terminal::kWantedRows),
+                                     std::max<unsigned>(ws.ws_col, Terminal::kWantedCols));
+  shared.giveBackLength = 0;
+  shared.found = ws;
+  shared.giveBackLength = windowSizeRequest(shared.giveBack, ws.ws_row, ws.ws_col);
+  writeAllRaw(outFd, request, n);
+}
+
+// Back to the size it was found at, when the request made it change.
+void giveRoomBack() {
+  const size_t length = shared.giveBackLength.exchange(0);
+  if (length == 0) return;
+  winsize now{};
+  if (ioctl(shared.outFd, TIOCGWINSZ, &now) == 0 &&
+      (now.ws_col != shared.found.ws_col || now.ws_row != shared.found.ws_row)) {
+    writeAllRaw(shared.outFd, shared.giveBack, length);
+  }
+}
+
 void restoreNow() {
   if (shared.restored.exchange(true)) return;
   int savedErrno = errno;
+  giveRoomBack();
   writeAllRaw(shared.outFd, Terminal::kLeaveSequence.data(), Terminal::kLeaveSequence.size());
   tcsetattr(shared.fd, TCSANOW, &shared.saved);
   errno = savedErrno;
@@ -200,9 +240,7 @@ void Terminal::takeOver() {
   }
   if (!shared.exitHookSet.exchange(true)) std::atexit(restoreAtExit);
 
-  shared.restored = false;
-  tcsetattr(in_, TCSANOW, &shared.raw);
-  writeAllRaw(out_, kEnterSequence.data(), kEnterSequence.size());
+  enter();
 }
 
 Terminal::~Terminal() {
@@ -227,15 +265,16 @@ void Terminal::resume() {
   shared.suspendAsked = false;
   shared.continued = false;
   ensureForeground(in_);
-  shared.restored = false;
-  tcsetattr(in_, TCSANOW, &shared.raw);
-  writeAllRaw(out_, kEnterSequence.data(), kEnterSequence.size());
+  enter();
 }
 
-void Terminal::takeAgain() {
+void Terminal::takeAgain() { enter(); }
+
+void Terminal::enter() {
   shared.restored = false;
   tcsetattr(in_, TCSANOW, &shared.raw);
   writeAllRaw(out_, kEnterSequence.data(), kEnterSequence.size());
+  askForRoom(out_);
 }
 
 bool Terminal::serviceJobControl() {
@@ -266,6 +305,16 @@ bool Terminal::serviceJobControl() {
   // have set its own modes and screen meanwhile.
   takeAgain();
   return true;
+}
+
+void Terminal::waitForRoom(int timeoutMs) const {
+  if (shared.giveBackLength.load() == 0) return;
+  for (int waited = 0; waited < timeoutMs; waited += 10) {
+    winsize now{};
+    if (ioctl(out_, TIOCGWINSZ, &now) != 0) return;
+    if (now.ws_col != shared.found.ws_col || now.ws_row != shared.found.ws_row) return;
+    poll(nullptr, 0, 10);
+  }
 }
 
 TerminalSize Terminal::size() const {

@@ -1,6 +1,7 @@
 // Takes over the controlling terminal for the run: raw input (no echo, no
 // line editing, Ctrl-C, Ctrl-\ and the break key are plain input), the
-// alternate screen, normal cursor keys, mouse reports. It is always put back
+// alternate screen, normal cursor keys, mouse reports, and at least 80 x 25
+// where the terminal grows on request. It is always put back
 // exactly as found: by restore() or the destructor, at exit(), on SIGTERM,
 // SIGHUP and SIGQUIT (restore, then the process ends by that signal), and
 // after a crash signal (restored with async-signal-safe calls, then the signal
@@ -35,6 +36,11 @@ class Terminal {
       "\x1b[?1049h\x1b[?1l\x1b>\x1b[?1000h\x1b[?1002h\x1b[?1006h";
   static constexpr std::string_view kLeaveSequence =
       "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
+  // A terminal found smaller than this is asked to grow to it after the enter
+  // sequence (the window-size request, CSI 8 ; rows ; cols t); when it did,
+  // it is asked for its own size again before the leave sequence.
+  static constexpr unsigned kWantedCols = 80;
+  static constexpr unsigned kWantedRows = 25;
 
   // Throws TerminalUnavailable (with `notATerminal` as its text) when either
   // descriptor is not a terminal, std::logic_error when a Terminal exists.
@@ -51,6 +57,9 @@ class Terminal {
   bool restored() const;
 
   TerminalSize size() const;
+  // After a request to grow: waits until the size changes, at most
+  // `timeoutMs` (a terminal that ignores the request never answers).
+  void waitForRoom(int timeoutMs) const;
   int inputFd() const { return in_; }
   int outputFd() const { return out_; }
 
@@ -71,6 +80,7 @@ class Terminal {
  private:
   void takeOver();
   void takeAgain();
+  void enter();
   int in_;
   int out_;
 };

@@ -39,6 +39,9 @@ TerminalPlatform::TerminalPlatform(const PlatformTexts& texts, int codePage, Por
       speaker_(sink_, monotonicMs),
       host_(terminal_, codePage, [this] { terminalReturned(); }),
       ports_(ports) {
+  // The first frame at the size the terminal was asked for, not a passing
+  // "too small" note.
+  terminal_.waitForRoom(kRoomWaitMs);
   resizesSeen_ = terminal_.resizeCount();
   TerminalSize s = terminal_.size();
   renderer_.setTerminalSize(s.cols, s.rows);
@@ -84,8 +87,10 @@ void TerminalPlatform::service() {
 }
 
 // After the terminal was someone else's (a shell, a stop): its size may have
-// changed, what it shows is unknown, and half-read input is stale.
+// changed (it may be growing as asked again), what it shows is unknown, and
+// half-read input is stale.
 void TerminalPlatform::terminalReturned() {
+  terminal_.waitForRoom(kRoomWaitMs);
   TerminalSize s = terminal_.size();
   renderer_.setTerminalSize(s.cols, s.rows);
   keys_.reset();

@@ -58,6 +58,8 @@ class TerminalPlatform {
 
   // Frames sent by presentSoon() and the clock's waits are at least this far apart.
   static constexpr uint64_t kFrameIntervalMs = 25;
+  // How long start-up waits for a small terminal to grow as asked.
+  static constexpr int kRoomWaitMs = 150;
 
   TerminalClock& clock() { return clock_; }
   TerminalKeys& keys() { return keys_; }

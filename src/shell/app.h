@@ -226,6 +226,10 @@ class App : public TuiHost, public RomEditorHost, public CommandFileHost {
   int shownFileNameLength_ = 0;
   int deviceTitleColumn_ = -1;
   FileStream commandFile_;   // the open command file, if any
+  // The user's own confirmation setting (configuration file, Option menu),
+  // which the configuration keeps whatever a command file's "set ask" or
+  // "set noask" put in force for the run.
+  uint16_t ownNoConfirmation_ = 0;
   std::string executeText_;  // the "Execute" item's text while one is open
   WakeupDescriptors* wakeups_ = nullptr;
   int registeredFd_ = -1;

@@ -25,6 +25,7 @@ constexpr size_t kLineWidth = 20;  // name and size, from 3 columns in
 constexpr int kFindColumn = kListLeft + 4;
 constexpr size_t kFindLength = kListLeft + kListWidth - kFindColumn - 1;
 constexpr uint32_t kFindPauseTicks = 36;
+constexpr const char* kDeviceListTopic = "device.list";
 
 // Device index of the n-th row that matches the filters, or -1.
 int nthMatch(int n, int category, int manufacturer) {
@@ -34,24 +35,30 @@ int nthMatch(int n, int category, int manufacturer) {
   return -1;
 }
 
-// Position in the list of the first device whose name starts with `text`
-// (letters without case), or -1.
-int firstStartingWith(std::string_view text, int category, int manufacturer) {
+// Position in the list of the device named `text`, else of the first whose
+// name starts with it (letters without case), or -1: a whole name typed
+// reaches its device even where a longer name that starts so comes first.
+int findPosition(std::string_view text, int category, int manufacturer) {
   const auto table = deviceTable();
+  int first = -1;
   for (int n = 0, i = 0; i < static_cast<int>(table.size()); ++i) {
     if (!deviceMatches(i, category, manufacturer)) continue;
-    if (startsWithIgnoringCase(table[static_cast<size_t>(i)].name, text)) return n;
+    const std::string_view name = table[static_cast<size_t>(i)].name;
+    if (equalsIgnoringCase(name, text)) return n;
+    if (first < 0 && startsWithIgnoringCase(name, text)) first = n;
     ++n;
   }
-  return -1;
+  return first;
 }
 
-// What a key adds to the quick-find text, or 0 when it is no find key: digits
-// and Latin letters as typed; a letter of the edition's own alphabet as the
-// Latin letter on the same key (the hot-letter rule), so that names can be
-// typed without switching the keyboard layout.
+// What a key adds to the quick-find text, or 0 when it is no find key: digits,
+// Latin letters and the other characters of device names as typed; a letter
+// of the edition's own alphabet as the Latin letter on the same key (the
+// hot-letter rule), so that names can be typed without switching the
+// keyboard layout.
 char findCharacter(const Tui& tui, uint16_t k) {
   if ((k >= '0' && k <= '9') || (k >= 'A' && k <= 'Z') || (k >= 'a' && k <= 'z')) return static_cast<char>(k);
+  if (k != 0 && k < 0x80 && std::strchr("/-.() ", static_cast<int>(k)) != nullptr) return static_cast<char>(k);
   if (k < 0x80 || k > 0xFF) return 0;
   for (char c = 'a'; c <= 'z'; ++c)
     if (tui.sameLetter(static_cast<uint16_t>(c), k)) return tui.foldCase(k) == k ? c : static_cast<char>(c - 'a' + 'A');
@@ -126,6 +133,9 @@ void App::chooseDevice() {
   const int V = std::min(total, 21 - T);
   const uint8_t frameAttr = tui_.colour(menuColour);
   tui_.openFramedWindow(kListLeft, T, kListLeft + kListWidth + 1, T + V + 1, frameAttr);
+  // The list's own topic, which tells how quick find works, under every
+  // manufacturer (ALL is also a category and names the device menu's topic).
+  const HelpContextScope help(tui_, kDeviceListTopic);
   int F = 0, R = 0;
   // Shows the list from the p-th device, or as far down as keeps it full.
   auto scrollTo = [&](int p) { F = total - p < V ? total - V : p; };
@@ -166,7 +176,7 @@ void App::chooseDevice() {
   // The bar goes to the first name with the typed start, scrolling only when
   // that name is not on the screen; false when no name starts so.
   auto findTyped = [&] {
-    const int p = firstStartingWith(find, category, manufacturer);
+    const int p = findPosition(find, category, manufacturer);
     if (p < 0) return false;
     if (p < F || p >= F + V) scrollTo(p);
     R = p - F;

@@ -91,6 +91,7 @@ void App::toggleOption(MenuId id) {
       break;
     case MenuId::ProgrammingConfirmation:
       settings.noConfirmation ^= 1;
+      ownNoConfirmation_ = settings.noConfirmation;
       break;
     case MenuId::AutoSaveParameters:
       settings.autoSaveFlags ^= 2;
@@ -129,7 +130,9 @@ void App::communicationValue(MenuId id) {
 void App::saveConfiguration() {
   FileStream f = files_.open_file(settings.configFileName, "wb");
   if (!f) return;
-  auto bytes = encodeConfiguration(settings, dev.dev_name);
+  Settings kept = settings;
+  kept.noConfirmation = ownNoConfirmation_;
+  auto bytes = encodeConfiguration(kept, dev.dev_name);
   bool ok = f.write(bytes.data(), bytes.size()) == bytes.size();
   if (!f.close() || !ok) link_.report_file_error(kWriteFileError);
 }
@@ -141,6 +144,7 @@ int App::loadConfiguration(FileStream& f) {
   std::string name;
   int r = decodeConfiguration(bytes, n, settings, name);
   if (r != 0) return r;
+  ownNoConfirmation_ = settings.noConfirmation;
   updateOptionTexts();
   if (auto index = findDeviceByName(name.c_str())) {
     currentDeviceIndex = *index;

@@ -14,11 +14,12 @@ void App::osShell() {
   tui_.cells().cursorCol = 0;
   tui_.cells().cursorRow = 1;
   tui_.showCursor();
-  platform_.host.runShell(shellTexts_.shellMessage);
+  const std::optional<std::string> notRun = platform_.host.runShell(shellTexts_.shellMessage);
   tui_.hideCursor();
   fileMenu.menuFlags |= kCloseAfterChoice;
   tui_.closeWindow();
   buffer_.buf_shell_restore();
+  if (notRun) tui_.showMessage(MessageKind::Error, textWithName(shellTexts_.cantRunShell, *notRun));
 }
 
 }  // namespace rz

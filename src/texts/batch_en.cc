@@ -17,6 +17,14 @@ const BatchTexts kBatchTextsEn{
              "  --ru                 Russian texts\n"
              "  --list [PATTERN]     list the devices whose name matches PATTERN\n"
              "  --log FILE           append a line about the run to FILE\n"
+             "  --log-json FILE      the same as one JSON object a line\n"
+             "  --serial ADDR,WIDTH[,le|be|bcd|ascii]  put the next serial number into the\n"
+             "                       buffer at ADDR before the first write line\n"
+             "  --serial-file FILE   where the next serial number is kept (needed)\n"
+             "  --serial-start N     the first number while FILE does not exist (1)\n"
+             "  --port given again   a gang: one programmer a port, all at once\n"
+             "  --loop               chip after chip, asking on the terminal\n"
+             "  --ports [--probe]    list the serial ports [and who answers there]\n"
              "  --help, --version    show this text, or the version\n"
              "Besides the lines of command files, the line \"vectors\" checks the test\n"
              "vectors of the loaded JEDEC file against the chip.\n"
@@ -34,6 +42,21 @@ const BatchTexts kBatchTextsEn{
     .interrupted = "Interrupted.",
     .logFailed = "Can't write the log %s: %s",
     .noDevices = "No device matches %s",
+    .needsOption = "Option %s needs %s",
+    .conflict = "%s cannot be used with %s",
+    .loopNeedsTerminal = "--loop needs a terminal (/dev/tty) to ask for the next chip",
+    .serialTaken = "Serial number %s",
+    .serialTooWide = "Serial number %s does not fit in %s bytes",
+    .serialOutside = "Serial number at %s is outside the device (%s bytes)",
+    .serialFileBad = "The serial file %s holds no number",
+    .serialFileFailed = "Can't take a serial number from %s: %s",
+    .nextChip = "Next chip: Enter; q Enter to stop",
+    .chipsCounted = "%s chips: %s passed, %s failed",
+    .gangAborted = "Not run to the end on: %s",
+    .noPorts = "No serial ports found",
+    .probeFound = "REZOZ programmer %s, firmware %s",
+    .probeNone = "no REZOZ programmer answers",
+    .probeHeld = "in use by another program, not probed",
     .noVectors = "No test vectors: load a JEDEC file that has them",
     .vectorsFailed = "Test vectors failed: %s",
 };

@@ -19,6 +19,22 @@ struct BatchTexts {
   const char* interrupted;
   const char* logFailed;   // log file, then the system's reason
   const char* noDevices;   // pattern: --list found nothing
+  // The production bench.
+  const char* needsOption;      // option, then the option it needs
+  const char* conflict;         // option, then the one it cannot go with
+  const char* loopNeedsTerminal;
+  const char* serialTaken;      // number
+  const char* serialTooWide;    // number, then the width in bytes
+  const char* serialOutside;    // address, then the device's size
+  const char* serialFileBad;    // file: holds no number
+  const char* serialFileFailed; // file, then the system's reason
+  const char* nextChip;
+  const char* chipsCounted;     // chips, passed, failed
+  const char* gangAborted;      // the ports, comma-separated
+  const char* noPorts;
+  const char* probeFound;       // programmer serial number, then firmware text
+  const char* probeNone;
+  const char* probeHeld;
   const char* noVectors;      // the vectors line without test vectors loaded
   const char* vectorsFailed;  // the number of failing vectors
 };

@@ -12,6 +12,9 @@ struct BufferTexts {
   // After a load that succeeded: file name; file name and a byte count.
   const char* no_data_loaded;
   const char* bytes_not_loaded;
+  const char* no_end_record;         // file name
+  // A file to be loaded as binary that holds HEX records: file name.
+  const char* hex_question;
   // The progress window of a long file load, and its cancel hint.
   const char* loading_title;
   const char* progress_cancel;

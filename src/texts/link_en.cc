@@ -24,6 +24,7 @@ const LinkTexts kLinkTextsEn{
             "Bad POF file CRC",
         },
     .cantOpenPort = "Can't open %s: %s",
+    .portDenied = "Permission denied; %s belongs to group %s",
     .notDetected = "not detected",
     .fatalFormat = "REZOZ: %s",
 };

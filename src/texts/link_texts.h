@@ -18,6 +18,9 @@ struct LinkTexts {
   const char* fileErrors[10];
   // The serial port could not be opened: device path, then the system's reason.
   const char* cantOpenPort;  // "Can't open %s: %s"
+  // In its place when the user lacks the rights (the whole line fits the
+  // screen's message line): device path, then its group.
+  const char* portDenied;  // "Permission denied; %s belongs to group %s"
   // The About box line when no programmer answered.
   const char* notDetected;  // "not detected"
   // The fatal exit's line on standard output.

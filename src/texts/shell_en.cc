@@ -88,6 +88,7 @@ const ShellTexts kShellTextsEn{
     .printingTitle = "Printing buffer",
     .printFailed = "Printing failed: %s",
     .shellMessage = "Type EXIT to return to programmer.",
+    .cantRunShell = "Can't run %s",
     .portNames = {"Com1", "Com2", "Com3", "Com4", "Com1 int 14", "Com2 int 14"},
     .baudNames = {"9600", "19200", "57600", "115200"},
     .portHot = {3, 3, 3, 3, 1, 2},

@@ -65,6 +65,7 @@ struct ShellTexts {
   const char* printingTitle;     // "Printing buffer"
   const char* printFailed;       // "Printing failed: %s" (what the print command said, or its name)
   const char* shellMessage;      // "Type EXIT to return to programmer."
+  const char* cantRunShell;      // "Can't run %s": no interpreter could be started (the first one tried)
   // Port and speed entries of the Option lists.
   const char* portNames[6];
   const char* baudNames[4];

@@ -391,6 +391,12 @@ int Tui::confirmBox(std::string_view question, bool defaultNo) {
   int qlen = static_cast<int>(question.size());
   int w = qlen < 14 ? 16 : qlen + 2;
   openDialog(texts_->confirmTitle, DialogLayout::framed(w, 2), 2, colour(confirmColour));
+  // F1 explains the dialog, whatever asked the question: its title without
+  // the blanks that pad it on the frame names the topic.
+  std::string_view title = texts_->confirmTitle;
+  title.remove_prefix(std::min(title.size(), title.find_first_not_of(' ')));
+  title = title.substr(0, title.find_last_not_of(' ') + 1);
+  const HelpContextScope help(*this, title);
   gotoInWindow(0, 0);
   putText(question);
   const int c = (w - 14) / 2;

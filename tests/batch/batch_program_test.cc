@@ -1,19 +1,26 @@
 // The built rezoz-batch run as a process in a scratch directory: programming
 // and verifying on the simulator, its exit statuses, the listing, the
 // Russian texts, the production log, S-records for srec_cat, standard input,
-// the confirmations, Ctrl-C, and the real serial path through rezoz-sim on a
-// pseudo-terminal.
+// the confirmations, Ctrl-C, the real serial path through rezoz-sim on a
+// pseudo-terminal, and the production bench: serial numbers, gangs, --loop.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <random>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -231,9 +238,12 @@ TEST_F(BatchProgram, ListsTheDevicesThatMatchAWildcard) {
 }
 
 TEST_F(BatchProgram, TheRussianEditionSpeaksUtf8) {
-  const Outcome r = batch({"--ru", "--port", "sim:fast", "-e", "set type 27c256", "-e", "check", "-e", "set type xyz"});
+  const Outcome r = batch({"--ru", "--port", "sim:fast", "-e", "set type 27c256", "-e", "check", "-e", "REM Проверка",
+                           "-e", "set type xyz"});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("check\n27C256 чистая\n"), std::string::npos) << r.out;
+  // The user's own bytes echoed as they stand, but in lower case.
+  EXPECT_NE(r.out.find("\nrem Проверка\n"), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("error: Неизвестный тип: xyz\nКомандный файл прерван.\n"), std::string::npos) << r.out;
 }
 
@@ -326,12 +336,86 @@ TEST_F(BatchProgram, LoadsTellTheirFormatByContent) {
   EXPECT_TRUE(sameBytes(dir.read("back.bin"), dir.read("image.hex").substr(0, 32768)));
 }
 
+// What a text editor or another tool leaves around the records does not
+// make a HEX file binary; a damaged first record is a format error, so the
+// chip never gets the text.
+TEST_F(BatchProgram, HexFilesAreKnownWhateverSurroundsTheirRecords) {
+  makeImages();
+  const std::string hex = dir.read("image.hex");
+  auto replaceAll = [](std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    return text;
+  };
+  ASSERT_EQ(shell("srec_cat image.bin -binary -o image.s19"), 0);
+  dir.write("bom.hex", "\xEF\xBB\xBF" + hex);
+  dir.write("comment.hex", "; image for the 27C256\r\n\r\n" + hex);
+  // srec_cat ends its lines with LF.
+  dir.write("blanks.hex", replaceAll(hex, "\n", " \t\n"));
+  dir.write("crlf.hex", replaceAll(hex, "\n", "\r\n"));
+  dir.write("bom.s19", "\xEF\xBB\xBF" + dir.read("image.s19"));
+  // Compare would pass either way (the chip gets what the buffer holds):
+  // the buffer itself must hold the image.
+  for (const std::string file : {"bom.hex", "comment.hex", "blanks.hex", "crlf.hex", "bom.s19"}) {
+    SCOPED_TRACE(file);
+    const Outcome r =
+        batch({"--port", "sim:fast", "-e", "set type 27c256", "-e", "load " + file, "-e", "save " + file + ".bin"});
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_TRUE(sameBytes(dir.read(file + ".bin"), image));
+  }
+  // One bad digit in the first record.
+  std::string bad = hex;
+  bad[bad.find(':') + 12] = 'G';
+  dir.write("bad.hex", bad);
+  for (bool russian : {false, true}) {
+    SCOPED_TRACE(russian ? "ru" : "en");
+    auto args = production("bad.hex");
+    if (russian) args.insert(args.begin(), "--ru");
+    const Outcome r = batch(args);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(russian ? "load bad.hex\nerror: Плохой формат HEX файла\nКомандный файл прерван.\n"
+                                 : "load bad.hex\nerror: HEX file format error\nCommand file aborted.\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find("\nwrite\n"), std::string::npos);
+  }
+}
+
+// rezoz-batch says why a file cannot be opened.
+TEST_F(BatchProgram, AFileThatCannotBeOpenedSaysWhy) {
+  ::mkdir((dir.str() + "/sub").c_str(), 0755);
+  const Outcome r = batch({"--port", "sim:fast", "-e", "set type 27c256", "-e", "load nosuch.hex"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("load nosuch.hex\nerror: Can't open nosuch.hex: No such file or directory\n"),
+            std::string::npos)
+      << r.out;
+  const Outcome save = batch({"--ru", "--port", "sim:fast", "-e", "set type 27c256", "-e", "save sub/"});
+  EXPECT_EQ(save.status, 1);
+  EXPECT_NE(save.out.find("error: Не могу откpыть sub/: Is a directory\n"), std::string::npos) << save.out;
+}
+
+// A file without its end record loads with a note; only a later failing
+// line fails the run.
+TEST_F(BatchProgram, AFileWithoutItsEndRecordLoadsWithANote) {
+  makeImages();
+  std::string hex = dir.read("image.hex");
+  hex.resize(hex.rfind(':'));  // the end record cut off
+  dir.write("cut.hex", hex);
+  const Outcome r = batch({"--port", "sim:fast", "-e", "set type 27c256", "-e", "load cut.hex", "-e", "save cut.bin"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "set type 27c256\nload cut.hex\ncut.hex: no end record; the file may be cut short\nsave cut.bin\n"
+                   "End of file.\n");
+  EXPECT_TRUE(sameBytes(dir.read("cut.bin"), image));
+  const Outcome later = batch({"--port", "sim:fast", "-e", "set type 27c256", "-e", "load cut.hex", "-e", "erase"});
+  EXPECT_EQ(later.status, 1) << later.out;
+}
+
 TEST_F(BatchProgram, LinesFromStandardInputAfterTheOptionsLines) {
   makeImages();
   const Outcome r = batch({"--port", "sim:fast", "-e", "set type 27c256", "-"},
                           "set noask\n\n   \nLOAD image.hex\r\nwrite\ncompare\n");
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out, "set type 27c256\nset noask\nLOAD image.hex\nwrite\ncompare\nNo difference found\nEnd of file.\n");
+  // Echoed in lower case, as the line is read.
+  EXPECT_EQ(r.out, "set type 27c256\nset noask\nload image.hex\nwrite\ncompare\nNo difference found\nEnd of file.\n");
 }
 
 // A script that drives the programmer line by line sees each answer before
@@ -399,6 +483,285 @@ TEST_F(BatchProgram, ProgramsThroughRezozSimOnAPseudoTerminal) {
   EXPECT_NE(dir.read("chips.log").find("\tprogrammer=00001\t"), std::string::npos);
   sim.signal(SIGTERM);
   EXPECT_EQ(sim.wait().status, 0);
+}
+
+
+// ---------------------------------------------------------------- production
+
+// The little-endian number at `at` of an image.
+uint32_t numberAt(const std::string& image, size_t at) {
+  if (image.size() < at + 4) return 0;
+  uint32_t n = 0;
+  for (size_t i = 4; i-- > 0;) n = n << 8 | static_cast<uint8_t>(image[at + i]);
+  return n;
+}
+
+// The image with `serial` at 0x100, as a chip of the production run holds it.
+std::string withSerial(std::string image, uint32_t serial) {
+  for (size_t i = 0; i < 4; ++i) image[0x100 + i] = static_cast<char>(serial >> (8 * i));
+  return image;
+}
+
+std::vector<std::string> serialArgs() {
+  return {"--serial", "0x100,4", "--serial-file", "serial.txt", "--serial-start", "1000"};
+}
+
+TEST_F(BatchProgram, EachRunTakesTheNextSerialNumberIntoItsChip) {
+  makeImages();
+  for (int chip = 0; chip < 3; ++chip) {
+    auto args = production("image.bin");
+    const auto serial = serialArgs();
+    args.insert(args.end(), serial.begin(), serial.end());
+    // The chip is read back into the buffer and saved.
+    args.insert(args.end(), {"-e", "read", "-e", "save chip.bin", "--yes", "--log", "chips.log"});
+    const Outcome r = batch(args);
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("load image.bin\nSerial number " + std::to_string(1000 + chip) + "\nwrite\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_TRUE(sameBytes(dir.read("chip.bin"), withSerial(image, static_cast<uint32_t>(1000 + chip))));
+  }
+  EXPECT_EQ(dir.read("serial.txt"), "1003\n");
+  const std::string log = dir.read("chips.log");
+  EXPECT_NE(log.find("\tresult=ok\tserial=1002\n"), std::string::npos) << log;
+}
+
+TEST_F(BatchProgram, SerialNumbersThatCannotBePutAbortBeforeWriting) {
+  makeImages();
+  struct Case {
+    std::string spec, start, message;
+  };
+  const std::vector<Case> cases = {
+      {"0x100,1", "256", "error: Serial number 256 does not fit in 1 bytes\n"},
+      {"0x7FFE,4", "1", "error: Serial number at 32766 is outside the device (32768 bytes)\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.spec);
+    auto args = production("image.bin");
+    args.insert(args.end(), {"--serial", c.spec, "--serial-file", "bad.txt", "--serial-start", c.start});
+    const Outcome r = batch(args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("load image.bin\n" + c.message + "Command file aborted.\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\nwrite\n"), std::string::npos) << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "bad.txt"));  // nothing taken
+  }
+}
+
+TEST_F(BatchProgram, ConcurrentRunsSharingOneSerialFileGetDistinctNumbers) {
+  makeImages();
+  std::vector<std::unique_ptr<Process>> runs;
+  for (int i = 0; i < 4; ++i) {
+    std::vector<std::string> args = {kBatch};
+    const auto lines = production("image.bin");
+    const auto serial = serialArgs();
+    args.insert(args.end(), lines.begin(), lines.end());
+    args.insert(args.end(), serial.begin(), serial.end());
+    args.insert(args.end(), {"--log", "chips.log"});
+    runs.push_back(std::make_unique<Process>(dir, args, "", "run" + std::to_string(i)));
+  }
+  for (auto& run : runs) EXPECT_EQ(run->wait().status, 0);
+  std::set<std::string> serials;
+  std::istringstream log(dir.read("chips.log"));
+  for (std::string line; std::getline(log, line);) serials.insert(line.substr(line.find("\tserial=") + 8));
+  EXPECT_EQ(serials, (std::set<std::string>{"1000", "1001", "1002", "1003"}));
+  EXPECT_EQ(dir.read("serial.txt"), "1004\n");
+}
+
+// Programmers on the real serial path; unpaced, as the line's own rate
+// paces the writes.
+struct GangProgram : BatchProgram {
+  // rezoz-sim on a pseudo-terminal, its chip dumped to `dump` when it ends.
+  std::string startSim(const std::string& dump, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {std::string(REZOZ_BINARY_DIR) + "/tools/rezoz-sim", "--idle-exit", "60",
+                                     "--dump", dump};
+    args.insert(args.end(), extra.begin(), extra.end());
+    sims.push_back(std::make_unique<Process>(dir, args, "", dump + ".sim"));
+    if (!sims.back()->waitForOutput("\n")) return {};
+    std::string path = sims.back()->out();
+    return path.substr(0, path.find('\n'));
+  }
+  void stopSims() {
+    for (auto& sim : sims) {
+      sim->signal(SIGTERM);
+      EXPECT_EQ(sim->wait().status, 0);
+    }
+  }
+  Outcome gang(const std::vector<std::string>& ports) {
+    std::vector<std::string> args = production("image.bin");
+    args.erase(args.begin(), args.begin() + 2);
+    for (const std::string& port : ports) args.insert(args.begin(), {"--port", port});
+    const auto serial = serialArgs();
+    args.insert(args.end(), serial.begin(), serial.end());
+    args.insert(args.end(), {"--baud", "115200", "--log", "chips.log"});
+    return batch(args);
+  }
+  std::vector<std::unique_ptr<Process>> sims;
+};
+
+TEST_F(GangProgram, TwoRezozSimsProgramBothChipsWithDistinctSerials) {
+  makeImages();
+  const std::string a = startSim("a.bin"), b = startSim("b.bin");
+  ASSERT_FALSE(a.empty() || b.empty());
+  const Outcome r = gang({b, a});  // given in this order: a first
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  stopSims();
+  // Each port's lines are marked with it, whole, in their own order.
+  for (const std::string& port : {a, b}) {
+    std::string own;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind(port + ": ", 0) == 0) own += line.substr(port.size() + 2) + "\n";
+    EXPECT_EQ(own.substr(own.find("compare\n")), "compare\nNo difference found\nEnd of file.\n") << r.out;
+  }
+  const std::string chipA = dir.read("a.bin"), chipB = dir.read("b.bin");
+  const uint32_t serialA = numberAt(chipA, 0x100), serialB = numberAt(chipB, 0x100);
+  EXPECT_EQ(std::set<uint32_t>({serialA, serialB}), (std::set<uint32_t>{1000, 1001}));
+  EXPECT_TRUE(sameBytes(chipA, withSerial(image, serialA)));
+  EXPECT_TRUE(sameBytes(chipB, withSerial(image, serialB)));
+  // One log line a port, naming it and the chip's number.
+  const std::string log = dir.read("chips.log");
+  EXPECT_NE(log.find("\tresult=ok\tserial=" + std::to_string(serialA) + "\tport=" + a + "\n"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("\tresult=ok\tserial=" + std::to_string(serialB) + "\tport=" + b + "\n"), std::string::npos)
+      << log;
+}
+
+TEST_F(GangProgram, AFailingProgrammerStopsOnlyItsOwnChip) {
+  makeImages();
+  const std::string good = startSim("good.bin"), bad = startSim("bad.bin", {"--write-failure"});
+  ASSERT_FALSE(good.empty() || bad.empty());
+  const Outcome r = gang({bad, good});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  stopSims();
+  EXPECT_NE(r.out.find(bad + ": Command file aborted.\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(good + ": End of file.\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("error: Not run to the end on: " + bad + "\n"), std::string::npos) << r.out;
+  const std::string chip = dir.read("good.bin");
+  EXPECT_TRUE(sameBytes(chip, withSerial(image, numberAt(chip, 0x100))));
+  // The failed chip's number is gone for good: the log says where it went.
+  const std::string log = dir.read("chips.log");
+  EXPECT_NE(log.find("\tresult=aborted\tserial="), std::string::npos) << log;
+  EXPECT_EQ(dir.read("serial.txt"), "1002\n");
+  // A repeated port name gets its mark.
+  const Outcome twice = batch({"--port", "sim:fast", "--port", "sim:fast", "-e", "rem"});
+  EXPECT_EQ(twice.status, 0);
+  EXPECT_NE(twice.out.find("sim:fast#2: End of file.\n"), std::string::npos) << twice.out;
+}
+
+// rezoz-batch with a pseudo-terminal for its controlling terminal and its
+// output in files: the operator's side of --loop.
+class OperatorTerminal {
+ public:
+  OperatorTerminal(const ScratchDirectory& dir, std::vector<std::string> argv) : dir_(dir) {
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+    const std::string slave = ::ptsname(master_);
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::setsid();
+      const int tty = ::open(slave.c_str(), O_RDWR);  // the session's controlling terminal
+      const int in = ::open("/dev/null", O_RDONLY);
+      const int out = ::open(dir.file("loop.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (tty < 0 || in < 0 || out < 0 || ::chdir(dir.str().c_str()) != 0) ::_exit(126);
+      ::ioctl(tty, TIOCSCTTY, 0);
+      ::dup2(in, 0);
+      ::dup2(out, 1);
+      ::dup2(out, 2);
+      std::vector<char*> args;
+      for (std::string& a : argv) args.push_back(a.data());
+      args.push_back(nullptr);
+      ::execv(args[0], args.data());
+      ::_exit(127);
+    }
+  }
+  ~OperatorTerminal() {
+    if (pid_ > 0 && !waited_) {
+      ::kill(pid_, SIGKILL);
+      wait();
+    }
+    if (master_ >= 0) ::close(master_);
+  }
+  // Waits for the `count`th appearance of `text` on the terminal.
+  bool waitFor(const std::string& text, int count) {
+    for (auto end = std::chrono::steady_clock::now() + 60s; std::chrono::steady_clock::now() < end;) {
+      int seen = 0;
+      for (size_t at = 0; (at = screen_.find(text, at)) != std::string::npos; at += text.size()) ++seen;
+      if (seen >= count) return true;
+      pollfd p{master_, POLLIN, 100};
+      if (::poll(&p, 1, 100) > 0) {
+        char buf[512];
+        const ssize_t n = ::read(master_, buf, sizeof buf);
+        if (n > 0) screen_.append(buf, static_cast<size_t>(n));
+      }
+    }
+    return false;
+  }
+  void type(const std::string& keys) { ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+  int wait() {
+    int raw = 0;
+    ::waitpid(pid_, &raw, 0);
+    waited_ = true;
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  }
+  std::string out() const { return dir_.read("loop.out"); }
+
+ private:
+  const ScratchDirectory& dir_;
+  int master_ = -1;
+  pid_t pid_ = -1;
+  bool waited_ = false;
+  std::string screen_;
+};
+
+TEST_F(BatchProgram, LoopAsksForEachChipOnTheTerminal) {
+  makeImages();
+  auto loop = [&](const std::vector<std::string>& ports, const std::string& last) {
+    std::vector<std::string> args = {kBatch, "--loop"};
+    for (const std::string& port : ports) args.insert(args.end(), {"--port", port});
+    const auto lines = production("image.bin");
+    const auto serial = serialArgs();
+    args.insert(args.end(), lines.begin() + 2, lines.end());
+    args.insert(args.end(), serial.begin(), serial.end());
+    OperatorTerminal t(dir, args);
+    // A question that never comes ends the run here (killed as it goes).
+    if (!t.waitFor("Next chip: Enter; q Enter to stop", 1)) return std::pair(-1, t.out());
+    t.type("\n");
+    if (!t.waitFor("Next chip: Enter; q Enter to stop", 2)) return std::pair(-1, t.out());
+    t.type(last);
+    const int status = t.wait();
+    return std::pair(status, t.out());
+  };
+  const auto [quit, quitOut] = loop({"sim:fast"}, "q\n");
+  EXPECT_EQ(quit, 0) << quitOut;
+  EXPECT_NE(quitOut.find("Serial number 1000\n"), std::string::npos) << quitOut;
+  EXPECT_NE(quitOut.find("Serial number 1001\n"), std::string::npos) << quitOut;
+  EXPECT_TRUE(quitOut.ends_with("End of file.\n2 chips: 2 passed, 0 failed\n")) << quitOut;
+  // Ctrl-C between chips ends the loop as cleanly, in a gang with a count a port.
+  const auto [cut, cutOut] = loop({"sim:fast", "sim:fast"}, "\x03");
+  EXPECT_EQ(cut, 0) << cutOut;
+  EXPECT_NE(cutOut.find("sim:fast: 2 chips: 2 passed, 0 failed\nsim:fast#2: 2 chips: 2 passed, 0 failed\n"),
+            std::string::npos)
+      << cutOut;
+  EXPECT_EQ(dir.read("serial.txt"), "1006\n");
+  // Without a terminal there is no one to ask.
+  const Outcome none = batch({"--loop", "--port", "sim:fast", "-e", "rem"});
+  EXPECT_EQ(none.status, 2);
+  EXPECT_EQ(none.err, "error: --loop needs a terminal (/dev/tty) to ask for the next chip\n");
+  EXPECT_EQ(none.out, "");
+}
+
+TEST_F(BatchProgram, PortsListsOnlyDevicesThatExist) {
+  const Outcome r = batch({"--ports"});
+  ASSERT_TRUE(r.status == 0 || r.status == 1) << r.out;
+  if (r.status == 1) {
+    EXPECT_EQ(r.out, "error: No serial ports found\n");
+  }
+  std::istringstream lines(r.status == 0 ? r.out : "");
+  for (std::string line; std::getline(lines, line);) {
+    const std::string path = line.substr(0, line.find(" -> "));
+    EXPECT_TRUE(std::filesystem::exists(path)) << line;
+    EXPECT_EQ(path.rfind("/dev/", 0), 0u) << line;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -124,6 +125,140 @@ TEST(HexLoad, ToleratesLayoutAndMissingEndRecord) {
   EXPECT_EQ(r.get(0, 2), (std::vector<uint8_t>{0xAB, 0xCD}));
   EXPECT_EQ(r.get(0x10, 1), std::vector<uint8_t>{0x42});
   EXPECT_TRUE(r.errors.codes.empty());
+}
+
+// One verdict for both programs on what a file holds, from its start.
+TEST(ImageContent, RecordsBehindWhatTextFilesCarryAndNothingElse) {
+  const std::string hex = rec(0, 0x10, {1, 2, 3}) + rec(1, 0, {});
+  const std::string srec = "S00600004844521B\r\nS10500000102F7\r\nS9030000FC\r\n";
+  std::string colon = "\x3A";  // a binary image that starts with a colon
+  for (uint8_t b : testing::random_bytes(200, 3)) colon += static_cast<char>(b);
+  struct Case {
+    const char* what;
+    std::string text;
+    ImageContent content;
+    size_t first = 0;
+  } cases[] = {
+      {"Intel HEX", hex, ImageContent::Records},
+      {"S-records", srec, ImageContent::Records},
+      {"lower-case digits, LF", ":03001000010203e7\n", ImageContent::Records},
+      {"a byte-order mark", "\xEF\xBB\xBF" + hex, ImageContent::Records, 3},
+      {"blank lines", "\r\n\n  \t\r\n" + hex, ImageContent::Records, 8},
+      {"a comment line", "; image for the 27C256\r\n" + hex, ImageContent::Records, 24},
+      {"a comment starting with S", "S-records of the boot\n" + srec, ImageContent::Records, 22},
+      {"mark, comment, blank line", "\xEF\xBB\xBF# v1.2\n\n" + hex, ImageContent::Records, 11},
+      {"trailing blanks and CR", ":03001000010203E7  \t\r\r\n", ImageContent::Records},
+      {"an end record alone, no line end", ":00000001FF", ImageContent::Records},
+      {"a wrong checksum", ":03001000010203E8\r\n" + rec(1, 0, {}), ImageContent::DamagedRecords},
+      {"one bad digit", ":0300100001020G03E7\r\n", ImageContent::DamagedRecords},
+      {"count and length disagree", ":0400100001020304\r\n", ImageContent::DamagedRecords},
+      {"a damaged S-record behind a mark", "\xEF\xBB\xBFS10500000102F8\r\n", ImageContent::DamagedRecords, 3},
+      {"the undefined S4", "S4050000010200\r\n", ImageContent::DamagedRecords},
+      {"a binary starting with ':'", colon, ImageContent::Binary},
+      {"a colon line of words", ":this is no record at all\n" + hex, ImageContent::Binary},
+      {"two comment lines", "; one\n; two\n" + hex, ImageContent::Binary},
+      {"a text without records", "hello\nworld\n", ImageContent::Binary},
+      {"empty", "", ImageContent::Binary},
+      {"S1 then binary", std::string("S1\x01\x02\x03\x04\x05\x06\x07\x08\x09\n", 12), ImageContent::Binary},
+      {"zeros before a record", std::string(8, '\0') + hex, ImageContent::Binary},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const ImageContentGuess g = guess_image_content(c.text, true);
+    EXPECT_EQ(g.content, c.content);
+    if (c.content != ImageContent::Binary) {
+      EXPECT_EQ(g.first_record, c.first);
+    }
+  }
+  // A line the look does not see the end of gives no verdict.
+  EXPECT_EQ(guess_image_content(":03001000010203E7", false).content, ImageContent::Binary);
+  // By name: the file's start only; a missing file is no HEX file.
+  FilesRig r;
+  write_text(r.dir.file("big.hex"), "\xEF\xBB\xBF" + hex + std::string(100000, '\n'));
+  EXPECT_EQ(image_content(r.dir.file("big.hex")), ImageContent::Records);
+  write_text(r.dir.file("far.hex"), "; " + std::string(kImageGuessBytes, 'x') + "\n" + hex);
+  EXPECT_EQ(image_content(r.dir.file("far.hex")), ImageContent::Binary);
+  EXPECT_EQ(image_content(r.dir.file("absent.hex")), ImageContent::Binary);
+}
+
+// What the detector calls records the HEX loader reads; damaged ones are a
+// format error.
+TEST(HexLoad, RecordsBehindAByteOrderMarkAndACommentLoad) {
+  const std::string data = rec(0, 0x10, {1, 2, 3}) + rec(1, 0, {});
+  struct Case {
+    const char* what;
+    std::string text;
+    int result;
+    std::vector<uint8_t> at10;
+  } cases[] = {
+      {"mark and comment", "\xEF\xBB\xBF; from the lab\r\n\r\n" + data, 0, {1, 2, 3}},
+      {"comment before S-records", "S-records\nS10500100102E7\nS9030000FC\n", 0, {1, 2, 0}},
+      {"comment then a bad digit", "; x\n:0300100001020G03E7\r\n", -1, {}},
+      {"text without records", "hello\nworld\n", -1, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FilesRig r;
+    r.select(0x100, 8, 0x00);
+    write_text(r.dir.file("t.hex"), c.text);
+    EXPECT_EQ(r.load("t.hex", 0, 0x100, true), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(r.get(0x10, 3), c.at10);
+      EXPECT_TRUE(r.errors.codes.empty());
+    } else {
+      EXPECT_EQ(r.errors.codes, std::vector<int>{5});
+    }
+  }
+}
+
+// A binary load of a HEX file is offered as HEX first; Yes loads the
+// records, No the text as asked; a binary starting with ':' is not asked about.
+TEST(LoadSaveDispatch, ABinaryLoadOfRecordsOffersHex) {
+  FilesRig r;
+  testing::WorkingDirectory cwd(r.dir.path());
+  r.select(0x100, 8, 0x00);
+  write_text("rom.hex", rec(0, 0x10, {1, 2, 3}) + rec(1, 0, {}));
+  write_text("bad.hex", ":03001000010203E8\r\n");
+  std::string colon = ":";
+  for (uint8_t b : testing::random_bytes(0x100, 5)) colon += static_cast<char>(b);
+  write_text("colon.bin", colon);
+
+  r.ui.answerYes = true;
+  ASSERT_EQ(r.files.file_load_save(0, 0x100, "rom.hex", "rb", false), 0);
+  EXPECT_EQ(r.ui.questions, std::vector<std::string>{"rom.hex looks like a HEX file. Load it as HEX ?"});
+  EXPECT_EQ(r.get(0x10, 3), (std::vector<uint8_t>{1, 2, 3}));
+  EXPECT_EQ(r.get(0, 1), std::vector<uint8_t>{0x00});
+
+  r.ui.questions.clear();
+  r.ui.answerYes = false;
+  ASSERT_EQ(r.files.file_load_save(0, 0x100, "rom.hex", "rb", false), 0);
+  EXPECT_EQ(r.ui.questions.size(), 1u);
+  EXPECT_EQ(r.get(0, 3), (std::vector<uint8_t>{':', '0', '3'}));
+
+  // Damaged records are offered too, and Yes then finds the fault.
+  r.ui.questions.clear();
+  r.ui.answerYes = true;
+  EXPECT_EQ(r.files.file_load_save(0, 0x100, "bad.hex", "rb", false), -1);
+  EXPECT_EQ(r.ui.questions, std::vector<std::string>{"bad.hex looks like a HEX file. Load it as HEX ?"});
+  EXPECT_EQ(r.errors.codes, std::vector<int>{5});
+
+  // Neither a binary that starts with ':', nor a load in HEX, nor a caller
+  // that chose the format itself is asked.
+  r.ui.questions.clear();
+  ASSERT_EQ(r.files.file_load_save(0, 0x100, "colon.bin", "rb", false), 0);
+  EXPECT_EQ(r.get(0, 2), (std::vector<uint8_t>{':', static_cast<uint8_t>(colon[1])}));
+  ASSERT_EQ(r.files.file_load_save(0, 0x100, "rom.hex", "rb", true), 0);
+  ASSERT_EQ(r.files.file_load_save(0, 0x100, "rom.hex", "rb", false, false, false), 0);
+  EXPECT_EQ(r.get(0, 1), std::vector<uint8_t>{':'});
+  EXPECT_TRUE(r.ui.questions.empty());
+
+  // A long name is cut from its start, so that the question fits its box.
+  const std::string longName = std::string(50, 'n') + ".hex";
+  write_text(longName, read_text("rom.hex"));
+  ASSERT_EQ(r.files.file_load_save(0, 0x100, longName, "rb", false), 0);
+  ASSERT_EQ(r.ui.questions.size(), 1u);
+  EXPECT_EQ(r.ui.questions[0], "..." + longName.substr(longName.size() - 33) + " looks like a HEX file. Load it as HEX ?");
+  EXPECT_EQ(r.ui.questions[0].size(), 76u);
 }
 
 TEST(HexLoad, BadInputStopsWithFormatError) {
@@ -285,6 +420,25 @@ FileStream failing_stream(FailingSource& src) {
   return FileStream(fopencookie(&src, "rb", io));
 }
 
+// A stream that cannot go back is not looked at ahead of the load: every
+// record of it is read.
+TEST(ImageLoad, HexFromAPipeLoadsWhole) {
+  FilesRig r;
+  r.select(0x100, 8, 0x00);
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  const std::string text = rec(0, 0, {1, 2}) + rec(0, 0x80, {3}) + rec(1, 0, {});
+  ASSERT_EQ(::write(ends[1], text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  ::close(ends[1]);
+  FileStream f(::fdopen(ends[0], "rb"));
+  ASSERT_TRUE(f);
+  EXPECT_FALSE(f.seekable());
+  EXPECT_EQ(r.files.image_load(0, 0x100, f, true), 0);
+  EXPECT_EQ(r.get(0, 2), (std::vector<uint8_t>{1, 2}));
+  EXPECT_EQ(r.get(0x80, 1), std::vector<uint8_t>{3});
+  EXPECT_TRUE(r.errors.codes.empty());
+}
+
 TEST(ImageLoad, ReadErrorsOfTheFile) {
   for (bool hex : {false, true}) {
     SCOPED_TRACE(hex);
@@ -318,6 +472,26 @@ TEST(OpenFile, UnopenableNamesLeaveTheBufferAlone) {
   ASSERT_EQ(r.ui.messages.size(), 1u);
   EXPECT_FALSE(fsys::exists(r.dir.file("none")));
   EXPECT_TRUE(r.errors.codes.empty());
+}
+
+// rezoz-batch says why; the name is never read as part of the text.
+TEST(OpenFile, AFailureTextWithTheReason) {
+  FilesRig r;
+  r.select(0x100);
+  r.files.set_open_failure_text("Can't open %s: %s");
+  fsys::create_directory(r.dir.file("sub"));
+  const std::pair<std::string, std::string> cases[] = {
+      {r.dir.file("nosuch.hex"), "No such file or directory"},
+      {r.dir.file("%s.hex"), "No such file or directory"},
+      {r.dir.file("sub"), "Is a directory"},
+  };
+  for (const auto& [name, reason] : cases) {
+    SCOPED_TRACE(name);
+    r.ui.messages.clear();
+    EXPECT_EQ(r.files.file_load_save(0, 0x100, name, "rb", false), -1);
+    ASSERT_EQ(r.ui.messages.size(), 1u);
+    EXPECT_EQ(r.ui.messages[0].text, "Can't open " + name + ": " + reason);
+  }
 }
 
 TEST(OpenFile, ExistingFileIsConfirmedBeforeOverwriting) {
@@ -547,7 +721,10 @@ TEST(LoadNotes, EmptyLoadsAndFilesLongerThanTheDevice) {
       {"long.bin", std::string(0x8000 + 100, 'x'), false, "long.bin: 100 bytes beyond the device not loaded"},
       {"fits.bin", std::string(0x8000, 'x'), false, ""},
       {"short.bin", "x", false, ""},
-      {"some.hex", rec(0, 0x7FFF, {1, 2}), true, ""},
+      {"some.hex", rec(0, 0x7FFF, {1, 2}) + rec(1, 0, {}), true, ""},
+      // Cut short, or written without an end record: loaded, with a word.
+      {"cut.hex", rec(0, 0x7FFF, {1, 2}), true, "cut.hex: no end record; the file may be cut short"},
+      {"cut2.hex", rec(0, 0, {1, 2}) + rec(4, 0, {0, 0}), true, "cut2.hex: no end record; the file may be cut short"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -805,7 +982,7 @@ TEST(BufferTexts, RussianEditionIsCodePage866) {
   EXPECT_EQ(std::string(kBufferTextsRu.overwrite_question).substr(0, 4), "\x8F\xA5p\xA5");
   for (const BufferTexts* t : {&kBufferTextsEn, &kBufferTextsRu}) {
     for (const char* s : {t->overwrite_question, t->cant_open, t->fuse_files_unsupported, t->pof_files_unsupported,
-                          t->no_data_loaded, t->bytes_not_loaded}) {
+                          t->no_data_loaded, t->bytes_not_loaded, t->no_end_record, t->hex_question}) {
       EXPECT_NE(std::string(s).find("%s"), std::string::npos) << s;
       EXPECT_LE(std::strlen(s), 72u) << s;
     }

@@ -118,6 +118,28 @@ TEST(SrecLoad, LayoutCountsAndEnds) {
   }
 }
 
+// A file cut before its end record (or before its count as well) still
+// loads, with a note that it may be cut short.
+TEST(SrecLoad, AFileWithoutItsEndRecordLoadsWithANote) {
+  const std::string data = srec(0, 0, {'H'}) + srec(1, 0x10, {1, 2}) + srec(1, 0x12, {3});
+  const std::string cut = "in.s19: no end record; the file may be cut short";
+  const std::pair<std::string, std::string> cases[] = {
+      {data + srec(5, 2, {}) + srec(9, 0, {}), ""},
+      {data + srec(5, 2, {}), cut},
+      {data, cut},
+      {srec(0, 0, {'H'}) + srec(2, 0x10, {1, 2, 3}) + srec(8, 0, {}), ""},
+  };
+  for (const auto& [text, note] : cases) {
+    SCOPED_TRACE(text);
+    SrecRig r;
+    ASSERT_EQ(r.select(0x100, 8, 0x00), 0);
+    write_text(r.dir.file("in.s19"), text);
+    ASSERT_EQ(r.files.file_load_save(0, 0x100, r.dir.file("in.s19"), "rb", true, false), 0);
+    EXPECT_EQ(r.get(0x10, 3), (Bytes{1, 2, 3}));
+    EXPECT_EQ(r.files.last_load_note(), note.empty() ? "" : r.dir.file(note));
+  }
+}
+
 TEST(SrecLoad, BadRecordsStopWithFormatError) {
   const std::string good = srec(0, 0, {}) + srec(1, 0x0000, {1, 2, 3, 4});
   std::string bad_sum = srec(1, 0x0010, {5, 6});

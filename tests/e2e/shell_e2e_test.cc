@@ -87,6 +87,54 @@ TEST(ProgramInTerminal, ChoosingADeviceShowsItInTheFrame) {
   EXPECT_TRUE(s.waitForAnyText("TERMINAL RESTORED")) << s.screenDump();
 }
 
+// Quick find in the ALL/ALL list as typed at a terminal: a whole name, and
+// names with a slash and a blank.
+TEST(ProgramInTerminal, QuickFindAndItsHelpInTheDeviceList) {
+  struct Edition {
+    const char* program;
+    const char* rt1;     // 556RT1 as typed, the R and T keys in the edition's layout
+    const char* device;  // the frame's title word
+    const char* help;    // the list's help topic and its quick-find heading
+    const char* quickFind;
+  } editions[] = {{"rezoz-en", "556rt1", " Device ", " The device list ", "Quick find"},
+                  {"rezoz-ru", "556ке1", " Микpосхема ", " Список микросхем ", "Быстрый поиск"}};
+  for (const Edition& e : editions) {
+    SCOPED_TRACE(e.program);
+    ScratchDirectory dir;
+    TmuxSession s(programIn(dir, e.program));
+    ASSERT_TRUE(s.waitForText(1, 0, "┌")) << s.screenDump();
+    s.sendKeys({"Escape"});
+    auto choose = [&](const char* typed, const std::string& shown, const std::string& name) {
+      s.sendKeys({"M-d"});
+      ASSERT_TRUE(s.waitForText(2, 22, "ALL")) << s.screenDump();
+      s.sendKeys({"Enter"});
+      ASSERT_TRUE(s.waitForText(3, 31, "ALL")) << s.screenDump();
+      s.sendKeys({"Enter"});
+      ASSERT_TRUE(s.waitForText(3, 40, "┌")) << s.screenDump();  // the device list
+      s.sendText(typed);
+      ASSERT_TRUE(s.waitForAnyText("─ " + shown + " ─")) << s.screenDump();
+      s.sendKeys({"Enter"});
+      EXPECT_TRUE(s.waitForAnyText(std::string(e.device) + name)) << s.screenDump();
+    };
+    // F1 in the list tells how quick find works.
+    s.sendKeys({"M-d", "Enter", "Enter"});
+    ASSERT_TRUE(s.waitForText(3, 40, "┌")) << s.screenDump();
+    s.sendKeys({"F1"});
+    EXPECT_TRUE(s.waitForAnyText(e.help)) << s.screenDump();
+    EXPECT_TRUE(s.waitForAnyText(e.quickFind)) << s.screenDump();
+    s.sendKeys({"Escape"});
+    ASSERT_TRUE(s.waitForTextGone(e.help)) << s.screenDump();
+    s.sendKeys({"Escape", "Escape", "Escape"});
+    ASSERT_TRUE(s.waitForTextGone("ALL")) << s.screenDump();
+    choose(e.rt1, "556rt1", "556RT1");
+    choose("28f001bx/t", "28f001bx/t", "28F001BX/T");
+    choose("87c251sb a", "87c251sb a", "87C251SB A");
+    s.sendKeys({"M-x"});
+    s.sendText(std::string_view(e.program) == "rezoz-en" ? "y" : "д");
+    EXPECT_TRUE(s.waitForAnyText("TERMINAL RESTORED")) << s.screenDump();
+  }
+}
+
 TEST(ProgramInTerminal, RussianEditionShowsItsMenuBar) {
   ScratchDirectory dir;
   TmuxSession s(programIn(dir, "rezoz-ru"));

@@ -9,6 +9,7 @@
 #include "headless/environment_scope.h"
 #include "headless/harness.h"
 #include "texts/shell_texts.h"
+#include "tui/ui_port.h"
 
 namespace rz::test {
 namespace {
@@ -103,6 +104,22 @@ TEST(OsShell, RunsTheInterpreterAndBringsBackTheScreenAndTheBuffer) {
     back.append(reinterpret_cast<const char*>(store.work_area()), BufferStore::kWorkAreaSize);
   }
   EXPECT_TRUE(back == image);
+}
+
+// No interpreter could be started: the program says which and goes on, its
+// buffer still there, in either edition.
+TEST(OsShell, SaysWhenNoInterpreterStarts) {
+  EnvironmentScope comspec("COMSPEC", "/opt/fake/command.com");
+  for (const Edition* e : {&englishEdition(), &russianEdition()}) {
+    SCOPED_TRACE(e->id);
+    Headless h(*e);
+    h.host.shellStarts = false;
+    h.press(key::Esc).press(key::AltF).type(std::string(1, e->shell->items.osShell.text[e->shell->items.osShell.hot]));
+    EXPECT_EQ(h.run(), -1);
+    EXPECT_EQ(h.host.shellRuns, 0);
+    EXPECT_TRUE(h.screenHas(textWithName(e->shell->cantRunShell, "/opt/fake/command.com")));
+    EXPECT_FALSE(h.app->buffer().shell_parked());
+  }
 }
 
 }  // namespace

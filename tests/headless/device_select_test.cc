@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 
 #include "core/device_table.h"
@@ -278,6 +279,38 @@ TEST_F(QuickFindTest, NothingFoundLeavesTheBarAndShowsTheTextWithABeep) {
   EXPECT_EQ(longer.run(), -1);
   EXPECT_EQ(bottomFrame(longer), frameWith(std::string(17, 'q')));
   EXPECT_EQ(longer.app->tui().cells().at(63, list(longer).bottom).ch, 0xD9);
+}
+
+// A whole name wins over a longer one that starts with it and comes first;
+// blanks, slashes and brackets of names are typed as they stand.
+TEST_F(QuickFindTest, WholeNamesAndTheOtherCharactersOfNames) {
+  struct Case {
+    const char* typed;
+    const char* bar;
+  } cases[] = {{"556rt1", "556RT1"},         {"556rt10", "556RT10A"},        {"556RT2", "556RT2"},
+               {"28f001bx/t", "28F001BX/T"}, {"28f001bx/b", "28F001BX/B"},  {"87c251sb a", "87C251SB A"},
+               {"87c251sb c", "87C251SB C"}, {"atmega603 (s)", "ATmega603 (S)"}, {"atmega603l(", "ATmega603L(S)"},
+               {"8048  (ro)", "8048  (RO)"}, {"8048h", "8048H (RO)"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Headless t;
+    t.press(key::Esc);
+    allAll(t).type(c.typed);
+    EXPECT_EQ(t.run(), -1);
+    EXPECT_EQ(barName(t), c.bar);
+    EXPECT_EQ(bottomFrame(t).substr(3, std::strlen(c.typed) + 2), " " + std::string(c.typed) + " ");
+    EXPECT_EQ(t.speaker.tones.size(), 0u);  // found: no beep
+  }
+  Headless ru(russianEdition());
+  ru.press(key::Esc);
+  allAll(ru).type("556\xAA\xA5" "1");  // к and е on the R and T keys, code page 866
+  EXPECT_EQ(ru.run(), -1);
+  EXPECT_EQ(barName(ru), "556RT1");
+  Headless ruSlash(russianEdition());
+  ruSlash.press(key::Esc);
+  allAll(ruSlash).type("28f001bx/b");
+  EXPECT_EQ(ruSlash.run(), -1);
+  EXPECT_EQ(barName(ruSlash), "28F001BX/B");
 }
 
 TEST_F(QuickFindTest, RussianEditionFindsWithCyrillicLettersOfTheSameKeys) {

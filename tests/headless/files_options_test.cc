@@ -84,6 +84,49 @@ TEST_F(FilesTest, ABadHexLineIsReported) {
   EXPECT_TRUE(h.screenHas("HEX file format error"));
 }
 
+// F3 in the binary format on a file of HEX records asks whether to load it
+// as HEX (Yes preselected), in both editions.
+TEST(LoadAsBinary, AHexFileIsOfferedAsHex) {
+  const std::string hex = ":03010000010203F6\r\n:00000001FF\r\n";
+  for (const Edition* edition : {&englishEdition(), &russianEdition()}) {
+    const std::string question = textWithName(edition->buffer->hex_question, "ROM.HEX");
+    for (bool yes : {true, false}) {
+      SCOPED_TRACE(std::string(edition == &englishEdition() ? "en " : "ru ") + (yes ? "yes" : "no"));
+      Headless asked(*edition);
+      asked.app->currentDeviceIndex = deviceIndex("27C256");
+      std::ofstream("ROM.HEX") << hex;
+      asked.press(key::Esc).press(key::F3).type("ROM.HEX").press(key::Enter);
+      EXPECT_EQ(asked.run(), -1);
+      EXPECT_TRUE(asked.screenHas(question));
+
+      Headless h(*edition);
+      h.app->currentDeviceIndex = deviceIndex("27C256");
+      std::ofstream("ROM.HEX") << hex;
+      h.press(key::Esc).press(key::F3).type("ROM.HEX").press(key::Enter);
+      if (!yes) h.press(key::Tab);
+      h.press(key::Enter);
+      EXPECT_EQ(h.run(), -1);
+      EXPECT_FALSE(h.screenHas(question));
+      auto& store = h.app->buffer();
+      store.buf_read(0, 0x104);
+      const uint8_t* b = store.work_area();
+      if (yes) {
+        EXPECT_EQ((std::vector<uint8_t>{b[0], b[0x100], b[0x101], b[0x102]}), (std::vector<uint8_t>{0xFF, 1, 2, 3}));
+      } else {
+        EXPECT_EQ(std::string(b, b + hex.size()), hex);
+      }
+    }
+  }
+  // A binary image that starts with ':' loads without a question.
+  Headless plain;
+  plain.app->currentDeviceIndex = deviceIndex("27C256");
+  std::ofstream("colon.bin", std::ios::binary) << std::string(":\x01\x02\x80\xFF rest", 10);
+  plain.press(key::Esc).press(key::F3).type("colon.bin").press(key::Enter);
+  EXPECT_EQ(plain.run(), -1);
+  EXPECT_FALSE(plain.screenHas("HEX"));
+  EXPECT_EQ(plain.app->lastFileName, "colon.bin");
+}
+
 class OptionsTest : public ::testing::Test {
  protected:
   OptionsTest() { h.press(key::Esc); }
@@ -251,6 +294,45 @@ TEST(ConfigurationAtQuit, AutoSaveWritesOnlyWhatIsSwitchedOn) {
   EXPECT_EQ(h.run(), 0);
   EXPECT_EQ(slurp("rezoz.cfg").size(), kConfigFileSize);
   EXPECT_TRUE(slurp("rezoz.par").empty());
+}
+
+// A command file's set ask / set noask holds for the program's run; the
+// configuration saved at Quit keeps the user's own choice, the Option menu's.
+TEST(ConfigurationAtQuit, ACommandFilesAskSettingIsNotSaved) {
+  struct Case {
+    const Edition* edition;
+    uint16_t own;
+    const char* line;
+    bool toggledTwice;  // in the Option menu after the run (its English keys)
+    uint16_t saved;
+  } cases[] = {{&englishEdition(), 0, "set noask", false, 0}, {&englishEdition(), 1, "set ask", false, 1},
+               {&russianEdition(), 0, "set noask", false, 0}, {&russianEdition(), 1, "set ask", false, 1},
+               {&englishEdition(), 0, "set noask", true, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.edition == &englishEdition() ? "en " : "ru ") + c.line +
+                 (c.toggledTwice ? ", toggled" : ""));
+    Headless h(*c.edition);
+    Settings s;
+    s.noConfirmation = c.own;
+    auto bytes = encodeConfiguration(s, "27C256");
+    std::ofstream("rezoz.cfg", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    std::ofstream("ask.cmd") << c.line << "\n";
+    // Open, Execute, a key for the end line (О and В of code page 866).
+    const bool en = c.edition == &englishEdition();
+    h.press(key::AltF).press(en ? 'F' : 0x8E).type("ask.cmd").press(key::Enter).press(key::Esc);
+    h.press(key::AltC).press(en ? 'x' : 0x82).press(key::Enter);
+    if (c.toggledTwice) h.press(key::AltO).press('c').press('p').press('p').press(key::Esc).press(key::Esc);
+    // Quit asks only while confirmations are on: the run's setting holds.
+    h.press(key::AltX);
+    if (c.own == 1) h.press(key::Enter);  // Yes is preselected
+    EXPECT_EQ(h.run(), 0);
+    EXPECT_EQ(h.app->settings.noConfirmation, 1 - c.own);
+    Settings saved;
+    std::string device;
+    const std::string file = slurp("rezoz.cfg");
+    ASSERT_EQ(decodeConfiguration(reinterpret_cast<const uint8_t*>(file.data()), file.size(), saved, device), 0);
+    EXPECT_EQ(saved.noConfirmation, c.saved);
+  }
 }
 
 // A 1 MB device holds more than the memory pages: it has a swap file while the

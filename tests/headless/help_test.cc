@@ -9,7 +9,9 @@
 #include "buffer/help_database.h"
 #include "core/device_table.h"
 #include "headless/harness.h"
+#include "texts/cp866.h"
 #include "texts/romed_texts.h"
+#include "texts/tui_texts.h"
 #include "texts/shell_texts.h"
 
 namespace rz::test {
@@ -27,6 +29,13 @@ std::string fileBytes(const std::string& path) {
 // The shipped window: 72 x 20 at column 4, row 2.
 constexpr int kTop = 2, kLeft = 4, kWidth = 72;
 
+std::string helpTitleOf(const Headless& h) {
+  if (h.app->tui().cells().at(kLeft, kTop).ch != 0xC9) return "(no help window)";
+  std::string t = h.text(kTop, kLeft + 1, kWidth - 2);
+  const size_t a = t.find_first_not_of("\xCD "), b = t.find_last_not_of("\xCD ");
+  return a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
+}
+
 class HelpTest : public ::testing::Test {
  protected:
   explicit HelpTest(const Edition& edition = englishEdition()) : h(edition) {
@@ -34,12 +43,7 @@ class HelpTest : public ::testing::Test {
     h.app->currentDeviceIndex = *findDeviceByName("27C256");
     h.press(key::Esc);  // the About box of a first start
   }
-  std::string helpTitle() const {
-    if (h.app->tui().cells().at(kLeft, kTop).ch != 0xC9) return "(no help window)";
-    std::string t = h.text(kTop, kLeft + 1, kWidth - 2);
-    const size_t a = t.find_first_not_of("\xCD "), b = t.find_last_not_of("\xCD ");
-    return a == std::string::npos ? std::string() : t.substr(a, b - a + 1);
-  }
+  std::string helpTitle() const { return helpTitleOf(h); }
   Headless h;
 };
 
@@ -81,6 +85,54 @@ TEST_F(HelpTest, MenuBarTitleWithItsBlanksFindsTheMenuTopic) {
   h.press(key::AltF).press(key::F1);
   EXPECT_EQ(h.run(), -1);
   EXPECT_EQ(helpTitle(), "File menu");
+}
+
+// The device list has its own topic, quick find told, under every
+// manufacturer; ALL as a category keeps the device menu's.
+TEST(HelpInTheDeviceList, F1ShowsTheListsTopicUnderAllAndUnderAMaker) {
+  struct Case {
+    std::vector<uint16_t> keys;  // from the main screen
+    const char* title;
+  } cases[] = {
+      {{key::AltD, key::Enter, key::Enter, key::F1}, "The device list"},          // ALL, ALL
+      {{key::AltD, 'e', key::Enter, key::F1}, "The device list"},                 // EPROM, ALL
+      {{key::AltD, 'e', 'a', key::F1}, "The device list"},                        // EPROM, AMD
+      {{key::AltD, key::Enter, key::Enter, '5', '5', '6', key::F1}, "The device list"},  // typing first
+      {{key::AltD, key::F1}, "Choosing a device"},                                // the category ALL
+  };
+  for (const Case& c : cases) {
+    Headless t;
+    fs::remove("rezoz.hlp");
+    fs::copy_file(kShipped, "rezoz.hlp");
+    t.app->currentDeviceIndex = *findDeviceByName("27C256");
+    t.press(key::Esc);
+    for (uint16_t k : c.keys) t.press(k);
+    EXPECT_EQ(t.run(), -1);
+    EXPECT_EQ(helpTitleOf(t), c.title) << c.keys.size();
+    if (std::string(c.title) == "The device list") {
+      bool told = false;
+      for (int r = kTop + 1; r < kTop + 19; ++r)
+        told = told || t.text(r, kLeft + 1, 30).find("Quick find") != std::string::npos;
+      EXPECT_TRUE(told);
+    }
+  }
+}
+
+TEST_F(HelpTest, F1InTheProgrammingConfirmationShowsItsTopic) {
+  h.app->settings.noConfirmation = 0;
+  h.press(key::F6).press(key::F1);
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_EQ(helpTitle(), "Confirmation");
+  // Esc leaves help and the question waits on.
+  Headless again;
+  fs::remove("rezoz.hlp");
+  fs::copy_file(kShipped, "rezoz.hlp");
+  again.app->currentDeviceIndex = *findDeviceByName("27C256");
+  again.app->settings.noConfirmation = 0;
+  again.press(key::Esc).press(key::F6).press(key::F1).press(key::Esc);
+  EXPECT_EQ(again.run(), -1);
+  EXPECT_TRUE(again.screenHas("Write to PROM; Are you sure ?"));
+  EXPECT_EQ(helpTitleOf(again), "(no help window)");
 }
 
 // The screen at the end of a run of its own.
@@ -145,6 +197,20 @@ class RussianHelpTest : public HelpTest {
   RussianHelpTest() : HelpTest(russianEdition()) {}
 };
 
+TEST_F(RussianHelpTest, F1InTheDeviceListAndInTheConfirmation) {
+  h.press(key::AltD).press(key::Enter).press(key::Enter).press(key::F1);
+  EXPECT_EQ(h.run(), -1);
+  EXPECT_EQ(helpTitle(), "Список микросхем"_866);
+  Headless q(russianEdition());
+  fs::remove("rezoz.hlp");
+  fs::copy_file(kShipped, "rezoz.hlp");
+  q.app->currentDeviceIndex = *findDeviceByName("27C256");
+  q.app->settings.noConfirmation = 0;
+  q.press(key::Esc).press(key::F6).press(key::F1);
+  EXPECT_EQ(q.run(), -1);
+  EXPECT_EQ(helpTitleOf(q), "Подтверждение"_866);
+}
+
 TEST_F(RussianHelpTest, F1InTheRomEditorAndTheCommandsMenu) {
   h.press(key::AltE).press(key::F1);
   EXPECT_EQ(h.run(), -1);
@@ -181,7 +247,9 @@ TEST(HelpTopics, EveryContextOfBothEditionsHasATopic) {
                               t.saveParamsTitle, t.restoreParamsTitle, edition->romed->loadBlock,
                               edition->romed->saveBlock})
       contexts.push_back(title);
-    for (const char* editor : {"*", "romed", "jeded", "plded", "plmed"}) contexts.push_back(editor);
+    for (const char* editor : {"*", "romed", "jeded", "plded", "plmed", "device.list"}) contexts.push_back(editor);
+    std::string confirm = edition->tui->confirmTitle;
+    contexts.push_back(confirm.substr(1, confirm.size() - 2));  // the dialog's title, not its padding
     for (const std::string& c : contexts) EXPECT_TRUE(has(c)) << e << " \"" << c << "\"";
     EXPECT_EQ(has("paled"), e == 'r');
     EXPECT_FALSE(has(t.menuTitles[1]));  // F1 in an editor without a topic shows "*"

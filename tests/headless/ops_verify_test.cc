@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "headless/ops_fixture.h"
+#include "logic/fuse_map.h"
+#include "logic/logic_devices.h"
 #include "texts/cp866.h"
 
 namespace rz::test {
@@ -37,6 +39,18 @@ bool bufferHoldsChip(OpsHarness& t, int32_t start, int32_t end) {
   if (t.dev().family().picAreas) end &= ~0xF;
   const std::vector<uint8_t> b = t.buffer(start, end - start);
   return std::equal(b.begin(), b.end(), t.chip().cells.begin() + start);
+}
+
+// The wire of a run with the verify begins with the whole wire of the same
+// run without it; what follows starts by setting the address to `start`.
+void expectReadBackAfter(const std::vector<uint8_t>& off, const std::vector<uint8_t>& on, uint32_t start) {
+  ASSERT_GT(on.size(), off.size());
+  const auto split = on.begin() + static_cast<std::ptrdiff_t>(off.size());
+  EXPECT_EQ(std::vector<uint8_t>(on.begin(), split), off);
+  const std::vector<Frame> tail = parseFrames(std::vector<uint8_t>(split, on.end()));
+  ASSERT_FALSE(tail.empty());
+  EXPECT_EQ(tail[0].command, CMD_SET_ADDRESS);
+  EXPECT_EQ(tail[0].address(), start);
 }
 
 OpsHarness& verifyOn(OpsHarness& t) {
@@ -86,14 +100,7 @@ TEST(VerifyOnACleanLine, ProgramAndReadSucceedAndTheVerifyOnlyAddsReads) {
     EXPECT_EQ(programOn.result, 0);
     EXPECT_EQ(readOn.result, 0);
     // Program: its own exchanges unchanged, then the range read back from its start.
-    ASSERT_GT(programOn.wire.size(), programOff.wire.size());
-    EXPECT_EQ(std::vector<uint8_t>(programOn.wire.begin(), programOn.wire.begin() + programOff.wire.size()),
-              programOff.wire);
-    const std::vector<Frame> tail =
-        parseFrames(std::vector<uint8_t>(programOn.wire.begin() + programOff.wire.size(), programOn.wire.end()));
-    ASSERT_FALSE(tail.empty());
-    EXPECT_EQ(tail[0].command, CMD_SET_ADDRESS);
-    EXPECT_EQ(tail[0].address(), static_cast<uint32_t>(programOn.start));
+    expectReadBackAfter(programOff.wire, programOn.wire, static_cast<uint32_t>(programOn.start));
     EXPECT_EQ(programOff.reads, 0);
     EXPECT_EQ(programOn.reads, (programOn.end - programOn.start + 255) / 256 + c.extraReads);
     // Read: every block read twice.
@@ -282,6 +289,150 @@ TEST(VerifyInTheRomEditor, BlockReadAndWriteAreVerifiedToo) {
   EXPECT_EQ(t.ops().differencesTotal(), 1u);
   EXPECT_EQ(t.run([&](Operations&) { return static_cast<int16_t>(t.app().readRange(0x200, 0x300)); }), -99);
   EXPECT_TRUE(t.h.screenHas(" Read verify error at 0002A0 "));
+}
+
+// ---------------------------------------------------------------- PLM devices
+
+// A 556RT1 map with every kind of cell: AND cells of all four values, OR
+// cells both ways, levels both ways.
+void fillPlm(LogicDevices& logic) {
+  for (uint32_t n = 0; n < FuseMap::kPlmFuses; ++n) logic.setFuse((n * 7 + n / 40) % 3 == 0, n);
+}
+
+std::vector<int> plmFuses(LogicDevices& logic) {
+  std::vector<int> f;
+  for (uint32_t n = 0; n < FuseMap::kPlmFuses; ++n) f.push_back(logic.testFuse(n));
+  return f;
+}
+
+TEST(VerifyOnAPlm, ProgramReadsItsWordsBackAndReadReadsThemTwiceTheWireOtherwiseUnchanged) {
+  struct Run {
+    int16_t result;
+    std::vector<uint8_t> wire;
+    int reads;
+    std::vector<int> map;
+  };
+  auto run = [](bool verify, bool write) {
+    OpsHarness t("556RT1");
+    t.app().settings.noConfirmation = 1;
+    t.app().settings.noVerify = verify ? 0 : 1;
+    LogicDevices& logic = t.app().logic();
+    fillPlm(logic);
+    const std::vector<int> design = plmFuses(logic);
+    if (!write) {
+      EXPECT_EQ(t.ops().op_program(0, 1024), 0);
+      logic.fillFuses(0);
+      t.wire.sent.clear();
+    }
+    const int16_t r = write ? t.ops().op_program(0, 1024) : t.ops().op_read(0, 1024);
+    EXPECT_EQ(t.windows(), 0);
+    EXPECT_EQ(plmFuses(logic), design);
+    return Run{r, t.wire.sent, t.count(CMD_READ_BLOCK), plmFuses(logic)};
+  };
+  const Run programOff = run(false, true), programOn = run(true, true);
+  const Run readOff = run(false, false), readOn = run(true, false);
+  EXPECT_EQ(programOn.result, 0);
+  EXPECT_EQ(readOn.result, 0);
+  EXPECT_EQ(programOff.reads, 0);
+  // Program: its own exchanges unchanged, then the four areas read from 0.
+  expectReadBackAfter(programOff.wire, programOn.wire, 0);
+  EXPECT_EQ(programOn.reads, 4);
+  // Without the verify the PLM's own exchanges, as ever: the words, then the
+  // OR bytes and the level byte, each area after its address. A step is the
+  // command with the address it sets, or with the length of its body.
+  auto tailOf = [](const std::vector<uint8_t>& wire, size_t n) {
+    const std::vector<Frame> f = parseFrames(wire);
+    std::vector<std::pair<uint8_t, uint32_t>> out;
+    for (size_t i = f.size() >= n ? f.size() - n : 0; i < f.size(); ++i) {
+      const bool address = f[i].command == CMD_SET_ADDRESS;
+      out.emplace_back(f[i].command, address ? f[i].address() : static_cast<uint32_t>(f[i].body.size()));
+    }
+    return out;
+  };
+  using Steps = std::vector<std::pair<uint8_t, uint32_t>>;
+  const uint8_t R = CMD_READ_BLOCK, W = CMD_WRITE_BLOCK, A = CMD_SET_ADDRESS;
+  EXPECT_EQ(tailOf(readOff.wire, 7), (Steps{{R, 1}, {A, 256}, {R, 1}, {A, 512}, {R, 1}, {A, 1024}, {R, 1}}));
+  EXPECT_EQ(tailOf(programOff.wire, 11), (Steps{{W, 33}, {W, 33}, {W, 33}, {A, 256}, {W, 33}, {W, 33}, {W, 33},
+                                                {A, 512}, {W, 49}, {A, 1024}, {W, 2}}));
+  // Read: the same four reads first, then all four again.
+  EXPECT_EQ(readOff.reads, 4);
+  EXPECT_EQ(readOn.reads, 8);
+  EXPECT_EQ(std::vector<uint8_t>(readOn.wire.begin(), readOn.wire.begin() + readOff.wire.size()), readOff.wire);
+}
+
+TEST(VerifyOnAPlm, AWordTheChipTookWrongFailsTheProgramOnlyWithTheVerify) {
+  for (const bool verify : {false, true}) {
+    SCOPED_TRACE(verify);
+    OpsHarness t("556RT1");
+    t.app().settings.noConfirmation = 1;
+    t.app().settings.noVerify = verify ? 0 : 1;
+    fillPlm(t.app().logic());
+    // The true word of term 2 loses input 5 once the read-back begins.
+    bool changed = false;
+    t.wire.onCommand = [&](uint8_t command) {
+      if (command == CMD_READ_BLOCK && !changed) {
+        t.chip().cells[5] ^= 0x04;
+        changed = true;
+      }
+    };
+    if (!verify) {
+      // Nothing reads the chip: the damage passes unseen.
+      EXPECT_EQ(t.ops().op_program(0, 1024), 0);
+      EXPECT_FALSE(changed);
+      continue;
+    }
+    EXPECT_EQ(t.run([](Operations& o) { return o.op_program(0, 1024); }), -99);
+    EXPECT_TRUE(t.h.screenHas("1 difference's found"));
+    EXPECT_TRUE(t.h.screenHas("Buf.:02\xB3"));
+    EXPECT_TRUE(t.h.screenHas("PLM :02\xB3"));
+    OpsHarness again("556RT1");
+    again.app().settings.noConfirmation = 1;
+    again.app().settings.noVerify = 0;
+    fillPlm(again.app().logic());
+    bool lost = false;
+    again.wire.onCommand = [&](uint8_t command) {
+      if (command == CMD_READ_BLOCK && !lost) {
+        again.chip().cells[512 + 7] ^= 0x01;  // an OR byte
+        lost = true;
+      }
+    };
+    again.answer(key::Enter);
+    EXPECT_EQ(again.ops().op_program(0, 1024), -1);
+    EXPECT_EQ(again.windows(), 0);
+  }
+}
+
+TEST(VerifyOnAPlm, AWrongFirstReadIsPutRightAndACellThatNeverReadsTheSameFailsTheRead) {
+  // The true words come back wrong once: only the second read sees it.
+  for (const bool verify : {false, true}) {
+    SCOPED_TRACE(verify);
+    OpsHarness t("556RT1");
+    t.app().settings.noConfirmation = 1;
+    LogicDevices& logic = t.app().logic();
+    fillPlm(logic);
+    const std::vector<int> design = plmFuses(logic);
+    ASSERT_EQ(t.ops().op_program(0, 1024), 0);
+    t.app().settings.noVerify = verify ? 0 : 1;
+    logic.fillFuses(0);
+    ReadHook hook{t};
+    hook.on([](int read, std::vector<uint8_t>& cells) {
+      if (read == 1 || read == 2) cells[5] ^= 0x04;
+    });
+    EXPECT_EQ(t.ops().op_read(0, 1024), 0);
+    EXPECT_EQ(t.windows(), 0);
+    EXPECT_EQ(plmFuses(logic) == design, verify);
+    EXPECT_EQ(hook.reads, verify ? 12 : 4);  // the first two reads disagree, a third settles it
+  }
+  for (uint16_t retry : {0, 2}) {
+    SCOPED_TRACE(retry);
+    OpsHarness t("556RT1");
+    verifyOn(t).app().settings.retry_index = retry;
+    ReadHook hook{t};
+    hook.on([](int, std::vector<uint8_t>& cells) { ++cells[512 + 3]; });  // a weak OR cell
+    EXPECT_EQ(t.run([](Operations& o) { return o.op_read(0, 1024); }), -99);
+    EXPECT_TRUE(t.h.screenHas(" Read verify error at 000203 "));
+    EXPECT_EQ(hook.reads, 4 * (2 + attemptsFor(retry)));
+  }
 }
 
 TEST(VerifyAfterRead, RussianEditionSaysWhy) {

@@ -82,6 +82,7 @@ class FakeOpener : public PortOpener {
     if (!failReason.empty()) {
       error.device = "/dev/ttyUSB" + std::to_string(port);
       error.reason = failReason;
+      error.group = failGroup;
       return nullptr;
     }
     std::unique_ptr<SerialPort> inner = innerFactory ? innerFactory() : nullptr;
@@ -92,6 +93,7 @@ class FakeOpener : public PortOpener {
   }
   std::vector<int> opens;
   std::string failReason;
+  std::string failGroup;
   FakePort* last = nullptr;  // owned by the driver
   std::function<std::unique_ptr<SerialPort>()> innerFactory;
 

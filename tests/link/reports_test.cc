@@ -162,6 +162,20 @@ TEST_F(ReportTest, PortErrorIsToldOnceInTheSystemsWords) {
   EXPECT_EQ(*text, std::string("Не могу откpыть "_866) + "/dev/ttyUSB0: Permission denied");
 }
 
+// The whole message fits the screen's message line for a usual device name.
+TEST_F(ReportTest, ADeniedPortNamesTheGroupThatMayOpenIt) {
+  opener.failReason = "Permission denied";
+  opener.failGroup = "dialout";
+  link.driver().link_port_init();
+  EXPECT_EQ(link.takePortError(),
+            std::optional<std::string>("Permission denied; /dev/ttyUSB0 belongs to group dialout"));
+  Link ru{settings, clock, opener, ui, kLinkTextsRu, device};
+  ru.driver().link_port_init();
+  EXPECT_EQ(ru.takePortError(),
+            std::optional<std::string>("Нет пpава доступа; "_866 + std::string("/dev/ttyUSB0 ") +
+                                       "пpинадлежит гpуппе "_866 + "dialout"));
+}
+
 TEST(PortErrorText, ALongDevicePathIsKeptWhole) {
   Settings settings;
   FakeClock clock;

@@ -78,7 +78,7 @@ TEST(PofWriter, FuseMapFormLayout) {
       .raw(std::string("85C508", 7))
       .packet(5, 2)
       .u16(0)
-      .packet(17, 32 + 8)
+      .packet(17, 12 + 32)
       .u32(0)
       .u16(32)
       .u32(256)
@@ -100,6 +100,49 @@ TEST(PofRoundTrip, FuseMapsKeepEveryFuse) {
     ASSERT_EQ(rig.load(file), kLogicOk);
     EXPECT_EQ(rig.fuses(), fuses);
     EXPECT_TRUE(rig.ui.messages.empty());
+  }
+}
+
+// A reader that walks the packets by their lengths meets every packet of a
+// written file and ends at the terminator, the last bytes of the file.
+TEST(PofWriter, EveryPacketLengthCountsItsBytes) {
+  for (const char* name : {"85C508", "PAL16L8", "5AC324", "556RT1", "EPC1064"}) {
+    SCOPED_TRACE(name);
+    LogicRig rig(name);
+    const std::string file =
+        rig.save(rig.dev.family().memoryImage() ? LogicFileForm::PofMemoryImage : LogicFileForm::PofFuseMap);
+    auto le = [&](size_t at, int n) {
+      uint32_t v = 0;
+      for (int i = n - 1; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(file.at(at + static_cast<size_t>(i)));
+      return v;
+    };
+    const uint32_t packets = le(8, 4);
+    size_t at = 12;
+    std::vector<uint32_t> tags;
+    for (uint32_t i = 0; i < packets && at + 6 <= file.size(); ++i) {
+      tags.push_back(le(at, 2));
+      at += 6 + le(at + 2, 4);
+    }
+    EXPECT_EQ(tags.size(), packets);
+    ASSERT_FALSE(tags.empty());
+    EXPECT_EQ(tags.back(), 8u);
+    EXPECT_EQ(at, file.size());
+  }
+}
+
+// The short tag-17 length of earlier files, and the true one, read alike.
+TEST(PofReader, BothLengthsOfTheFuseMapPacketRead) {
+  LogicRig rig("PALCE16V8H");
+  const auto fuses = LogicRig::randomFuses(rig.logic.geometry().fuseCount, 21);
+  const std::string bits = packedBits(fuses);
+  for (const uint32_t header : {8u, 12u}) {
+    SCOPED_TRACE(header);
+    PofBuilder pof;
+    pof.packets(3).packet(5, 2).u16(0).packet(17, static_cast<uint32_t>(bits.size()) + header);
+    pof.u32(0).u16(32).u32(static_cast<uint32_t>(fuses.size())).u16(1).raw(bits);
+    rig.logic.fillFuses(1);
+    ASSERT_EQ(rig.load(pof.build()), kLogicOk);
+    EXPECT_EQ(rig.fuses(), fuses);
   }
 }
 
@@ -291,6 +334,39 @@ TEST(PofReader, APofLoadDropsTheVectors) {
   ASSERT_EQ(rig.logic.vectorCount(), 1);
   ASSERT_EQ(rig.load(rig.save(LogicFileForm::PofFuseMap)), kLogicOk);
   EXPECT_EQ(rig.logic.vectorCount(), 0);
+}
+
+// A file that fails its CRC, ends early or lacks its terminator leaves the
+// map as it was, non-fuse bits of the plane included.
+TEST(PofReader, ABadFileLeavesTheMapUntouched) {
+  PofBuilder pof;
+  pof.packets(2).packet(17, 13).u32(0).u16(32).u32(8).u16(1).raw("\x81");
+  const std::string good = pof.build();
+  const uint16_t crc = static_cast<uint8_t>(good[good.size() - 2]) | static_cast<uint8_t>(good.back()) << 8;
+  PofBuilder refused;
+  refused.packets(3).packet(17, 13).u32(0).u16(32).u32(8).u16(1).raw("\x81");
+  refused.packet(7, 13).u16(0).u16(0).u16(1).u16(1).u16(0xFF).u16(0).raw("\x01");
+  struct Case {
+    const char* what;
+    std::string file;
+    int result;
+  };
+  std::vector<Case> cases = {{"wrong CRC", pof.build(static_cast<uint16_t>(crc ^ 1)), kLogicBadPofCrc},
+                             {"a packet the device cannot take", refused.build(), kLogicRefused}};
+  for (const std::string& f : incompleteFiles(false)) cases.push_back({"incomplete", f, kLogicNotThisFormat});
+  for (const char* name : {"PAL16L8", "556RT1"}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(name) + ": " + c.what);
+      LogicRig rig(name);
+      const auto fuses = LogicRig::randomFuses(rig.logic.geometry().fuseCount, 5);
+      rig.setFuses(fuses);
+      FuseMap& map = rig.logic.fuseMap();
+      const std::vector<uint8_t> plane(map.statePlane(), map.statePlane() + map.planeSize());
+      EXPECT_EQ(rig.load(c.file), c.result);
+      EXPECT_EQ(rig.fuses(), fuses);
+      EXPECT_EQ(std::vector<uint8_t>(map.statePlane(), map.statePlane() + map.planeSize()), plane);
+    }
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -218,9 +219,47 @@ TEST_F(CommandFileTest, KeywordsInAnyCaseFileNamesAsWritten) {
   EXPECT_EQ(interpreter.end_address(), 259);
   EXPECT_TRUE(window.errors.empty());
   EXPECT_EQ(bufferBytes(0x100, 3), (std::vector<uint8_t>{1, 2, 3}));
-  // Lines are shown as written.
-  EXPECT_EQ(window.lines[3], "LOAD Image.HEX");
+  // Lines are shown in lower case, while the file is the one named.
+  EXPECT_EQ(window.lines[3], "load image.hex");
   EXPECT_EQ(changes.back(), (Changed{Change::Loaded, "Image.HEX"}));
+}
+
+// A load in the binary format of a file that holds HEX records asks first;
+// set noask answers Yes, loading the records rather than their text.
+TEST_F(CommandFileTest, ALoadAsBinaryOfAHexFileAsksToLoadItAsHex) {
+  write("image.hex", ":03010000010203F6\r\n:00000001FF\r\n");
+  const std::string question = "image.hex looks like a HEX file. Load it as HEX ?";
+  ui.answerYes = false;
+  EXPECT_EQ(run("set type 27c256\nload image.hex\n"), 0);
+  EXPECT_EQ(ui.questions, std::vector<std::string>{question});
+  EXPECT_EQ(bufferBytes(0, 3), (std::vector<uint8_t>{':', '0', '3'}));  // No: binary, as asked
+
+  ui.questions.clear();
+  ui.answerYes = true;
+  EXPECT_EQ(run("set type 27c256\nload image.hex\n"), 0);
+  EXPECT_EQ(ui.questions, std::vector<std::string>{question});
+  EXPECT_EQ(bufferBytes(0x100, 3), (std::vector<uint8_t>{1, 2, 3}));
+
+  ui.questions.clear();
+  ui.answerYes = false;  // only set noask can answer
+  EXPECT_EQ(run("set type 27c256\nset noask\nload image.hex\n"), 0);
+  EXPECT_TRUE(ui.questions.empty());
+  EXPECT_EQ(bufferBytes(0, 1), (std::vector<uint8_t>{0xFF}));
+  EXPECT_EQ(bufferBytes(0x100, 3), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+// A HEX file without its end record loads, says so in the window, and the
+// run goes on.
+TEST_F(CommandFileTest, AFileWithoutItsEndRecordLoadsWithANote) {
+  write("cut.hex", ":03010000010203F6\r\n");
+  settings.defaultFormat = 1;
+  EXPECT_EQ(run("set type 27c256\nload cut.hex\nrem after\n"), 0);
+  EXPECT_EQ(window.lines, (std::vector<std::string>{"set type 27c256", "load cut.hex",
+                                                    "cut.hex: no end record; the file may be cut short", "rem after",
+                                                    kEnd}));
+  EXPECT_TRUE(window.errors.empty());
+  EXPECT_TRUE(ui.messages.empty());
+  EXPECT_EQ(bufferBytes(0x100, 3), (std::vector<uint8_t>{1, 2, 3}));
 }
 
 TEST_F(CommandFileTest, LinesAreReadInPiecesAndBlankOnesAreSkippedUnseen) {
@@ -280,17 +319,27 @@ TEST_F(CommandFileTest, LinesThatCannotRunAbortWithTheirMessage) {
       {"27C256", "set colour 3", "Bad command:set colour 3"},
       {"27C256", "set addr", "Bad command:set addr"},
       {"27C256", "set size x100", "Bad command:set size x100"},
-      {"27C256", "Load", "Bad command:Load"},
+      // A number ends at a blank: "0x4000" is not 0.
+      {"27C256", "SET ADDR 0X4000", "Bad command:set addr 0x4000"},
+      {"27C256", "set size 16k", "Bad command:set size 16k"},
+      {"27C256", "set addr +12abc", "Bad command:set addr +12abc"},
+      {"27C256", "write lock 1,2", "Bad command:write lock 1,2"},
+      {"27C256", "Load", "Bad command:load"},
       {"27C256", "save", "Bad command:save"},
       {"27C256", "load_encr", "Bad command:load_encr"},
       {"27C256", "load_key  ", "Bad command:load_key  "},
       {"27C256", "set type", "Bad command:set type"},
-      {"27C256", "set type 27C999", "Unknown type: 27C999"},
+      {"27C256", "set type 27C999", "Unknown type: 27c999"},
       // The name ends at its blank.
-      {"27C256", "set type 87C251SB A", "Unknown type: 87C251SB"},
+      {"27C256", "set type 87C251SB A", "Unknown type: 87c251sb"},
       {"27C256", "set addr 40000\nread", "Address 40000 is outside 27C256"},
+      // The first address behind the device is outside it too.
+      {"27C256", "set addr 32768\nwrite", "Address 32768 is outside 27C256"},
+      {"27C256", "set addr 32768\ncompare", "Address 32768 is outside 27C256"},
+      {"2716", "set addr 2048\nload image.bin", "Address 2048 is outside 2716"},
       {"27C256", "set addr -1\ncompare", "Address -1 is outside 27C256"},
   };
+  write("image.bin", pattern(2048));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     window.lines.clear();
@@ -298,7 +347,9 @@ TEST_F(CommandFileTest, LinesThatCannotRunAbortWithTheirMessage) {
     EXPECT_EQ(run("set type " + c.device + "\n" + c.line + "\nrem not reached\n"), -1);
     EXPECT_EQ(window.errors, std::vector<std::string>{c.error});
     EXPECT_EQ(window.lines.back(), kAborted);
-    EXPECT_EQ(window.lines.end()[-2], c.line.substr(c.line.rfind('\n') + 1));
+    std::string last = c.line.substr(c.line.rfind('\n') + 1);
+    for (char& ch : last) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(window.lines.end()[-2], last);
   }
   EXPECT_TRUE(ui.progressTitles.empty());  // none of them reached the programmer
 }
@@ -319,10 +370,14 @@ TEST_F(CommandFileTest, RangesStopAtTheEndOfTheDevice) {
   EXPECT_EQ(run("set addr 5\nset size 7\nset type 2716\n"), 0);
   EXPECT_EQ(interpreter.start_address(), 0);
   EXPECT_EQ(interpreter.size(), 2048);
-  // Numbers read as "%ld" reads them; beyond 32 bits they stop at the limit.
-  EXPECT_EQ(run("set addr +12abc\nset size 99999999999\n"), 0);
+  // A sign is taken; beyond 32 bits numbers stop at the limit.
+  EXPECT_EQ(run("set addr +12\nset size 99999999999\n"), 0);
   EXPECT_EQ(interpreter.start_address(), 12);
   EXPECT_EQ(interpreter.size(), 2147483647);
+
+  // The last address of the device is still inside it.
+  EXPECT_EQ(run("set type 27c256\nset addr 32767\nset size 1\nread\n"), 0);
+  EXPECT_EQ(bufferBytes(32767, 1), (std::vector<uint8_t>{static_cast<uint8_t>(image[32767])}));
 }
 
 TEST_F(CommandFileTest, AFileThatCannotBeReadIsNotRunToItsEnd) {

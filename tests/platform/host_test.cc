@@ -13,6 +13,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <vector>
 
 #include "platform/terminal.h"
 #include "pty_fixture.h"
@@ -22,12 +23,14 @@
 namespace rz {
 namespace {
 
-TEST(Host, ChoosesTheInterpreter) {
-  EXPECT_EQ(shellCommand("/bin/dash", "/bin/bash"), "/bin/dash");
-  EXPECT_EQ(shellCommand("", "/bin/bash"), "/bin/bash");
-  EXPECT_EQ(shellCommand(nullptr, "/bin/bash"), "/bin/bash");
-  EXPECT_EQ(shellCommand(nullptr, ""), "/bin/sh");
-  EXPECT_EQ(shellCommand(nullptr, nullptr), "/bin/sh");
+TEST(Host, ChoosesTheInterpreters) {
+  using List = std::vector<std::string>;
+  EXPECT_EQ(shellCandidates("/bin/dash", "/bin/bash"), (List{"/bin/dash", "/bin/bash", "/bin/sh"}));
+  EXPECT_EQ(shellCandidates("", "/bin/bash"), (List{"/bin/bash", "/bin/sh"}));
+  EXPECT_EQ(shellCandidates(nullptr, "/bin/bash"), (List{"/bin/bash", "/bin/sh"}));
+  EXPECT_EQ(shellCandidates("/bin/sh", "/bin/sh"), (List{"/bin/sh"}));
+  EXPECT_EQ(shellCandidates(nullptr, ""), (List{"/bin/sh"}));
+  EXPECT_EQ(shellCandidates(nullptr, nullptr), (List{"/bin/sh"}));
 }
 
 TEST(Host, DirectoryOfAPath) {
@@ -190,6 +193,63 @@ TEST(Host, TheShellOwnsTheTerminalAndItsStopsLeaveTheProgramRunning) {
   std::getline(lines >> std::ws, rest);
   EXPECT_EQ(rest, "lines one two");
   EXPECT_NE(pty.received.find("Type EXIT\r\n"), std::string::npos);
+}
+
+// COMSPEC, then SHELL, then /bin/sh: a name that is no program, or a program
+// file the system refuses to start, passes to the next; the one that runs
+// is introduced once.
+TEST(Host, TheShellFallsBackToTheNextInterpreter) {
+  ScratchDirectory dir;
+  const std::string out = dir.file("out");
+  TempScript script("echo SHELL > " + out);
+  const std::string refused = dir.file("refused");
+  std::ofstream(refused) << "\x7f" << "ELF no program at all";
+  chmod(refused.c_str(), 0755);
+  struct Case {
+    const char* name;
+    std::string comspec, shell, typed, ran;
+  } cases[] = {
+      {"no such COMSPEC: SHELL runs", "/nonexistent/command.com", script.path, "", "SHELL\n"},
+      {"COMSPEC refused, SHELL unset: /bin/sh runs", refused, "", "echo SH > " + out + "; exit\n", "SH\n"},
+      {"both missing: /bin/sh runs", "no-such-interpreter", "/nonexistent/bash", "echo SH > " + out + "; exit\n",
+       "SH\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::remove(out.c_str());
+    termtest::Pty pty;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      for (int fd = 0; fd < 3; ++fd) dup2(pty.slave, fd);
+      setenv("COMSPEC", c.comspec.c_str(), 1);
+      setenv("SHELL", c.shell.c_str(), 1);
+      Terminal t(0, 1, "");
+      TerminalHost host(t, 437, {});
+      _exit(host.runShell("Type EXIT").has_value() ? 1 : 0);
+    }
+    // Typed once the interpreter is about to start, as a user would.
+    pty.readUntil("Type EXIT");
+    pty.type(c.typed);
+    int status = 0;
+    pid_t ended = 0;
+    for (int i = 0; i < 400 && ended == 0; ++i) {
+      pty.readUntil("never sent", 25);
+      ended = waitpid(pid, &status, WNOHANG);
+    }
+    if (ended == 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    ASSERT_EQ(ended, pid) << "the shell did not end";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(dir.read("out"), c.ran);
+    std::string sent = pty.received;
+    sent += pty.drain();
+    const size_t first = sent.find("Type EXIT");
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(sent.find("Type EXIT", first + 1), std::string::npos);
+  }
 }
 
 TEST(FakeHost, CountsShellRuns) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 
@@ -83,6 +84,40 @@ TEST(Terminal, ReportsItsSize) {
   EXPECT_EQ(t.resizeCount(), before + 1);
 }
 
+// A terminal smaller than 80 x 25 is asked to grow (never to shrink) and,
+// when it did, for its own size again when it is given back; one that
+// ignores the request (the size stays) is sent nothing more.
+TEST(Terminal, AsksASmallTerminalForRoomAndGivesItBack) {
+  struct Case {
+    const char* name;
+    int cols, rows;
+    const char* request;  // "" when nothing is asked
+    bool grows;
+    const char* giveBack;
+  } cases[] = {
+      {"80 x 24 that grows", 80, 24, "\x1b[8;25;80t", true, "\x1b[8;24;80t"},
+      {"80 x 24 that ignores it", 80, 24, "\x1b[8;25;80t", false, ""},
+      {"too narrow, tall enough", 70, 40, "\x1b[8;40;80t", true, "\x1b[8;40;70t"},
+      {"wide but short: keeps its width", 132, 20, "\x1b[8;25;132t", true, "\x1b[8;20;132t"},
+      {"80 x 25", 80, 25, "", false, ""},
+      {"larger", 132, 43, "", false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pty pty(c.cols, c.rows);
+    Terminal t(pty.slave, pty.slave, "");
+    EXPECT_EQ(pty.drain(), std::string(Terminal::kEnterSequence) + c.request);
+    if (c.grows) pty.resize(std::max(c.cols, 80), std::max(c.rows, 25));  // as the terminal would
+    t.restore();
+    EXPECT_EQ(pty.drain(), std::string(c.giveBack) + std::string(Terminal::kLeaveSequence));
+    EXPECT_TRUE(sameTermios(pty.now(), pty.original));
+    if (c.grows) pty.resize(c.cols, c.rows);
+    // Around a shell the terminal is the user's size; taken again, it is asked again.
+    t.resume();
+    EXPECT_EQ(pty.drain(), std::string(Terminal::kEnterSequence) + c.request);
+  }
+}
+
 // How the process ends, and that the terminal was given back every time.
 TEST(Terminal, RestoredWhateverEndsTheProcess) {
   struct Case {
@@ -121,6 +156,35 @@ TEST(Terminal, RestoredWhateverEndsTheProcess) {
     EXPECT_TRUE(sameTermios(pty.now(), pty.original));
     std::string sent = pty.readUntil(Terminal::kLeaveSequence);
     EXPECT_NE(sent.find(Terminal::kLeaveSequence), std::string::npos);
+  }
+}
+
+// The size is given back on the fatal paths too, before the leave sequence.
+TEST(Terminal, GivesTheSizeBackWhateverEndsTheProcess) {
+  struct Case {
+    const char* name;
+    void (*act)(Terminal&);
+  } cases[] = {
+      {"SIGTERM", [](Terminal& t) { raise(SIGTERM); t.terminate(t.pendingTermination()); }},
+      {"second SIGHUP while the first waits", [](Terminal&) { raise(SIGHUP); raise(SIGHUP); }},
+      {"SIGSEGV", [](Terminal&) { raise(SIGSEGV); }},
+      {"abort", [](Terminal&) { std::abort(); }},
+      {"exit without unwinding", [](Terminal&) { std::exit(3); }},
+  };
+  const std::string expected = std::string("\x1b[8;24;80t") + std::string(Terminal::kLeaveSequence);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pty pty(80, 24);
+    inChild([&] {
+      auto* t = new Terminal(pty.slave, pty.slave, "");
+      pty.resize(80, 25);  // the terminal took the request
+      c.act(*t);
+      _exit(99);
+    });
+    EXPECT_TRUE(sameTermios(pty.now(), pty.original));
+    const std::string sent = pty.readUntil(expected);
+    EXPECT_NE(sent.find(std::string(Terminal::kEnterSequence) + "\x1b[8;25;80t"), std::string::npos);
+    EXPECT_NE(sent.find(expected), std::string::npos);
   }
 }
 
