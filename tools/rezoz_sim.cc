@@ -15,6 +15,7 @@
 #include "platform/pty.h"
 #include "sim/chip_model.h"
 #include "sim/paced_line.h"
+#include "sim/pal_logic.h"
 #include "sim/programmer_sim.h"
 #include "sim/sim_port.h"
 
@@ -38,8 +39,16 @@ const char kUsage[] =
     "  --silent | --wrong-chip | --unsupported | --write-failure | --not-blank | --overload\n"
     "  --ack-only         acknowledge commands, then send nothing more (try Esc in the long waits)\n"
     "  --fail-vectors     answer every test vector with its last pin changed\n"
+    "  --socket NAME      the device in the socket where several share its parameter key (PAL16R4 for pal16)\n"
     "  --serial N         serial number of the programmer\n"
     "  --firmware TEXT    firmware text of the programmer\n";
+
+// The devices whose test vectors meet their programmed logic.
+void printSimulatedDevices() {
+  std::fputs("test vectors run against the programmed logic of:\n ", stdout);
+  for (const char* name : rz::simulatedLogicDevices()) std::printf(" %s", name);
+  std::fputs("\nevery other chip answers a test vector with what it was sent\n", stdout);
+}
 
 // Watches for idleness in front of the simulator, paced or not.
 class ToolServer : public rz::ByteServer {
@@ -146,6 +155,12 @@ int main(int argc, char** argv) {
       f.ackOnly = true;
     } else if (a == "--fail-vectors") {
       f.failVectors = true;
+    } else if (a == "--socket") {
+      ok = i + 1 < argc && argv[i + 1][0] != '\0';
+      if (ok) {
+        std::string socket = argv[++i];
+        sim.setSocketHint([socket] { return socket; });
+      }
     } else if (a == "--serial") {
       ok = takeNumber(i, argc, argv, serial) && serial >= 0 && serial <= 65535;
     } else if (a == "--firmware") {
@@ -153,6 +168,7 @@ int main(int argc, char** argv) {
       if (ok) firmware = argv[++i];
     } else if (a == "--help" || a == "-h") {
       std::fputs(kUsage, stdout);
+      printSimulatedDevices();
       return 0;
     } else {
       ok = false;

@@ -1,4 +1,5 @@
 #include "batch/batch_run.h"
+#include "batch/batch_vectors.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -167,6 +168,7 @@ BatchRun::BatchRun(const BatchOptions& options, const Edition& edition, const Ba
   diagnostics_.setSink(env.sink);
   link_.driver().setWakeups(&wakeups_);
   pace_.wakeThrough(&clock_);
+  sim_.setSocketHint([this] { return std::string(dev_.dev_name != nullptr ? dev_.dev_name : ""); });
   link_.setCancelCheck([this] { return stopped(); });
   files_.set_open_failure_text(texts_.cantOpen);
 }
@@ -253,6 +255,15 @@ int16_t BatchRun::runSource(CommandFile& interpreter, FileStream& source) {
     if (!putSerialBefore(piece)) return -1;
     window_.expectEcho(piece);
     pendingLoads_.clear();
+    if (isVectorsLine(piece)) {
+      std::string shown(piece);
+      for (char& c : shown) c = asciiLower(c);  // as the interpreter echoes its lines
+      window_.line(shown);
+      const int16_t result = programmerNeeded() != 0 ? -1 : runVectorsLine(ops_, stack_.logic, ui_, texts_);
+      out_.flush();
+      if (result != 0) return -1;
+      continue;
+    }
     const int16_t result = interpreter.execute(piece);
     // What the line said is out before the next one is read (a script may be
     // waiting for it on the other side of standard input).

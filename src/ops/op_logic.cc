@@ -95,23 +95,23 @@ int16_t Operations::testLogic(int32_t, int32_t) {
   return logic_->testFuseMapWritable();
 }
 
-int16_t Operations::op_check_test_vectors() {
+int16_t Operations::op_check_test_vectors() { return runTestVectors(false) == 0 ? 0 : -1; }
+
+int32_t Operations::op_check_all_test_vectors() { return runTestVectors(true); }
+
+int32_t Operations::runTestVectors(bool throughFailures) {
   if (logic_ == nullptr) return logicUnavailable();
   progress_open(tx_.checkingVectors);
   if (operation_prologue(dev_.dev_size) != 0) return -1;
   progress_range(0, logic_->vectorCount());
+  int32_t failed = 0;
   for (int i = 0;; ++i) {
     const int16_t r = logic_->checkTestVector(i);
-    if (r == 1) {
-      ui_.showMessage(MessageKind::Info, tx_.ok);
-      closeProgress();
-      return 0;
-    }
+    if (r == 1) break;
     if (r == 2) {
-      closeProgress();
-      return -1;
-    }
-    if (r != 0) {
+      ++failed;
+      if (!throughFailures) break;
+    } else if (r != 0) {
       link_.link_report_error(r);
       return -1;
     }
@@ -121,6 +121,9 @@ int16_t Operations::op_check_test_vectors() {
       return -1;
     }
   }
+  if (failed == 0) ui_.showMessage(MessageKind::Info, tx_.ok);
+  closeProgress();
+  return failed;
 }
 
 }  // namespace rz

@@ -92,6 +92,9 @@ class Operations {
 
   // 0 all vectors passed, -1 otherwise.
   int16_t op_check_test_vectors();
+  // Every vector, going on past a failing one (each shown with its
+  // response): the number that failed, or -1 when the run broke off.
+  int32_t op_check_all_test_vectors();
 
   // ---- Identification ----------------------------------------------------------
   int16_t op_ident();
@@ -119,6 +122,9 @@ class Operations {
   int differencesPending() const { return pendingCount_; }
 
  private:
+  // The vectors one after another, stopping at the first failure unless
+  // `throughFailures`: the number that failed, or -1.
+  int32_t runTestVectors(bool throughFailures);
   struct Difference {
     uint32_t address;
     uint16_t buffer;

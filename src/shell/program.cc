@@ -54,6 +54,8 @@ int runProgram(const Edition& edition, int argc, char** argv) {
     pace.wakeThrough(&terminal->clock());
     Platform platform = terminal->platform();
     auto app = std::make_unique<App>(platform, edition, programPath);
+    // The selected device is the chip in the simulator's socket.
+    sim.setSocketHint([&app] { return std::string(app && app->dev.dev_name ? app->dev.dev_name : ""); });
     app->setWakeups(&wakeups);
     app->link().setBeforeExit([&] { terminal->restoreTerminal(); });
     terminal->setTerminationHook([&](int) { app->releaseWorkFiles(); });

@@ -273,7 +273,7 @@ void ProgrammerSim::execute() {
       int n = lengthOf(b[1]);
       status(0x40);
       if (faults_.overload) return status(0x4F, false);
-      std::vector<uint8_t> response(b.begin() + 2, b.begin() + 2 + n);
+      std::vector<uint8_t> response = answerVector(b[0], b.data() + 2, n);
       if (faults_.failVectors && n > 0) {
         uint8_t& last = response[static_cast<size_t>(n - 1)];
         last = last == 'H' ? 'L' : last == 'L' ? 'H' : last == '1' ? '0' : '1';

@@ -6,7 +6,9 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -14,6 +16,7 @@
 
 #include "platform/pty.h"
 #include "sim/chip_model.h"
+#include "sim/pal_logic.h"
 
 namespace rz {
 
@@ -95,6 +98,14 @@ class ProgrammerSim : public ByteServer {
   };
   const Counters& counters() const { return counters_; }
 
+  // Devices that share one parameter key reach the programmer alike: the
+  // hint names the one in the socket (the program's selected device, or a
+  // simulator option), taken when its key is the loaded one.
+  void setSocketHint(std::function<std::string()> hint) { socketHint_ = std::move(hint); }
+  // The device whose logic answers the test vectors; empty when the chip in
+  // the socket has no modelled logic (its vectors come back as sent).
+  std::string logicDevice() const;
+
  private:
   enum class State { Idle, Command, Body, BodyEscape };
   void beginFrame(uint8_t command);
@@ -114,6 +125,8 @@ class ProgrammerSim : public ByteServer {
   uint32_t sectorOf(uint32_t address) const;
   int sectorCount() const;
   void eraseSectors(uint32_t mask);
+  // The response to one test vector (sim_vectors.cc).
+  std::vector<uint8_t> answerVector(uint8_t flags, const uint8_t* sent, int count);
 
   ChipResolver resolver_;
   SimFaults faults_;
@@ -132,6 +145,11 @@ class ProgrammerSim : public ByteServer {
   uint32_t address_ = 0;
   std::vector<uint8_t> lastBlock_;
   Counters counters_;
+
+  std::function<std::string()> socketHint_;
+  std::unique_ptr<PalChip> logic_;  // powered while a run of vectors lasts
+  std::vector<uint8_t> lastVector_;
+  uint8_t lastVectorFlags_ = 0;
 };
 
 }  // namespace rz

@@ -26,6 +26,8 @@ const BatchTexts kBatchTextsEn{
              "  --loop               chip after chip, asking on the terminal\n"
              "  --ports [--probe]    list the serial ports [and who answers there]\n"
              "  --help, --version    show this text, or the version\n"
+             "Besides the lines of command files, the line \"vectors\" checks the test\n"
+             "vectors of the loaded JEDEC file against the chip.\n"
              "Exit status: 0 the lines ran to their end, 1 the run was aborted, 2 a usage\n"
              "or set-up error.\n",
     .tryHelp = "Try rezoz-batch --help.",
@@ -57,6 +59,8 @@ const BatchTexts kBatchTextsEn{
     .probeHeld = "in use by another program, not probed",
     .latencySlow = "  its adapter holds each answer %s ms; to make that 1 ms, as root: %s\n"
                    "  and for good, a line in /etc/udev/rules.d/99-rezoz.rules: %s",
+    .noVectors = "No test vectors: load a JEDEC file that has them",
+    .vectorsFailed = "Test vectors failed: %s",
 };
 
 }  // namespace rz

@@ -35,7 +35,9 @@ struct BatchTexts {
   const char* probeFound;       // programmer serial number, then firmware text
   const char* probeNone;
   const char* probeHeld;
-  const char* latencySlow;      // milliseconds, the command as root, the udev rule
+  const char* latencySlow;  // milliseconds, the command as root, the udev rule
+  const char* noVectors;      // the vectors line without test vectors loaded
+  const char* vectorsFailed;  // the number of failing vectors
 };
 
 extern const BatchTexts kBatchTextsEn;

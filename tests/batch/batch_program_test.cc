@@ -258,6 +258,37 @@ TEST_F(BatchProgram, AReaderThatGoesAwayEndsTheRunWithItsRecord) {
   EXPECT_EQ(log.find("rem never reached"), std::string::npos) << log;
 }
 
+// A PAL16L8 whose pin 19 is /(2 & 3), its other outputs never enabled: the
+// line vectors checks every vector against the programmed chip and shows
+// each failing one with the response; a run without vectors stops.
+TEST_F(BatchProgram, TheVectorsLineChecksTheLoadedTestVectors) {
+  const std::string design =
+      "\x02PAL16L8*QF2048*QP20*QV3*F0*L0 " + std::string(32, '1') + "*L32 01110111111111111111111111111111*";
+  dir.write("good.jed", design + "V1 011000000N0XXXXXXXLN*V2 001000000N0XXXXXXXHN*V3 110000000N0XXXXXXXHN*\x03" "0000");
+  dir.write("bad.jed", design + "V1 011000000N0XXXXXXXLN*V2 001000000N0XXXXXXXLN*V3 110000000N0XXXXXXHHN*\x03" "0000");
+  auto run = [&](const std::string& file, const char* more = "rem after") {
+    return batch({"--port", "sim:fast", "--yes", "-e", "set type PAL16L8", "-e", "load " + file, "-e", "write", "-e",
+                  "Vectors", "-e", more});
+  };
+  const Outcome good = run("good.jed");
+  EXPECT_EQ(good.status, 0) << good.out << good.err;
+  EXPECT_NE(good.out.find("vectors\n Ok  \nrem after\nEnd of file.\n"), std::string::npos) << good.out;
+
+  const Outcome bad = run("bad.jed");
+  EXPECT_EQ(bad.status, 1) << bad.out << bad.err;
+  EXPECT_NE(bad.out.find(
+            "error: Test vector failed\nerror: V0002 001000000N00000000LN\nerror: 001000000N00000000HN\n"
+            "error: Test vector failed\nerror: V0003 110000000N0000000HHN\nerror: 110000000N0000000ZHN\n"
+            "error: Test vectors failed: 2\nCommand file aborted.\n"),
+            std::string::npos)
+      << bad.out;
+  EXPECT_EQ(bad.out.find("rem after"), std::string::npos) << bad.out;
+
+  const Outcome none = batch({"--port", "sim:fast", "-e", "set type PAL16L8", "-e", "vectors"});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.out.find("vectors\nerror: No test vectors"), std::string::npos) << none.out;
+}
+
 TEST_F(BatchProgram, SetUpAndUsageErrorsExitWithTwo) {
   const Outcome port =
       batch({"--port", "/dev/ttyNOPE", "--log", "chips.log", "-e", "set type 27c256", "-e", "check", "-e", "rem"});

@@ -24,9 +24,9 @@ namespace {
 constexpr int kPalCategory = 9;
 
 std::string design() {
-  std::string fields = "QP20*QF2048*QV2*F0*";
-  for (int n = 0; n < 2048; n += 5) fields += "L" + std::to_string(n) + " 11*";
-  fields += "V0001 C01HLXXXXN00000000N*\r\nV0002 1111111111HHHHLLLLN1*\r\n";
+  // Pin 19 is /(2 & 3), always enabled; the other outputs never are.
+  std::string fields = "QP20*QF2048*QV2*F0*L0 " + std::string(32, '1') + "*L32 01110111111111111111111111111111*";
+  fields += "V0001 C11000000N0XXXXXXXLN*\r\nV0002 010000000N0XXXXXXXHN*\r\n";
   return "\x02" "PAL16L8 design*\r\n" + fields + "\x03" "0000\r\n";
 }
 
@@ -64,6 +64,14 @@ void choosePal16l8AndLoad(TmuxSession& s) {
   ASSERT_TRUE(s.waitForText(1, 8, "design.jed")) << s.screenDump();
 }
 
+void program(TmuxSession& s) {
+  s.sendKeys({"F6"});
+  ASSERT_TRUE(s.waitForAnyText("Write to PROM; Are you sure ?")) << s.screenDump();
+  s.sendKeys({"y"});
+  ASSERT_TRUE(s.waitForTextGone("Write to PROM")) << s.screenDump();
+  ASSERT_TRUE(s.waitForTextGone("Programming PROM")) << s.screenDump();
+}
+
 void checkVectors(TmuxSession& s) {
   s.sendKeys({"M-c"});
   ASSERT_TRUE(s.waitForAnyText("Check Test Vectors")) << s.screenDump();
@@ -77,12 +85,7 @@ TEST(LogicEndToEnd, Pal16l8DesignProgramsComparesAndPassesItsVectors) {
                  .env = {{"REZOZ_COM1", "sim:fast"}},
                  .workdir = dir.str()});
   choosePal16l8AndLoad(s);
-
-  s.sendKeys({"F6"});
-  ASSERT_TRUE(s.waitForAnyText("Write to PROM; Are you sure ?")) << s.screenDump();
-  s.sendKeys({"y"});
-  ASSERT_TRUE(s.waitForTextGone("Write to PROM")) << s.screenDump();
-  ASSERT_TRUE(s.waitForTextGone("Programming PROM")) << s.screenDump();
+  program(s);
   s.sendKeys({"F7"});
   EXPECT_TRUE(s.waitForAnyText(" No difference found ")) << s.screenDump();
   s.sendKeys({"Enter"});
@@ -129,11 +132,12 @@ TEST(LogicEndToEnd, AChipThatFailsAVectorOverAPseudoTerminal) {
                    .env = {{"REZOZ_COM1", path}},
                    .workdir = dir.str()});
     choosePal16l8AndLoad(s);
+    program(s);
     checkVectors(s);
     EXPECT_TRUE(s.waitForAnyText(" Test vector failed")) << s.screenDump();
     // What was sent, and the chip's answer below it.
-    EXPECT_TRUE(s.waitForAnyText("V0001 001HL0000N00000000N0")) << s.screenDump();
-    EXPECT_TRUE(s.waitForAnyText("       001HL0000N00000000N1")) << s.screenDump();
+    EXPECT_TRUE(s.waitForAnyText("V0001 011000000N00000000LN")) << s.screenDump();
+    EXPECT_TRUE(s.waitForAnyText("       011000000N00000000L1")) << s.screenDump();
     s.sendKeys({"Enter"});
     ASSERT_TRUE(s.waitForTextGone("Checking Test Vectors")) << s.screenDump();
     s.sendKeys({"Escape", "M-x"});

@@ -40,9 +40,9 @@ bool has(const std::string& screen, const std::string& text) { return screen.fin
 
 // A PAL16L8 design with two test vectors, as a design tool writes it.
 std::string pal16l8Design() {
-  std::string fields = "QP20*QF2048*QV2*F0*";
-  for (int n = 0; n < 2048; n += 5) fields += "L" + std::to_string(n) + " 11*";
-  fields += "V0001 C01HLXXXXN00000000N*\r\nV0002 1111111111HHHHLLLLN1*\r\n";
+  // Pin 19 is /(2 & 3), always enabled; the other outputs never are.
+  std::string fields = "QP20*QF2048*QV2*F0*L0 " + std::string(32, '1') + "*L32 01110111111111111111111111111111*";
+  fields += "V0001 C11000000N0XXXXXXXLN*\r\nV0002 010000000N0XXXXXXXHN*\r\n";
   return "\x02" "PAL16L8 design*\r\n" + fields + "\x03" "0000\r\n";
 }
 
@@ -61,9 +61,10 @@ TEST(LogicSession, Pal16l8DesignLoadsProgramsComparesAndPassesItsVectors) {
   until(t);
   EXPECT_EQ(t.app().lastFileName, "design.jed");
   EXPECT_EQ(t.app().logic().vectorCount(), 2);
-  EXPECT_TRUE(t.app().logic().testFuse(5));
-  EXPECT_TRUE(t.app().logic().testFuse(6));
-  EXPECT_FALSE(t.app().logic().testFuse(7));
+  EXPECT_TRUE(t.app().logic().testFuse(31));
+  EXPECT_FALSE(t.app().logic().testFuse(32));
+  EXPECT_TRUE(t.app().logic().testFuse(33));
+  EXPECT_FALSE(t.app().logic().testFuse(64));
 
   t.h.keys.key(key::F6).key(key::Enter).pause(1).key(key::F7);
   const std::string compared = until(t);
@@ -83,8 +84,8 @@ TEST(LogicSession, Pal16l8DesignLoadsProgramsComparesAndPassesItsVectors) {
   EXPECT_TRUE(has(failed, " Test vector failed")) << failed;
   // X sent as the vector default, the clock C as its last value, pin 20
   // (not in the field) as the default too; the chip answers pin 20 changed.
-  EXPECT_TRUE(has(failed, "V0001 001HL0000N00000000N0")) << "what was sent";
-  EXPECT_TRUE(has(failed, "       001HL0000N00000000N1")) << "and the answer below it";
+  EXPECT_TRUE(has(failed, "V0001 011000000N00000000LN")) << "what was sent";
+  EXPECT_TRUE(has(failed, "       011000000N00000000L1")) << "and the answer below it";
   EXPECT_FALSE(has(failed, " Ok  "));
 }
 
@@ -96,6 +97,8 @@ TEST(LogicSession, TheVectorCheckEndsOnEscAndOnLinkFailures) {
   t.h.keys.key(key::F3).text("design.jed").key(key::Enter);
   until(t);
   ASSERT_EQ(t.app().logic().vectorCount(), 2);
+  t.h.keys.key(key::F6).key(key::Enter);  // the vectors meet the design's logic
+  until(t);
 
   t.wire.sent.clear();
   t.h.keys.key(key::Esc);  // typed while the first vector goes out

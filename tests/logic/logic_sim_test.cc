@@ -13,15 +13,14 @@ using testing::row;
 using testing::LogicOnSim;
 
 // A PAL16L8 design with test vectors: loaded, programmed, compared, its
-// vectors checked; a fresh chip is blank.
+// vectors checked against the chip's logic; a fresh chip is blank. Pin 19 is
+// /(2 & 3), always driven; the other outputs are never enabled.
 TEST_F(LogicOnSim, Pal16l8DesignWithVectors) {
   use("PAL16L8");
-  std::string fields = "QF2048*QP20*QV2*F0*";
-  for (int n = 0; n < 2048; n += 7) fields += "L" + std::to_string(n) + " 1*";
-  fields += "V1 C01HLXXXXN00000000N*V2 1111111111HHHHLLLLN1*";
-  const std::string body = "\x02" "PAL16L8 design*" + fields + "\x03";
-  ASSERT_EQ(load(body + "0000"), kLogicOk);
-  ASSERT_EQ(logic.vectorCount(), 2);
+  const std::string design = "QF2048*QP20*F0*L0 " + std::string(32, '1') + "*L32 01110111111111111111111111111111*";
+  auto file = [&](const std::string& vectors) { return "\x02" "PAL16L8 design*" + design + vectors + "\x03" "0000"; };
+  ASSERT_EQ(load(file("QV3*V1 011000000N0XXXXXXXLN*V2 001000000N0XXXXXXXHN*V3 C10100000N0XXXXXXXHN*")), kLogicOk);
+  ASSERT_EQ(logic.vectorCount(), 3);
 
   EXPECT_EQ(logic.blankCheckFuseMap(), 0) << "a fresh chip";
   ASSERT_EQ(logic.programFuseMap(0, 256), 0);
@@ -30,6 +29,23 @@ TEST_F(LogicOnSim, Pal16l8DesignWithVectors) {
   EXPECT_EQ(checkVectors(), 0);
   EXPECT_TRUE(host.boxes.empty());
 
+  // The level the logic gives, and an output that is never enabled.
+  const std::pair<const char*, const char*> kWrong[] = {{"V2 001000000N0XXXXXXXLN*", "001000000N00000000HN"},
+                                                      {"V2 001000000N0XXXXXXHHN*", "001000000N0000000ZHN"}};
+  for (const auto& [wrong, response] : kWrong) {
+    SCOPED_TRACE(wrong);
+    host.boxes.clear();
+    ASSERT_EQ(load(file(std::string("QV3*V1 011000000N0XXXXXXXLN*") + wrong + "V3 C10100000N0XXXXXXXHN*")), kLogicOk);
+    EXPECT_EQ(checkVectors(), 2);
+    ASSERT_EQ(host.boxes.size(), 1u);
+    EXPECT_EQ(host.boxes[0].title, " Test vector failed");
+    ASSERT_EQ(host.boxes[0].lines.size(), 2u);
+    EXPECT_EQ(host.boxes[0].lines[0].text.substr(0, 5), "V0002");
+    EXPECT_NE(host.boxes[0].lines[1].text.find(response), std::string::npos) << host.boxes[0].lines[1].text;
+  }
+
+  host.boxes.clear();
+  ASSERT_EQ(load(file("QV3*V1 011000000N0XXXXXXXLN*V2 001000000N0XXXXXXXHN*V3 C10100000N0XXXXXXXHN*")), kLogicOk);
   sim.faults().failVectors = true;
   EXPECT_EQ(checkVectors(), 2);
   ASSERT_EQ(host.boxes.size(), 1u);

@@ -266,13 +266,46 @@ TEST_F(SimLink, PldIdentBytesAndTestVectors) {
   EXPECT_EQ(readAt(0xDA, 2), (Bytes{0x89, 0x00}));
   EXPECT_EQ(readAt(0xA0005A, 1), Bytes{0x00}) << "the blank-check area reads the array";
 
+  // Driven pins come back as sent; pin 3 is an input that nothing drives.
   const Bytes vector = {'0', '1', 'H'};
   Bytes response(3);
   EXPECT_EQ(link.link_vector(vector.data(), response.data(), 3, 1), 0);
-  EXPECT_EQ(response, vector);
+  EXPECT_EQ(response, (Bytes{'0', '1', 'Z'}));
   sim.faults().failVectors = true;
-  EXPECT_EQ(link.link_vector(vector.data(), response.data(), 3, 2), 0);
-  EXPECT_EQ(response, (Bytes{'0', '1', 'L'}));
+  const Bytes driven = {'0', '1', '1'};
+  EXPECT_EQ(link.link_vector(driven.data(), response.data(), 3, 2), 0);
+  EXPECT_EQ(response, (Bytes{'0', '1', '0'}));
+}
+
+// Devices that share a parameter key: the socket hint names the one whose
+// logic answers, when its key is the loaded one; chips without modelled
+// logic echo their vectors.
+TEST_F(SimLink, TheSocketHintPicksTheDeviceOfTheLoadedKey) {
+  use(chipModelFor(row("PAL16L8", 256, 0, 0x20, 0x0001, "pal16", 13, kPal20), nullptr));
+  EXPECT_EQ(sim.logicDevice(), "PAL16L8");
+  std::string hint = "PAL16R8";
+  sim.setSocketHint([&hint] { return hint; });
+  EXPECT_EQ(sim.logicDevice(), "PAL16R8");
+  hint = "PAL20R8";  // another key
+  EXPECT_EQ(sim.logicDevice(), "PAL16L8");
+  hint = "PAL16X4";  // the key's, but not modelled
+  EXPECT_EQ(sim.logicDevice(), "");
+
+  // A blank PAL16R8 shows its registers' power-up level while /OE is low,
+  // nothing when it is high.
+  hint = "PAL16R8";
+  Bytes response(20);
+  const std::string enabled = "000000000N0HHHHHHHHN", disabled = "000000000N1HHHHHHHHN";
+  EXPECT_EQ(link.link_vector(reinterpret_cast<const uint8_t*>(enabled.data()), response.data(), 20, 1), 0);
+  EXPECT_EQ(std::string(response.begin(), response.end()), enabled);
+  EXPECT_EQ(link.link_vector(reinterpret_cast<const uint8_t*>(disabled.data()), response.data(), 20, 2), 0);
+  EXPECT_EQ(std::string(response.begin(), response.end()), "000000000N1ZZZZZZZZN");
+
+  use(test::eprom27C256());
+  EXPECT_EQ(sim.logicDevice(), "");
+  const Bytes echo = {'H', 'L', 'Z'};
+  EXPECT_EQ(link.link_vector(echo.data(), response.data(), 3, 1), 0);
+  EXPECT_EQ(Bytes(response.begin(), response.begin() + 3), echo);
 }
 
 TEST_F(SimLink, ChipsKeepTheirContentsWhileAnotherKeyIsUsed) {
