@@ -409,10 +409,11 @@ TEST(PortPermission, ADeniedPortNamesItsGroup) {
     const std::string err = deniedChild([&](int fd) {
       ::dup2(fd, 2);
       const std::string batch = std::string(REZOZ_BINARY_DIR) + "/rezoz-batch";
-      ::execl(batch.c_str(), batch.c_str(), russian ? "--ru" : "--yes", "--port", port.c_str(), "-e", "rem",
+      ::execl(batch.c_str(), batch.c_str(), russian ? "--ru" : "--yes", "--port", port.c_str(), "-e", "check",
               static_cast<char*>(nullptr));
     });
-    // The Russian link texts write a Latin p for the Cyrillic one.
+    // The port is opened by the line that needs it. The Russian link texts
+    // write a Latin p for the Cyrillic one.
     EXPECT_EQ(err, russian ? "error: Нет пpава доступа; " + port + " пpинадлежит гpуппе " + group + "\n"
                            : "error: " + denied + "\n");
   }
