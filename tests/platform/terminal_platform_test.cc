@@ -162,7 +162,9 @@ TEST(TerminalPlatform, WaitsShowTheFollowedScreenAtABoundedFrameRate) {
   // exactly one glyph (three UTF-8 bytes led by 0xE2) and the frames can be counted.
   auto start = std::chrono::steady_clock::now();
   std::string sent;
-  for (int i = 0; i < 2000; ++i) {
+  // Long enough for frames to fall due whatever the machine's speed.
+  const auto due = start + std::chrono::milliseconds(3 * TerminalPlatform::kFrameIntervalMs);
+  for (int i = 0; i < 2000 || std::chrono::steady_clock::now() < due; ++i) {
     screen.at(40, 10).ch = static_cast<uint8_t>(0xB0 + i % 48);
     p.display->presentSoon(screen);
     if (i % 100 == 0) sent += pty.drain();
