@@ -39,14 +39,24 @@ const char kUsage[] =
     "  --silent | --wrong-chip | --unsupported | --write-failure | --not-blank | --overload\n"
     "  --ack-only         acknowledge commands, then send nothing more (try Esc in the long waits)\n"
     "  --fail-vectors     answer every test vector with its last pin changed\n"
-    "  --socket NAME      the device in the socket where several share its parameter key (PAL16R4 for pal16)\n"
+    "  --socket NAME      the device in the socket where several share a parameter key\n"
+    "                     (PAL16R4 for pal16)\n"
     "  --serial N         serial number of the programmer\n"
     "  --firmware TEXT    firmware text of the programmer\n";
 
 // The devices whose test vectors meet their programmed logic.
 void printSimulatedDevices() {
   std::fputs("test vectors run against the programmed logic of:\n ", stdout);
-  for (const char* name : rz::simulatedLogicDevices()) std::printf(" %s", name);
+  size_t column = 1;
+  for (const char* name : rz::simulatedLogicDevices()) {
+    const size_t width = std::strlen(name) + 1;
+    if (column + width > 78) {
+      std::fputs("\n ", stdout);
+      column = 1;
+    }
+    std::printf(" %s", name);
+    column += width;
+  }
   std::fputs("\nevery other chip answers a test vector with what it was sent\n", stdout);
 }
 

@@ -58,7 +58,7 @@ const BatchTexts kBatchTextsEn{
     .probeNone = "no REZOZ programmer answers",
     .probeHeld = "in use by another program, not probed",
     .latencySlow = "  its adapter holds each answer %s ms; to make that 1 ms, as root: %s\n"
-                   "  and for good, a line in /etc/udev/rules.d/99-rezoz.rules: %s",
+                   "  and for good, a line in /etc/udev/rules.d/99-rezoz-serial.rules: %s",
     .noVectors = "No test vectors: load a JEDEC file that has them",
     .vectorsFailed = "Test vectors failed: %s",
 };

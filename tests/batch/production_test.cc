@@ -294,7 +294,7 @@ TEST(PortListing, ASlowAdapterSaysHowToSetItsLatencyTimer) {
   EXPECT_EQ(m.listing(), (std::vector<std::string>{
                              d + "/ttyUSB0",
                              "  its adapter holds each answer 16 ms; to make that 1 ms, as root: echo 1 > " + slow,
-                             "  and for good, a line in /etc/udev/rules.d/99-rezoz.rules: " +
+                             "  and for good, a line in /etc/udev/rules.d/99-rezoz-serial.rules: " +
                                  latencyTimerUdevRule(*readLatencyTimer(d + "/ttyUSB0", m.dir.file("sys"))),
                              d + "/ttyUSB1",
                              d + "/ttyS0",
