@@ -22,7 +22,7 @@ std::optional<SerialSpec> parseSerialSpec(std::string_view text);
 // A decimal count: the --serial-start value.
 std::optional<uint64_t> parseSerialStart(std::string_view text);
 
-// The bytes `number` takes in the spec's form, or nothing when it does not
+// The bytes `number` takes in the form asked for, or nothing when it does not
 // fit the width: le/be binary, bcd packed with the most significant digit
 // first, ascii decimal digits padded with zeros.
 std::optional<std::vector<uint8_t>> encodeSerial(const SerialSpec& spec, uint64_t number);
