@@ -96,7 +96,7 @@ std::vector<std::string> expectedLines(std::string_view text) {
 class NoPorts : public rz::PortOpener {
  public:
   std::unique_ptr<rz::SerialPort> open(int, Failure& error) override {
-    error = {"none", "no programmer"};
+    error = {"none", "no programmer", {}};
     return nullptr;
   }
 };

@@ -22,6 +22,7 @@
 #include "core/settings.h"
 #include "image_rig.h"
 #include "logic_rig.h"
+#include "parameter_block.h"
 #include "link/link.h"
 #include "ops/parameters.h"
 #include "program_keys.h"
@@ -700,13 +701,7 @@ void sim_frame_seeds(const fsys::path& root) {
   rz::RecordingUi ui;
   rz::DeviceState device;
   rz::Link link(settings, clock, opener, ui, rz::kLinkTextsEn, device);
-  // The 27C256 block, as in the link target's seeds.
-  link.setParameterBlockBuilder([](uint8_t* out) {
-    constexpr uint8_t kBlock[] = {0x17, '2', '7', '2', '5', '6', ' ', ' ', ' ', ' ', ' ', 0x02,
-                                  0x84, 0x46, 0x3A, 0x35, 0x00, 0x02, 0x0A, 0x02, 0x4A, 0x00, 0x19, 0x00};
-    std::copy(std::begin(kBlock), std::end(kBlock), out);
-    return static_cast<int>(sizeof kBlock) - 1;
-  });
+  rz::fuzz::use27C256Parameters(link);
   link.driver().link_port_init();
   std::array<uint8_t, 256> block{};
   for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i);

@@ -20,6 +20,7 @@
 #include "core/device_state.h"
 #include "core/settings.h"
 #include "fuzz_support.h"
+#include "parameter_block.h"
 #include "link/link.h"
 #include "platform/clock.h"
 #include "platform/screen.h"
@@ -122,13 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rz::RecordingUi ui;
   rz::DeviceState device;
   rz::Link link(settings, clock, opener, ui, rz::kLinkTextsEn, device);
-  // The 27C256 block: a length byte and 23 bytes.
-  link.setParameterBlockBuilder([](uint8_t* out) {
-    constexpr uint8_t kBlock[] = {0x17, '2', '7', '2', '5', '6', ' ', ' ', ' ', ' ', ' ', 0x02,
-                                  0x84, 0x46, 0x3A, 0x35, 0x00, 0x02, 0x0A, 0x02, 0x4A, 0x00, 0x19, 0x00};
-    std::copy(std::begin(kBlock), std::end(kBlock), out);
-    return static_cast<int>(sizeof kBlock) - 1;
-  });
+  rz::fuzz::use27C256Parameters(link);
   link.driver().link_port_init();
 
   // Exactly `count` bytes, so that a write past the end is caught.
