@@ -395,7 +395,7 @@ Bytes saved_logic(const char* device, rz::LogicFileForm form) {
   if (form == rz::LogicFileForm::PofMemoryImage) {
     for (uint32_t a = 0; a < rig.dev.dev_size; a += rig.dev.window_size) {
       const int n = static_cast<int>(std::min<uint32_t>(rig.dev.window_size, rig.dev.dev_size - a));
-      for (int i = 0; i < n; ++i) rig.store.work_area()[i] = static_cast<uint8_t>((a + static_cast<uint32_t>(i)) * 7);
+      for (int i = 0; i < n; ++i) rig.store.workArea()[i] = static_cast<uint8_t>((a + static_cast<uint32_t>(i)) * 7);
       rig.store.buf_write(static_cast<int32_t>(a), n);
     }
   } else {

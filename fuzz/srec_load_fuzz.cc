@@ -18,7 +18,7 @@ std::vector<uint8_t> range_bytes(ImageRig& rig) {
   for (int64_t a = rig.start; a < rig.end;) {
     const int k = static_cast<int>(std::min<int64_t>(rz::BufferStore::kWorkAreaSize, rig.end - a));
     rig.store.buf_read(static_cast<int32_t>(a), k);
-    out.insert(out.end(), rig.store.work_area(), rig.store.work_area() + k);
+    out.insert(out.end(), rig.store.workArea(), rig.store.workArea() + k);
     a += k;
   }
   return out;

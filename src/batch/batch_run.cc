@@ -317,7 +317,7 @@ bool BatchRun::putSerialBefore(std::string_view line) {
   int at = 0;
   int state = buffer_.buf_put_begin(start, start + spec.width, static_cast<uint32_t>(spec.width), n);
   while (state == 0) {
-    std::copy_n(bytes.begin() + at, n, buffer_.work_area());
+    std::copy_n(bytes.begin() + at, n, buffer_.workArea());
     at += n;
     state = buffer_.buf_put_next(n);
   }

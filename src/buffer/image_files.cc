@@ -659,7 +659,7 @@ int ImageFiles::image_load(int32_t start, int32_t end, FileStream& file, bool he
 int ImageFiles::load_binary(int32_t start, int32_t end, FileStream& file) {
   const int64_t length = file.length();  // -1: read to the end of the stream
   LoadProgress progress(*this, file);
-  uint8_t* work = store_.work_area();
+  uint8_t* work = store_.workArea();
   const int64_t ws = store_.window_size();
   int64_t loaded = 0;
   int64_t a = start;
@@ -719,7 +719,7 @@ int ImageFiles::load_hex(int32_t start, int32_t end, FileStream& file) {
     return -1;
   }
   LoadProgress progress(*this, file);
-  uint8_t* work = store_.work_area();
+  uint8_t* work = store_.workArea();
   TextImageReader reader(file, work);
   const bool pic = is_pic();
   const bool whole = whole_range(start, end);
@@ -825,7 +825,7 @@ int ImageFiles::image_save_srec(int32_t start, int32_t end, FileStream& file, in
 }
 
 int ImageFiles::save_range(int32_t start, int32_t end, FileStream& file, TextImageWriter* text) {
-  const uint8_t* work = store_.work_area();
+  const uint8_t* work = store_.workArea();
   const bool pic = is_pic();
   const bool hex = text != nullptr;
   const int64_t chunk = hex ? kHexRecordBytes : store_.window_size();
