@@ -517,23 +517,23 @@ void ImageFiles::show_open_failure(const std::string& name, int error) {
 
 FileStream ImageFiles::open_file(const std::string& name, const char* mode) {
   const bool writing = mode[0] == 'w';
-  const fs::PathKind kind = fs::path_kind(name);
-  if (kind == fs::PathKind::Directory) {
+  const files::PathKind kind = files::path_kind(name);
+  if (kind == files::PathKind::Directory) {
     show_open_failure(name, EISDIR);
     return {};
   }
-  if (writing && kind != fs::PathKind::Missing && name != "rezoz.cfg") {
+  if (writing && kind != files::PathKind::Missing && name != "rezoz.cfg") {
     if (!ui_.confirm(textWithName(texts_.overwrite_question, name), true)) return {};
   }
   FileStream f;
   errno = 0;
-  if (writing && kind != fs::PathKind::Other && !is_device_name(name)) {
+  if (writing && kind != files::PathKind::Other && !is_device_name(name)) {
     // A file the user may not write is not replaced behind its back either.
-    if (kind == fs::PathKind::Missing || fs::writable(name)) {
+    if (kind == files::PathKind::Missing || files::writable(name)) {
       std::string temp_path, final_path;
-      if (std::FILE* h = fs::create_replacement(name, mode, temp_path, final_path)) {
+      if (std::FILE* h = files::create_replacement(name, mode, temp_path, final_path)) {
         f = FileStream::replacement(h, std::move(temp_path), std::move(final_path));
-      } else if (kind == fs::PathKind::Regular) {
+      } else if (kind == files::PathKind::Regular) {
         // The directory takes no new file, but the file itself may be writable.
         f = FileStream::in_place(name);
       }

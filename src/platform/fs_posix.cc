@@ -10,7 +10,7 @@
 #include <cstring>
 #include <random>
 
-namespace rz::fs {
+namespace rz::files {
 namespace {
 
 // The open() flags of an fopen mode.
@@ -223,4 +223,4 @@ std::FILE* create_private_file(const std::string& dir, const char* stem, bool al
   return f;
 }
 
-}  // namespace rz::fs
+}  // namespace rz::files

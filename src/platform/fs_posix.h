@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace rz::fs {
+namespace rz::files {
 
 enum class PathKind { Missing, Regular, Directory, Other };
 
@@ -83,4 +83,4 @@ std::vector<std::string> work_directories(const std::string& configured, const c
 // `allow_unnamed` false goes straight to the named form.
 std::FILE* create_private_file(const std::string& dir, const char* stem, bool allow_unnamed = true);
 
-}  // namespace rz::fs
+}  // namespace rz::files
