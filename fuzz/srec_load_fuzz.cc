@@ -33,7 +33,7 @@ void check(ImageRig& rig, int r, const uint8_t*, size_t file_size, const MemoryF
   const auto cfg = rig.dev.config_image;
   char* text = nullptr;
   size_t text_size = 0;
-  rz::FileStream out(rz::files::open_memory_stream(&text, &text_size));
+  rz::FileStream out(rz::files::openMemoryStream(&text, &text_size));
   RZ_FUZZ_CHECK(static_cast<bool>(out));
   RZ_FUZZ_CHECK(rig.files.image_save_srec(rig.start, rig.end, out, 2 + static_cast<int>(file_size % 3)) == 0);
   RZ_FUZZ_CHECK(out.close());

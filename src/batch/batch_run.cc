@@ -176,8 +176,8 @@ BatchRun::BatchRun(const BatchOptions& options, const Edition& edition, const Ba
 BatchRun::~BatchRun() {
   buffer_.buf_release();
   pace_.wakeThrough(nullptr);
-  files::close_descriptor(logFd_);
-  files::close_descriptor(jsonFd_);
+  files::closeDescriptor(logFd_);
+  files::closeDescriptor(jsonFd_);
 }
 
 void BatchRun::readDataFiles() {
@@ -326,7 +326,7 @@ bool BatchRun::putSerialBefore(std::string_view line) {
 
 bool BatchRun::openLog(const std::optional<std::string>& name, int& fd) {
   if (!name) return true;
-  fd = files::open_append_only(*name);
+  fd = files::openAppendOnly(*name);
   if (fd >= 0) return true;
   diagnostics_.error(withTwoNames(texts_.cantOpen, *name, std::strerror(errno)));
   return false;
@@ -363,11 +363,11 @@ bool BatchRun::record(RunRecord::Result result) {
   record_.gang = env_.gang;
   record_.port = env_.gang ? env_.portName : o_.port.value_or(ports_.devicePath(settings_.link_port));
   bool written = true;
-  if (logFd_ >= 0 && !files::write_all(logFd_, formatRunRecord(record_))) {
+  if (logFd_ >= 0 && !files::writeAll(logFd_, formatRunRecord(record_))) {
     diagnostics_.error(withTwoNames(texts_.logFailed, *o_.log, std::strerror(errno)));
     written = false;
   }
-  if (jsonFd_ >= 0 && !files::write_all(jsonFd_, formatRunRecordJson(record_))) {
+  if (jsonFd_ >= 0 && !files::writeAll(jsonFd_, formatRunRecordJson(record_))) {
     diagnostics_.error(withTwoNames(texts_.logFailed, *o_.logJson, std::strerror(errno)));
     written = false;
   }
@@ -385,11 +385,11 @@ int BatchRun::run() {
   // The lines: those of -e, then the file's.
   std::string given;
   for (const std::string& line : o_.lines) given += line + '\n';
-  FileStream lines(given.empty() ? nullptr : files::open_memory_reader(given.data(), given.size()));
+  FileStream lines(given.empty() ? nullptr : files::openMemoryReader(given.data(), given.size()));
   FileStream file;
   if (o_.file) {
     // Standard input runs each line as it comes (a terminal, a controlling script).
-    file = *o_.file == "-" ? FileStream::by_lines(files::open_standard_input()) : FileStream::open(*o_.file, "rb");
+    file = *o_.file == "-" ? FileStream::by_lines(files::openStandardInput()) : FileStream::open(*o_.file, "rb");
     if (!file) return setUpFailed(withTwoNames(texts_.cantOpen, *o_.file, std::strerror(errno)));
   }
 

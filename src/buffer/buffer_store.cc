@@ -28,9 +28,9 @@ int BufferStore::swapDescriptor() const { return swap_ != nullptr ? ::fileno(swa
 int BufferStore::parkDescriptor() const { return park_ != nullptr ? ::fileno(park_) : -1; }
 
 std::FILE* BufferStore::createWorkFile(const char* stem) const {
-  if (!workDir_.empty()) return files::create_private_file(workDir_, stem);
-  for (const std::string& dir : files::work_directories(settings_.tmpDirectory)) {
-    if (std::FILE* f = files::create_private_file(dir, stem)) return f;
+  if (!workDir_.empty()) return files::createPrivateFile(workDir_, stem);
+  for (const std::string& dir : files::workDirectories(settings_.tmpDirectory)) {
+    if (std::FILE* f = files::createPrivateFile(dir, stem)) return f;
   }
   return nullptr;
 }

@@ -517,7 +517,7 @@ void ImageFiles::show_open_failure(const std::string& name, int error) {
 
 FileStream ImageFiles::open_file(const std::string& name, const char* mode) {
   const bool writing = mode[0] == 'w';
-  const files::PathKind kind = files::path_kind(name);
+  const files::PathKind kind = files::pathKind(name);
   if (kind == files::PathKind::Directory) {
     show_open_failure(name, EISDIR);
     return {};
@@ -531,7 +531,7 @@ FileStream ImageFiles::open_file(const std::string& name, const char* mode) {
     // A file the user may not write is not replaced behind its back either.
     if (kind == files::PathKind::Missing || files::writable(name)) {
       std::string temp_path, final_path;
-      if (std::FILE* h = files::create_replacement(name, mode, temp_path, final_path)) {
+      if (std::FILE* h = files::createReplacement(name, mode, temp_path, final_path)) {
         f = FileStream::replacement(h, std::move(temp_path), std::move(final_path));
       } else if (kind == files::PathKind::Regular) {
         // The directory takes no new file, but the file itself may be writable.

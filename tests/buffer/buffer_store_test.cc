@@ -410,10 +410,10 @@ TEST(BufferStore, WorkDirectoryFollowsTheSetting) {
   ScratchDirectory tmpdir;
   const std::string t = tmpdir.path().string();
   using V = std::vector<std::string>;
-  EXPECT_EQ(files::work_directories(configured.path().string(), t.c_str()), (V{configured.path().string(), t, "/tmp"}));
-  EXPECT_EQ(files::work_directories("C:\\TMP", t.c_str()), (V{t, "/tmp"}));
-  EXPECT_EQ(files::work_directories("", nullptr), (V{"/tmp"}));
-  EXPECT_EQ(files::work_directories(configured.file("missing"), "/nonexistent"), (V{"/tmp"}));
+  EXPECT_EQ(files::workDirectories(configured.path().string(), t.c_str()), (V{configured.path().string(), t, "/tmp"}));
+  EXPECT_EQ(files::workDirectories("C:\\TMP", t.c_str()), (V{t, "/tmp"}));
+  EXPECT_EQ(files::workDirectories("", nullptr), (V{"/tmp"}));
+  EXPECT_EQ(files::workDirectories(configured.file("missing"), "/nonexistent"), (V{"/tmp"}));
 }
 
 TEST(BufferStore, SwapFileThatCannotBeOpened) {
