@@ -285,7 +285,7 @@ Bytes data_frame(const Bytes& payload) {
     if (static_cast<uint8_t>(c) == 0x0F) f.push_back(c);
     sum = static_cast<uint16_t>(sum + static_cast<uint8_t>(c));
   }
-  const auto check = static_cast<uint8_t>(-rz::link_fold(sum));
+  const auto check = static_cast<uint8_t>(-rz::foldSum(sum));
   f.push_back(static_cast<char>(check));
   if (check == 0x0F) f.push_back(static_cast<char>(check));
   return f;

@@ -73,7 +73,7 @@ class SerialDriver {
   // Drops what the line still holds, once nothing has come for a byte time
   // or two: the rest of an answer whose start was lost, a late answer. The
   // next frame then reads its own answer, not the last one's leftovers.
-  void link_discard_stale();
+  void discardStale();
   // Stops feeding the ring and closes the port (its line settings go back).
   void link_port_release();
   // A port that hung up (an adapter unplugged and plugged in again), or that
@@ -104,9 +104,9 @@ class SerialDriver {
   uint16_t uart_base() const { return uart_base_; }
   bool hook_installed() const { return hook_installed_; }
   int hooked_port() const { return hooked_port_; }
-  bool port_open() const { return port_ != nullptr; }
-  int line_baud() const { return baud_; }
-  bool direct_mode_selected() const { return send_ == &SerialDriver::directSend; }
+  bool portOpen() const { return port_ != nullptr; }
+  int lineBaud() const { return baud_; }
+  bool directModeSelected() const { return send_ == &SerialDriver::directSend; }
 
  private:
   int16_t directSend(uint8_t byte);

@@ -227,7 +227,7 @@ int checksumInvisibleBlocks(const Bytes& got, const Bytes& want, int block, int&
       sg = static_cast<uint16_t>(sg + got[a + static_cast<size_t>(i)]);
       sw = static_cast<uint16_t>(sw + want[a + static_cast<size_t>(i)]);
     }
-    (link_fold(sg) == link_fold(sw) ? invisible : visible) += 1;
+    (foldSum(sg) == foldSum(sw) ? invisible : visible) += 1;
   }
   return invisible;
 }
