@@ -25,7 +25,7 @@
 #include "link/link.h"
 #include "ops/parameters.h"
 #include "program_keys.h"
-#include "shell/configuration.h"
+#include "core/configuration.h"
 #include "sim/chip_model.h"
 #include "sim/programmer_sim.h"
 #include "sim/sim_port.h"

@@ -9,7 +9,7 @@
 #include "buffer/buffer_fixture.h"
 #include "core/device_table.h"
 #include "headless/harness.h"
-#include "shell/configuration.h"
+#include "core/configuration.h"
 #include "texts/edition.h"
 
 namespace rz::test {
