@@ -478,7 +478,7 @@ struct ToolProcess {
 };
 
 TEST(RezozSimTool, ServesAPseudoTerminalThatTheDriverDetects) {
-  ToolProcess tool("--idle-exit 3");
+  ToolProcess tool("--idle-exit 1");
   ASSERT_EQ(tool.path.rfind("/dev/", 0), 0u) << tool.path;
   {
     ToolLink t(tool.path);
