@@ -32,25 +32,25 @@ class RxRing {
   // One received byte. A full ring still stores it, over its oldest waiting
   // byte, and the count stays at 512.
   void store(uint8_t byte) {
-    bytes_[rx_write] = byte;
-    rx_write = static_cast<uint16_t>((rx_write + 1) % kSize);
-    if (rx_count < kSize) ++rx_count;
+    bytes_[rx_write_] = byte;
+    rx_write_ = static_cast<uint16_t>((rx_write_ + 1) % kSize);
+    if (rx_count_ < kSize) ++rx_count_;
   }
-  // The oldest waiting byte; only called when rx_count is not 0.
+  // The oldest waiting byte; only called when count() is not 0.
   uint8_t take() {
-    --rx_count;
-    uint8_t b = bytes_[rx_read];
-    rx_read = static_cast<uint16_t>((rx_read + 1) % kSize);
+    --rx_count_;
+    uint8_t b = bytes_[rx_read_];
+    rx_read_ = static_cast<uint16_t>((rx_read_ + 1) % kSize);
     return b;
   }
-  uint16_t count() const { return rx_count; }
-  uint16_t room() const { return static_cast<uint16_t>(kSize - rx_count); }
+  uint16_t count() const { return rx_count_; }
+  uint16_t room() const { return static_cast<uint16_t>(kSize - rx_count_); }
 
  private:
   std::array<uint8_t, kSize> bytes_{};
-  uint16_t rx_write = 0;
-  uint16_t rx_read = 0;
-  uint16_t rx_count = 0;
+  uint16_t rx_write_ = 0;
+  uint16_t rx_read_ = 0;
+  uint16_t rx_count_ = 0;
 };
 
 class SerialDriver {
