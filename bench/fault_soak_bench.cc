@@ -118,7 +118,7 @@ void soak(benchmark::State& state, Noise noise, bool write, bool verify, uint16_
       std::vector<uint8_t>& cells = p.sim.chipState()->cells;
       if (write) {
         p.eachWindow([&](int32_t a, int n) {
-          for (int i = 0; i < n; ++i) b.work_area()[i] = patternAt(static_cast<uint32_t>(a + i), seed, noise.escapes);
+          for (int i = 0; i < n; ++i) b.workArea()[i] = patternAt(static_cast<uint32_t>(a + i), seed, noise.escapes);
           b.buf_write(a, n);
         });
       } else {
@@ -152,7 +152,7 @@ void soak(benchmark::State& state, Noise noise, bool write, bool verify, uint16_
       bool same = true;
       p.eachWindow([&](int32_t a, int n) {
         b.buf_read(a, n);
-        same = same && std::equal(b.work_area(), b.work_area() + n, cells.begin() + a);
+        same = same && std::equal(b.workArea(), b.workArea() + n, cells.begin() + a);
       });
       if (!same) ++wrong;
     }

@@ -53,7 +53,7 @@ struct Program {
     const int32_t size = static_cast<int32_t>(app->dev.dev_size);
     for (int32_t a = 0; a < size; a += b.window_size()) {
       const int n = std::min<int32_t>(b.window_size(), size - a);
-      for (int i = 0; i < n; ++i) b.work_area()[i] = static_cast<uint8_t>(((a + i) * 13 + ((a + i) >> 8)) % 255);
+      for (int i = 0; i < n; ++i) b.workArea()[i] = static_cast<uint8_t>(((a + i) * 13 + ((a + i) >> 8)) % 255);
       b.buf_write(a, n);
     }
   }

@@ -95,7 +95,7 @@ struct Rig {
     store.buf_alloc();
     std::mt19937 gen(1);
     for (uint32_t a = 0; a < size; a += 4096) {
-      for (int i = 0; i < 4096; ++i) store.work_area()[i] = static_cast<uint8_t>(gen());
+      for (int i = 0; i < 4096; ++i) store.workArea()[i] = static_cast<uint8_t>(gen());
       store.buf_write(static_cast<int32_t>(a), static_cast<int>(std::min<uint32_t>(4096, size - a)));
     }
     store.buf_read(0, store.window_size());

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "bench_support.h"
-#include "shell/configuration.h"
+#include "core/configuration.h"
 #include "testing/scratch_directory.h"
 
 namespace {

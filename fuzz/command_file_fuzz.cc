@@ -192,7 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RZ_FUZZ_CHECK(rig.opened == 1 && rig.finished == 1);
     RZ_FUZZ_CHECK(rig.ending == (r == 0 ? rz::kOpsTextsEn.endOfFile : rz::kOpsTextsEn.commandFileAborted));
     RZ_FUZZ_CHECK(rig.ui.progressWindows() == 0);
-    RZ_FUZZ_CHECK(!rig.buffer.swap_open());
+    RZ_FUZZ_CHECK(!rig.buffer.swapOpen());
     RZ_FUZZ_CHECK(rig.settings.noConfirmation <= 1);
 
     const std::vector<std::string> expected = expectedLines(text);

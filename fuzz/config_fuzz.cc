@@ -15,7 +15,7 @@
 #include "fuzz_support.h"
 #include "platform/platform.h"
 #include "shell/app.h"
-#include "shell/configuration.h"
+#include "core/configuration.h"
 #include "testing/fake_clock.h"
 #include "testing/fake_host.h"
 #include "testing/recording_speaker.h"

@@ -26,7 +26,7 @@
 #include "link/link.h"
 #include "ops/parameters.h"
 #include "program_keys.h"
-#include "shell/configuration.h"
+#include "core/configuration.h"
 #include "sim/chip_model.h"
 #include "sim/programmer_sim.h"
 #include "sim/sim_port.h"
@@ -286,7 +286,7 @@ Bytes data_frame(const Bytes& payload) {
     if (static_cast<uint8_t>(c) == 0x0F) f.push_back(c);
     sum = static_cast<uint16_t>(sum + static_cast<uint8_t>(c));
   }
-  const auto check = static_cast<uint8_t>(-rz::link_fold(sum));
+  const auto check = static_cast<uint8_t>(-rz::foldSum(sum));
   f.push_back(static_cast<char>(check));
   if (check == 0x0F) f.push_back(static_cast<char>(check));
   return f;
@@ -396,7 +396,7 @@ Bytes saved_logic(const char* device, rz::LogicFileForm form) {
   if (form == rz::LogicFileForm::PofMemoryImage) {
     for (uint32_t a = 0; a < rig.dev.dev_size; a += rig.dev.window_size) {
       const int n = static_cast<int>(std::min<uint32_t>(rig.dev.window_size, rig.dev.dev_size - a));
-      for (int i = 0; i < n; ++i) rig.store.work_area()[i] = static_cast<uint8_t>((a + static_cast<uint32_t>(i)) * 7);
+      for (int i = 0; i < n; ++i) rig.store.workArea()[i] = static_cast<uint8_t>((a + static_cast<uint32_t>(i)) * 7);
       rig.store.buf_write(static_cast<int32_t>(a), n);
     }
   } else {

@@ -69,7 +69,7 @@ struct ImageRig {
     if (store.ram_size() < static_cast<int32_t>(dev.dev_size)) return false;
     for (int i = 0; i < BufferStore::kPageSize; ++i) page_mark[static_cast<size_t>(i)] = mark(i);
     for (int32_t a = 0; a < store.ram_size(); a += BufferStore::kPageSize) {
-      std::copy(page_mark.begin(), page_mark.end(), store.work_area());
+      std::copy(page_mark.begin(), page_mark.end(), store.workArea());
       store.buf_write(a, BufferStore::kPageSize);
     }
     start = dev.dev_base;
@@ -93,7 +93,7 @@ struct ImageRig {
     std::vector<uint8_t> out(static_cast<size_t>(store.ram_size()));
     for (int32_t a = 0; a < store.ram_size(); a += BufferStore::kPageSize) {
       store.buf_read(a, BufferStore::kPageSize);
-      std::copy_n(store.work_area(), BufferStore::kPageSize, out.begin() + a);
+      std::copy_n(store.workArea(), BufferStore::kPageSize, out.begin() + a);
     }
     dev.even_mask = even;
     dev.odd_mask = odd;

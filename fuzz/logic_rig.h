@@ -135,7 +135,7 @@ struct LogicRig {
     for (uint32_t a = 0; a < dev.dev_size; a += dev.window_size) {
       const int n = static_cast<int>(std::min<uint32_t>(dev.window_size, dev.dev_size - a));
       RZ_FUZZ_CHECK(store.buf_read(static_cast<int32_t>(a), n) == 0);
-      std::copy_n(store.work_area(), n, out.begin() + a);
+      std::copy_n(store.workArea(), n, out.begin() + a);
     }
     return out;
   }

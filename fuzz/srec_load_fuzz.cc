@@ -18,7 +18,7 @@ std::vector<uint8_t> range_bytes(ImageRig& rig) {
   for (int64_t a = rig.start; a < rig.end;) {
     const int k = static_cast<int>(std::min<int64_t>(rz::BufferStore::kWorkAreaSize, rig.end - a));
     rig.store.buf_read(static_cast<int32_t>(a), k);
-    out.insert(out.end(), rig.store.work_area(), rig.store.work_area() + k);
+    out.insert(out.end(), rig.store.workArea(), rig.store.workArea() + k);
     a += k;
   }
   return out;
@@ -33,7 +33,7 @@ void check(ImageRig& rig, int r, const uint8_t*, size_t file_size, const MemoryF
   const auto cfg = rig.dev.config_image;
   char* text = nullptr;
   size_t text_size = 0;
-  rz::FileStream out(rz::fs::open_memory_stream(&text, &text_size));
+  rz::FileStream out(rz::files::openMemoryStream(&text, &text_size));
   RZ_FUZZ_CHECK(static_cast<bool>(out));
   RZ_FUZZ_CHECK(rig.files.image_save_srec(rig.start, rig.end, out, 2 + static_cast<int>(file_size % 3)) == 0);
   RZ_FUZZ_CHECK(out.close());

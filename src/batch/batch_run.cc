@@ -176,8 +176,8 @@ BatchRun::BatchRun(const BatchOptions& options, const Edition& edition, const Ba
 BatchRun::~BatchRun() {
   buffer_.buf_release();
   pace_.wakeThrough(nullptr);
-  fs::close_descriptor(logFd_);
-  fs::close_descriptor(jsonFd_);
+  files::closeDescriptor(logFd_);
+  files::closeDescriptor(jsonFd_);
 }
 
 void BatchRun::readDataFiles() {
@@ -317,7 +317,7 @@ bool BatchRun::putSerialBefore(std::string_view line) {
   int at = 0;
   int state = buffer_.buf_put_begin(start, start + spec.width, static_cast<uint32_t>(spec.width), n);
   while (state == 0) {
-    std::copy_n(bytes.begin() + at, n, buffer_.work_area());
+    std::copy_n(bytes.begin() + at, n, buffer_.workArea());
     at += n;
     state = buffer_.buf_put_next(n);
   }
@@ -326,7 +326,7 @@ bool BatchRun::putSerialBefore(std::string_view line) {
 
 bool BatchRun::openLog(const std::optional<std::string>& name, int& fd) {
   if (!name) return true;
-  fd = fs::open_append_only(*name);
+  fd = files::openAppendOnly(*name);
   if (fd >= 0) return true;
   diagnostics_.error(withTwoNames(texts_.cantOpen, *name, std::strerror(errno)));
   return false;
@@ -363,11 +363,11 @@ bool BatchRun::record(RunRecord::Result result) {
   record_.gang = env_.gang;
   record_.port = env_.gang ? env_.portName : o_.port.value_or(ports_.devicePath(settings_.link_port));
   bool written = true;
-  if (logFd_ >= 0 && !fs::write_all(logFd_, formatRunRecord(record_))) {
+  if (logFd_ >= 0 && !files::writeAll(logFd_, formatRunRecord(record_))) {
     diagnostics_.error(withTwoNames(texts_.logFailed, *o_.log, std::strerror(errno)));
     written = false;
   }
-  if (jsonFd_ >= 0 && !fs::write_all(jsonFd_, formatRunRecordJson(record_))) {
+  if (jsonFd_ >= 0 && !files::writeAll(jsonFd_, formatRunRecordJson(record_))) {
     diagnostics_.error(withTwoNames(texts_.logFailed, *o_.logJson, std::strerror(errno)));
     written = false;
   }
@@ -385,11 +385,11 @@ int BatchRun::run() {
   // The lines: those of -e, then the file's.
   std::string given;
   for (const std::string& line : o_.lines) given += line + '\n';
-  FileStream lines(given.empty() ? nullptr : fs::open_memory_reader(given.data(), given.size()));
+  FileStream lines(given.empty() ? nullptr : files::openMemoryReader(given.data(), given.size()));
   FileStream file;
   if (o_.file) {
     // Standard input runs each line as it comes (a terminal, a controlling script).
-    file = *o_.file == "-" ? FileStream::by_lines(fs::open_standard_input()) : FileStream::open(*o_.file, "rb");
+    file = *o_.file == "-" ? FileStream::by_lines(files::openStandardInput()) : FileStream::open(*o_.file, "rb");
     if (!file) return setUpFailed(withTwoNames(texts_.cantOpen, *o_.file, std::strerror(errno)));
   }
 

@@ -16,21 +16,21 @@ constexpr std::size_t kHeapReserve = 30000;
 }  // namespace
 
 BufferStore::BufferStore(const DeviceState& dev, const Settings& settings, FileErrorReporter& errors,
-                         std::string work_dir)
-    : dev_(dev), settings_(settings), errors_(errors), work_dir_(std::move(work_dir)) {}
+                         std::string workDir)
+    : dev_(dev), settings_(settings), errors_(errors), workDir_(std::move(workDir)) {}
 
 BufferStore::~BufferStore() {
-  close_swap();
+  closeSwap();
   if (park_ != nullptr) std::fclose(park_);
 }
 
-int BufferStore::swap_descriptor() const { return swap_ != nullptr ? ::fileno(swap_) : -1; }
-int BufferStore::park_descriptor() const { return park_ != nullptr ? ::fileno(park_) : -1; }
+int BufferStore::swapDescriptor() const { return swap_ != nullptr ? ::fileno(swap_) : -1; }
+int BufferStore::parkDescriptor() const { return park_ != nullptr ? ::fileno(park_) : -1; }
 
-std::FILE* BufferStore::create_work_file(const char* stem) const {
-  if (!work_dir_.empty()) return fs::create_private_file(work_dir_, stem);
-  for (const std::string& dir : fs::work_directories(settings_.tmpDirectory)) {
-    if (std::FILE* f = fs::create_private_file(dir, stem)) return f;
+std::FILE* BufferStore::createWorkFile(const char* stem) const {
+  if (!workDir_.empty()) return files::createPrivateFile(workDir_, stem);
+  for (const std::string& dir : files::workDirectories(settings_.tmpDirectory)) {
+    if (std::FILE* f = files::createPrivateFile(dir, stem)) return f;
   }
   return nullptr;
 }
@@ -39,19 +39,19 @@ int BufferStore::window_size() const {
   return std::clamp<int>(dev_.window_size, 1, kWorkAreaSize);
 }
 
-int BufferStore::reread_window() { return buf_read(window_base_, window_size()); }
+int BufferStore::rereadWindow() { return buf_read(window_base_, window_size()); }
 
 // ---------------------------------------------------------------- transfers
 
-bool BufferStore::swap_transfer(int64_t offset, uint8_t* p, int n, bool write) {
+bool BufferStore::swapTransfer(int64_t offset, uint8_t* p, int n, bool write) {
   if (swap_ == nullptr) return false;
   const SwapOp op = write ? SwapOp::Write : SwapOp::Read;
   // Sequential transfers in one direction need no seek, which keeps the
   // stream's buffering; a change of direction must seek.
-  if (swap_last_ != op || swap_pos_ != offset) {
+  if (swapLast_ != op || swapPos_ != offset) {
     if (std::fseek(swap_, static_cast<long>(offset), SEEK_SET) != 0) {
-      swap_pos_ = -1;
-      swap_last_ = SwapOp::None;
+      swapPos_ = -1;
+      swapLast_ = SwapOp::None;
       std::clearerr(swap_);
       return false;
     }
@@ -59,24 +59,24 @@ bool BufferStore::swap_transfer(int64_t offset, uint8_t* p, int n, bool write) {
   const std::size_t done = write ? std::fwrite(p, 1, static_cast<std::size_t>(n), swap_)
                                  : std::fread(p, 1, static_cast<std::size_t>(n), swap_);
   if (done != static_cast<std::size_t>(n)) {
-    swap_pos_ = -1;
-    swap_last_ = SwapOp::None;
+    swapPos_ = -1;
+    swapLast_ = SwapOp::None;
     std::clearerr(swap_);
     return false;
   }
-  swap_pos_ = offset + n;
-  swap_last_ = op;
+  swapPos_ = offset + n;
+  swapLast_ = op;
   return true;
 }
 
 int BufferStore::transfer(int32_t a, int n, bool write) {
   const FileError code = write ? kWriteTmpFileError : kReadTmpFileError;
   if (n <= 0) return 0;
-  if (n > kWorkAreaSize - work_offset_ || a < 0) {
+  if (n > kWorkAreaSize - workOffset_ || a < 0) {
     errors_.report_file_error(code);
     return -1;
   }
-  uint8_t* w = work_.data() + work_offset_;
+  uint8_t* w = work_.data() + workOffset_;
   int done = 0;
   if (a < ram_size_) {
     const int p = a / kPageSize;
@@ -92,7 +92,7 @@ int BufferStore::transfer(int32_t a, int n, bool write) {
     }
   }
   int result = 0;
-  if (done < n && !swap_transfer(int64_t{a} + done - ram_size_, w + done, n - done, write)) {
+  if (done < n && !swapTransfer(int64_t{a} + done - ram_size_, w + done, n - done, write)) {
     errors_.report_file_error(code);
     result = -1;
   }
@@ -126,16 +126,16 @@ int BufferStore::buf_show(int32_t a) {
     if (a < ws / 2) end = ws;
   }
   window_base_ = static_cast<int32_t>(end - ws);
-  return reread_window();
+  return rereadWindow();
 }
 
 // ---------------------------------------------------------------- chunked access
 
 int BufferStore::clip(uint16_t& n) {
-  const int64_t r = int64_t{chunk_end_} - cursor_;
+  const int64_t r = int64_t{chunkEnd_} - cursor_;
   if (r >= 65536) return 0;
   if (r <= 0) {
-    reread_window();
+    rereadWindow();
     return -1;
   }
   if (r < n) n = static_cast<uint16_t>(r);
@@ -145,7 +145,7 @@ int BufferStore::clip(uint16_t& n) {
 int BufferStore::buf_get_begin(int32_t start, int32_t end, uint32_t m, uint16_t& n) {
   buf_flush();
   cursor_ = start;
-  chunk_end_ = end;
+  chunkEnd_ = end;
   n = static_cast<uint16_t>(std::clamp<uint32_t>(m, 1, static_cast<uint32_t>(window_size())));
   return buf_get_next(n);
 }
@@ -153,7 +153,7 @@ int BufferStore::buf_get_begin(int32_t start, int32_t end, uint32_t m, uint16_t&
 int BufferStore::buf_get_next(uint16_t& n) {
   if (clip(n) != 0) return -1;
   if (buf_read(cursor_, n) != 0) {
-    reread_window();
+    rereadWindow();
     return -2;
   }
   cursor_ += n;
@@ -163,14 +163,14 @@ int BufferStore::buf_get_next(uint16_t& n) {
 int BufferStore::buf_put_begin(int32_t start, int32_t end, uint32_t m, uint16_t& n) {
   buf_flush();
   cursor_ = start;
-  chunk_end_ = end;
+  chunkEnd_ = end;
   n = static_cast<uint16_t>(std::clamp<uint32_t>(m, 1, static_cast<uint32_t>(window_size())));
   return clip(n);
 }
 
 int BufferStore::buf_put_next(uint16_t& n) {
   if (buf_write(cursor_, n) != 0) {
-    reread_window();
+    rereadWindow();
     return -2;
   }
   cursor_ += n;
@@ -185,16 +185,16 @@ int BufferStore::buf_move(int32_t s, int32_t d, int32_t e) {
   bool failed = false;
   if (s < d) {
     int64_t top = e;
-    int64_t src_top = int64_t{e} + s - d;
+    int64_t srcTop = int64_t{e} + s - d;
     while (top > d) {
       const int k = static_cast<int>(std::min(ws, top - d));
-      if (buf_read(static_cast<int32_t>(src_top - k), k) != 0 ||
+      if (buf_read(static_cast<int32_t>(srcTop - k), k) != 0 ||
           buf_write(static_cast<int32_t>(top - k), k) != 0) {
         failed = true;
         break;
       }
       top -= ws;
-      src_top -= ws;
+      srcTop -= ws;
     }
   } else if (s > d) {
     int64_t dst = d;
@@ -209,7 +209,7 @@ int BufferStore::buf_move(int32_t s, int32_t d, int32_t e) {
       src += ws;
     }
   }
-  const int r = reread_window();
+  const int r = rereadWindow();
   return failed ? -1 : r;
 }
 
@@ -224,18 +224,18 @@ int BufferStore::buf_fill(int32_t start, int32_t end, uint16_t value, uint16_t f
   }
   const uint16_t g = value & dev_.even_mask;
   const int64_t ws = window_size();
-  int pattern_parity = -1;
+  int patternParity = -1;
   while (a < end) {
     const int k = static_cast<int>(std::min(ws, int64_t{end} - a));
     const auto addr = static_cast<int32_t>(a);
     if (invert) {
       if (buf_read(addr, k) != 0) break;
       for (int i = 0; i < k; ++i) work_[i] ^= 0xFF;
-    } else if (pattern_parity != (addr & 1)) {
+    } else if (patternParity != (addr & 1)) {
       // The low byte of the pattern always lands on even buffer addresses.
-      pattern_parity = addr & 1;
-      const uint8_t first = static_cast<uint8_t>(pattern_parity ? g >> 8 : g);
-      const uint8_t second = static_cast<uint8_t>(pattern_parity ? g : g >> 8);
+      patternParity = addr & 1;
+      const uint8_t first = static_cast<uint8_t>(patternParity ? g >> 8 : g);
+      const uint8_t second = static_cast<uint8_t>(patternParity ? g : g >> 8);
       for (int i = 0; i < kWorkAreaSize; i += 2) {
         work_[i] = first;
         work_[i + 1] = second;
@@ -244,12 +244,12 @@ int BufferStore::buf_fill(int32_t start, int32_t end, uint16_t value, uint16_t f
     if (buf_write(addr, k) != 0) break;
     a += k;
   }
-  return reread_window();
+  return rereadWindow();
 }
 
 int BufferStore::buf_reverse() {
   buf_flush();
-  const bool words = word_mode();
+  const bool words = wordMode();
   const int64_t base = dev_.dev_base;
   const int64_t size = dev_.dev_size;
   const int64_t mid = base + (size - base) / 2;
@@ -262,9 +262,9 @@ int BufferStore::buf_reverse() {
     const auto lo = static_cast<int32_t>(a);
     const auto hi = static_cast<int32_t>(base + size - a - k);
     bool ok = buf_read(lo, k) == 0;
-    work_offset_ = k;
+    workOffset_ = k;
     ok = ok && buf_read(hi, k) == 0;
-    work_offset_ = 0;
+    workOffset_ = 0;
     if (!ok) {
       failed = true;
       break;
@@ -280,22 +280,22 @@ int BufferStore::buf_reverse() {
       std::reverse(w, w + n);
     }
     ok = buf_write(lo, k) == 0;
-    work_offset_ = k;
+    workOffset_ = k;
     ok = ok && buf_write(hi, k) == 0;
-    work_offset_ = 0;
+    workOffset_ = 0;
     if (!ok) {
       failed = true;
       break;
     }
     a += k;
   }
-  const int r = reread_window();
+  const int r = rereadWindow();
   return failed ? -1 : r;
 }
 
 uint16_t BufferStore::buf_checksum(int32_t first, int32_t last) {
   buf_flush();
-  const bool words = word_mode();
+  const bool words = wordMode();
   const int64_t ws = window_size();
   uint16_t sum = 0;
   for (int64_t a = first; a <= last;) {
@@ -313,14 +313,14 @@ uint16_t BufferStore::buf_checksum(int32_t first, int32_t last) {
     }
     a += k;
   }
-  reread_window();
+  rereadWindow();
   return sum;
 }
 
 // ---------------------------------------------------------------- sizing
 
-void BufferStore::grow_pages(int32_t limit) {
-  if (!table_present_ || ram_size_ >= limit) return;
+void BufferStore::growPages(int32_t limit) {
+  if (!tablePresent_ || ram_size_ >= limit) return;
   std::unique_ptr<uint8_t[]> reserve(new (std::nothrow) uint8_t[kHeapReserve]);
   if (!reserve) return;
   for (int slot = ram_size_ / kPageSize; ram_size_ < limit && slot < kPageSlots; ++slot) {
@@ -332,62 +332,62 @@ void BufferStore::grow_pages(int32_t limit) {
   }
 }
 
-bool BufferStore::open_swap() {
-  swap_ = create_work_file("zeranbuf");
-  swap_pos_ = -1;
-  swap_last_ = SwapOp::None;
+bool BufferStore::openSwap() {
+  swap_ = createWorkFile("zeranbuf");
+  swapPos_ = -1;
+  swapLast_ = SwapOp::None;
   return swap_ != nullptr;
 }
 
-void BufferStore::close_swap() {
+void BufferStore::closeSwap() {
   if (swap_ != nullptr) std::fclose(swap_);
   swap_ = nullptr;
-  swap_pos_ = -1;
-  swap_last_ = SwapOp::None;
+  swapPos_ = -1;
+  swapLast_ = SwapOp::None;
 }
 
-int64_t BufferStore::swap_length() {
+int64_t BufferStore::swapLength() {
   if (swap_ == nullptr || std::fseek(swap_, 0, SEEK_END) != 0) return 0;
   const long len = std::ftell(swap_);
-  swap_pos_ = -1;
-  swap_last_ = SwapOp::None;
+  swapPos_ = -1;
+  swapLast_ = SwapOp::None;
   return len < 0 ? 0 : len;
 }
 
 int BufferStore::buf_alloc() {
-  if (!table_present_) {
+  if (!tablePresent_) {
     pages_.reset(new (std::nothrow) std::unique_ptr<uint8_t[]>[kPageSlots]);
-    table_present_ = pages_ != nullptr;
+    tablePresent_ = pages_ != nullptr;
   }
   const int32_t old = ram_size_;
   const auto size = static_cast<int64_t>(dev_.dev_size);
-  grow_pages(static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX)));
-  int64_t fill_start = old;
-  int64_t fill_end = ram_size_;
+  growPages(static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX)));
+  int64_t fillStart = old;
+  int64_t fillEnd = ram_size_;
   int result = 0;
   if (size > ram_size_) {
-    const bool had_swap = swap_open();
-    if (!had_swap && !open_swap()) {
+    const bool hadSwap = swapOpen();
+    if (!hadSwap && !openSwap()) {
       errors_.report_file_error(kOpenTmpFileError);
       result = 1;  // the new pages are still made blank below
     } else {
-      fill_end = size;
+      fillEnd = size;
       // A swap file that was already there keeps its bytes up to its length.
-      if (ram_size_ == old) fill_start = old + swap_length();
+      if (ram_size_ == old) fillStart = old + swapLength();
     }
   }
-  if (fill_start < size && fill_start < fill_end) {
+  if (fillStart < size && fillStart < fillEnd) {
     window_base_ = 0;
-    buf_fill(static_cast<int32_t>(fill_start), static_cast<int32_t>(fill_end), dev_.blank_value, 0);
+    buf_fill(static_cast<int32_t>(fillStart), static_cast<int32_t>(fillEnd), dev_.blank_value, 0);
   }
   return result;
 }
 
 void BufferStore::buf_release() {
   pages_.reset();
-  table_present_ = false;
+  tablePresent_ = false;
   ram_size_ = 0;
-  close_swap();
+  closeSwap();
 }
 
 // ---------------------------------------------------------------- OS shell
@@ -395,7 +395,7 @@ void BufferStore::buf_release() {
 void BufferStore::buf_shell_save() {
   if (ram_size_ <= kPageSize || park_ != nullptr) return;
   buf_flush();
-  park_ = create_work_file("zeranchc");
+  park_ = createWorkFile("zeranchc");
   if (park_ == nullptr) return;
   bool ok = true;
   for (int p = 0; ok && p < ram_size_ / kPageSize; ++p) {
@@ -409,7 +409,7 @@ void BufferStore::buf_shell_save() {
     park_ = nullptr;
     return;
   }
-  park_size_ = ram_size_;
+  parkSize_ = ram_size_;
   for (int p = 0; p < kPageSlots; ++p) pages_[p].reset();
   ram_size_ = 0;
 }
@@ -417,21 +417,21 @@ void BufferStore::buf_shell_save() {
 void BufferStore::buf_shell_restore() {
   if (park_ == nullptr) return;
   // Back to the layout the pages had: the swap file's offsets depend on it.
-  grow_pages(park_size_);
-  const int32_t kept_base = window_base_;
+  growPages(parkSize_);
+  const int32_t keptBase = window_base_;
   window_base_ = 0;
   std::rewind(park_);
-  if (ram_size_ < park_size_) {
+  if (ram_size_ < parkSize_) {
     // Fewer pages than before: the bytes behind them move up in the swap file.
-    if (swap_open() || open_swap()) {
-      if (static_cast<int64_t>(dev_.dev_size) > park_size_) {
-        buf_move(ram_size_, park_size_, static_cast<int32_t>(dev_.dev_size));
+    if (swapOpen() || openSwap()) {
+      if (static_cast<int64_t>(dev_.dev_size) > parkSize_) {
+        buf_move(ram_size_, parkSize_, static_cast<int32_t>(dev_.dev_size));
       }
     } else {
       errors_.report_file_error(kOpenTmpFileError);
     }
   }
-  for (int32_t a = 0; a < park_size_; a += kPageSize) {
+  for (int32_t a = 0; a < parkSize_; a += kPageSize) {
     if (std::fread(work_.data(), 1, kPageSize, park_) != static_cast<std::size_t>(kPageSize)) {
       errors_.report_file_error(kReadTmpFileError);
       break;
@@ -440,9 +440,9 @@ void BufferStore::buf_shell_restore() {
   }
   std::fclose(park_);
   park_ = nullptr;
-  park_size_ = 0;
-  window_base_ = kept_base;
-  reread_window();
+  parkSize_ = 0;
+  window_base_ = keptBase;
+  rereadWindow();
 }
 
 }  // namespace rz

@@ -38,10 +38,10 @@ class BufferStore {
   static constexpr uint16_t kFillWord = 0x04;    // buf_fill flag: fill with a 16-bit word
   static constexpr uint16_t kFillInvert = 0x01;  // buf_fill flag: complement instead of fill
 
-  // `work_dir`, when given, is the only directory the work files may be
+  // `workDir`, when given, is the only directory the work files may be
   // made in; otherwise the settings and the environment choose.
   BufferStore(const DeviceState& dev, const Settings& settings, FileErrorReporter& errors,
-              std::string work_dir = {});
+              std::string workDir = {});
   // Closes the work files, which vanish with them.
   ~BufferStore();
   BufferStore(const BufferStore&) = delete;
@@ -49,25 +49,25 @@ class BufferStore {
 
   // The work area: byte 0 mirrors buffer address window_base() between
   // operations. The ROM editor edits it in place and then calls
-  // set_window_dirty().
-  uint8_t* work_area() { return work_.data(); }
-  const uint8_t* work_area() const { return work_.data(); }
+  // setWindowDirty().
+  uint8_t* workArea() { return work_.data(); }
+  const uint8_t* workArea() const { return work_.data(); }
   int32_t window_base() const { return window_base_; }
-  void set_window_base(int32_t a) { window_base_ = a; }
+  void setWindowBase(int32_t a) { window_base_ = a; }
   bool window_dirty() const { return window_dirty_; }
-  void set_window_dirty(bool dirty = true) { window_dirty_ = dirty; }
+  void setWindowDirty(bool dirty = true) { window_dirty_ = dirty; }
   // Bytes moved per transfer: the device's window_size, bounded by the work area.
   int window_size() const;
-  bool word_mode() const { return (settings_.display_mode & kWordModeBit) != 0; }
+  bool wordMode() const { return (settings_.display_mode & kWordModeBit) != 0; }
 
   int32_t ram_size() const { return ram_size_; }
-  bool page_table_present() const { return table_present_; }
-  bool swap_open() const { return swap_ != nullptr; }
-  bool shell_parked() const { return park_ != nullptr; }
+  bool pageTablePresent() const { return tablePresent_; }
+  bool swapOpen() const { return swap_ != nullptr; }
+  bool shellParked() const { return park_ != nullptr; }
   // Descriptors of the swap file and the parking file (-1 when none), for a
   // look at what they hold.
-  int swap_descriptor() const;
-  int park_descriptor() const;
+  int swapDescriptor() const;
+  int parkDescriptor() const;
 
   // Buffer [a, a + n) into work area [0, n), masks applied; n <= 4096.
   int buf_read(int32_t a, int n);
@@ -114,39 +114,39 @@ class BufferStore {
 
  private:
   enum class SwapOp { None, Read, Write };
-  bool swap_transfer(int64_t offset, uint8_t* p, int n, bool write);
+  bool swapTransfer(int64_t offset, uint8_t* p, int n, bool write);
   int transfer(int32_t a, int n, bool write);
   int clip(uint16_t& n);
-  void grow_pages(int32_t limit);
-  std::FILE* create_work_file(const char* stem) const;
-  bool open_swap();
-  void close_swap();
-  int64_t swap_length();
-  int reread_window();
+  void growPages(int32_t limit);
+  std::FILE* createWorkFile(const char* stem) const;
+  bool openSwap();
+  void closeSwap();
+  int64_t swapLength();
+  int rereadWindow();
 
   const DeviceState& dev_;
   const Settings& settings_;
   FileErrorReporter& errors_;
-  std::string work_dir_;
+  std::string workDir_;
 
   std::array<uint8_t, kWorkAreaSize> work_{};
-  int work_offset_ = 0;  // advanced by reverse for its second transfer
+  int workOffset_ = 0;  // advanced by reverse for its second transfer
   int32_t window_base_ = 0;
   bool window_dirty_ = false;
 
   std::unique_ptr<std::unique_ptr<uint8_t[]>[]> pages_;
-  bool table_present_ = false;
+  bool tablePresent_ = false;
   int32_t ram_size_ = 0;
 
   std::FILE* swap_ = nullptr;
-  int64_t swap_pos_ = -1;  // stream position, -1 when unknown
-  SwapOp swap_last_ = SwapOp::None;
+  int64_t swapPos_ = -1;  // stream position, -1 when unknown
+  SwapOp swapLast_ = SwapOp::None;
 
   std::FILE* park_ = nullptr;
-  int32_t park_size_ = 0;
+  int32_t parkSize_ = 0;
 
   int32_t cursor_ = 0;
-  int32_t chunk_end_ = 0;
+  int32_t chunkEnd_ = 0;
 };
 
 }  // namespace rz

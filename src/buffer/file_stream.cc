@@ -43,12 +43,12 @@ FileStream open_in_program_dir(const std::string& name, const std::string& progr
 }
 
 FileStream::Rewrite::~Rewrite() {
-  fs::close_descriptor(fd);
+  files::closeDescriptor(fd);
   std::free(data);
 }
 
 FileStream FileStream::open(const std::string& path, const char* mode) {
-  return FileStream(fs::open_stream(path, mode));
+  return FileStream(files::openStream(path, mode));
 }
 
 FileStream FileStream::by_lines(std::FILE* f) {
@@ -68,11 +68,11 @@ FileStream FileStream::replacement(std::FILE* f, std::string temp_path, std::str
 
 FileStream FileStream::in_place(const std::string& path) {
   auto rewrite = std::make_unique<Rewrite>();
-  rewrite->fd = fs::open_for_rewrite(path);
+  rewrite->fd = files::openForRewrite(path);
   if (rewrite->fd < 0) return {};
   // The memory stream writes through the pointers it is given, so they live
   // on the heap, where a move of the FileStream leaves them.
-  std::FILE* f = fs::open_memory_stream(&rewrite->data, &rewrite->size);
+  std::FILE* f = files::openMemoryStream(&rewrite->data, &rewrite->size);
   if (f == nullptr) return {};
   FileStream s(f);
   s.rewrite_ = std::move(rewrite);
@@ -208,13 +208,13 @@ bool FileStream::close() {
   if (f_ == nullptr) return !failed_;
   bool ok = !error();
   if (is_replacement()) {
-    ok = ok && fs::sync_file(f_);
+    ok = ok && files::syncFile(f_);
     ok = (std::fclose(f_) == 0) && ok;
-    ok = ok && fs::replace_file(temp_path_, final_path_);
+    ok = ok && files::replaceFile(temp_path_, final_path_);
     if (!ok) std::remove(temp_path_.c_str());
   } else if (is_in_place()) {
     ok = (std::fflush(f_) == 0) && ok;
-    ok = ok && fs::rewrite_in_place(rewrite_->fd, rewrite_->data, rewrite_->size);
+    ok = ok && files::rewriteInPlace(rewrite_->fd, rewrite_->data, rewrite_->size);
     ok = (std::fclose(f_) == 0) && ok;
   } else {
     ok = (std::fclose(f_) == 0) && ok;

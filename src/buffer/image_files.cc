@@ -517,23 +517,23 @@ void ImageFiles::show_open_failure(const std::string& name, int error) {
 
 FileStream ImageFiles::open_file(const std::string& name, const char* mode) {
   const bool writing = mode[0] == 'w';
-  const fs::PathKind kind = fs::path_kind(name);
-  if (kind == fs::PathKind::Directory) {
+  const files::PathKind kind = files::pathKind(name);
+  if (kind == files::PathKind::Directory) {
     show_open_failure(name, EISDIR);
     return {};
   }
-  if (writing && kind != fs::PathKind::Missing && name != "rezoz.cfg") {
+  if (writing && kind != files::PathKind::Missing && name != "rezoz.cfg") {
     if (!ui_.confirm(textWithName(texts_.overwrite_question, name), true)) return {};
   }
   FileStream f;
   errno = 0;
-  if (writing && kind != fs::PathKind::Other && !is_device_name(name)) {
+  if (writing && kind != files::PathKind::Other && !is_device_name(name)) {
     // A file the user may not write is not replaced behind its back either.
-    if (kind == fs::PathKind::Missing || fs::writable(name)) {
+    if (kind == files::PathKind::Missing || files::writable(name)) {
       std::string temp_path, final_path;
-      if (std::FILE* h = fs::create_replacement(name, mode, temp_path, final_path)) {
+      if (std::FILE* h = files::createReplacement(name, mode, temp_path, final_path)) {
         f = FileStream::replacement(h, std::move(temp_path), std::move(final_path));
-      } else if (kind == fs::PathKind::Regular) {
+      } else if (kind == files::PathKind::Regular) {
         // The directory takes no new file, but the file itself may be writable.
         f = FileStream::in_place(name);
       }
@@ -659,7 +659,7 @@ int ImageFiles::image_load(int32_t start, int32_t end, FileStream& file, bool he
 int ImageFiles::load_binary(int32_t start, int32_t end, FileStream& file) {
   const int64_t length = file.length();  // -1: read to the end of the stream
   LoadProgress progress(*this, file);
-  uint8_t* work = store_.work_area();
+  uint8_t* work = store_.workArea();
   const int64_t ws = store_.window_size();
   int64_t loaded = 0;
   int64_t a = start;
@@ -719,7 +719,7 @@ int ImageFiles::load_hex(int32_t start, int32_t end, FileStream& file) {
     return -1;
   }
   LoadProgress progress(*this, file);
-  uint8_t* work = store_.work_area();
+  uint8_t* work = store_.workArea();
   TextImageReader reader(file, work);
   const bool pic = is_pic();
   const bool whole = whole_range(start, end);
@@ -825,7 +825,7 @@ int ImageFiles::image_save_srec(int32_t start, int32_t end, FileStream& file, in
 }
 
 int ImageFiles::save_range(int32_t start, int32_t end, FileStream& file, TextImageWriter* text) {
-  const uint8_t* work = store_.work_area();
+  const uint8_t* work = store_.workArea();
   const bool pic = is_pic();
   const bool hex = text != nullptr;
   const int64_t chunk = hex ? kHexRecordBytes : store_.window_size();

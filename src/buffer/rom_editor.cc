@@ -279,7 +279,7 @@ bool RomEditor::ensureWindow(int32_t a, int n) {
   const int32_t size = areaEnd(false);
   const int32_t base = std::clamp<int32_t>(a, 0, std::max(0, size - ws));
   store_.buf_flush();
-  store_.set_window_base(base);
+  store_.setWindowBase(base);
   store_.buf_read(base, ws);
   return inside();
 }
@@ -288,7 +288,7 @@ uint8_t RomEditor::readByte(bool side, int32_t a) {
   if (a < areaFirst(side) || a >= areaEnd(side)) return 0;
   if (side) return dev_.aux_image[static_cast<size_t>(a)] & mask(true, a);
   if (!ensureWindow(a, 1)) return 0;
-  return store_.work_area()[a - store_.window_base()] & mask(false, a);
+  return store_.workArea()[a - store_.window_base()] & mask(false, a);
 }
 
 void RomEditor::writeByte(bool side, int32_t a, uint8_t v) {
@@ -298,8 +298,8 @@ void RomEditor::writeByte(bool side, int32_t a, uint8_t v) {
     return;
   }
   if (!ensureWindow(a, 1)) return;
-  store_.work_area()[a - store_.window_base()] = v;
-  store_.set_window_dirty();
+  store_.workArea()[a - store_.window_base()] = v;
+  store_.setWindowDirty();
 }
 
 uint16_t RomEditor::cellValue(bool side, int32_t a) {
@@ -474,9 +474,9 @@ void RomEditor::fullRedraw() {
   const int ws = store_.window_size();
   int32_t base = std::min<int32_t>(area_[0].top, std::max<int32_t>(0, areaEnd(false) - ws));
   base = std::max(base, 0);
-  store_.set_window_base(base);
+  store_.setWindowBase(base);
   store_.buf_read(base, ws);
-  store_.set_window_dirty(false);
+  store_.setWindowDirty(false);
 
   fixColumn(false);
   if (sideKind_ != SideKind::None) fixColumn(true);

@@ -43,7 +43,7 @@ int16_t Link::link_send_frame(uint8_t command, const uint8_t* data, int count, c
   if (driver_.cancelled()) return -1;
   // What a failed exchange left on the line would be read as this frame's
   // answer, retry after retry.
-  if (!lineClean_) driver_.link_discard_stale();
+  if (!lineClean_) driver_.discardStale();
   lineClean_ = false;
   if (driver_.link_send_byte(LINK_ESCAPE) != 0) return -2;
   if (driver_.link_send_byte(command) != 0) return -2;
@@ -56,7 +56,7 @@ int16_t Link::link_send_frame(uint8_t command, const uint8_t* data, int count, c
     if (driver_.rx_count() != 0) driver_.link_receive_byte(1);
     sendData(data[i], sum);
   }
-  uint8_t check = static_cast<uint8_t>(-link_fold(sum));
+  uint8_t check = static_cast<uint8_t>(-foldSum(sum));
   driver_.link_send_byte(check);
   if (check == LINK_ESCAPE) driver_.link_send_byte(check);
   return link_wait_answer(attemptsFor(settings_.answer_timeout_index));
@@ -97,7 +97,7 @@ int16_t Link::link_receive_data(uint8_t* buffer, int count, int timeout) {
       check = static_cast<uint8_t>(b);
     }
   }
-  return static_cast<int16_t>((link_fold(sum) + check) & 0xFF);
+  return static_cast<int16_t>((foldSum(sum) + check) & 0xFF);
 }
 
 // ---------------------------------------------------------------- commands

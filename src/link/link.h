@@ -67,7 +67,7 @@ inline constexpr int kDataByteTicks = 18;
 inline constexpr int kWriteCompletionTicks = 2160;
 
 // Folds a 16-bit running sum into 0..255: s = (s >> 8) + (s & 0xFF), twice.
-inline uint16_t link_fold(uint16_t s) {
+inline uint16_t foldSum(uint16_t s) {
   s = static_cast<uint16_t>((s >> 8) + (s & 0xFF));
   return static_cast<uint16_t>((s >> 8) + (s & 0xFF));
 }

@@ -194,7 +194,7 @@ int16_t SerialDriver::biosReceive(int timeout) {
   }
 }
 
-void SerialDriver::link_discard_stale() {
+void SerialDriver::discardStale() {
   ring_ = RxRing{};
   if (!port_) return;
   // Two byte times, but no less than a millisecond: a pseudo-terminal or a

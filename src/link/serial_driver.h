@@ -32,25 +32,25 @@ class RxRing {
   // One received byte. A full ring still stores it, over its oldest waiting
   // byte, and the count stays at 512.
   void store(uint8_t byte) {
-    bytes_[rx_write] = byte;
-    rx_write = static_cast<uint16_t>((rx_write + 1) % kSize);
-    if (rx_count < kSize) ++rx_count;
+    bytes_[rx_write_] = byte;
+    rx_write_ = static_cast<uint16_t>((rx_write_ + 1) % kSize);
+    if (rx_count_ < kSize) ++rx_count_;
   }
-  // The oldest waiting byte; only called when rx_count is not 0.
+  // The oldest waiting byte; only called when count() is not 0.
   uint8_t take() {
-    --rx_count;
-    uint8_t b = bytes_[rx_read];
-    rx_read = static_cast<uint16_t>((rx_read + 1) % kSize);
+    --rx_count_;
+    uint8_t b = bytes_[rx_read_];
+    rx_read_ = static_cast<uint16_t>((rx_read_ + 1) % kSize);
     return b;
   }
-  uint16_t count() const { return rx_count; }
-  uint16_t room() const { return static_cast<uint16_t>(kSize - rx_count); }
+  uint16_t count() const { return rx_count_; }
+  uint16_t room() const { return static_cast<uint16_t>(kSize - rx_count_); }
 
  private:
   std::array<uint8_t, kSize> bytes_{};
-  uint16_t rx_write = 0;
-  uint16_t rx_read = 0;
-  uint16_t rx_count = 0;
+  uint16_t rx_write_ = 0;
+  uint16_t rx_read_ = 0;
+  uint16_t rx_count_ = 0;
 };
 
 class SerialDriver {
@@ -73,7 +73,7 @@ class SerialDriver {
   // Drops what the line still holds, once nothing has come for a byte time
   // or two: the rest of an answer whose start was lost, a late answer. The
   // next frame then reads its own answer, not the last one's leftovers.
-  void link_discard_stale();
+  void discardStale();
   // Stops feeding the ring and closes the port (its line settings go back).
   void link_port_release();
   // A port that hung up (an adapter unplugged and plugged in again), or that
@@ -104,9 +104,9 @@ class SerialDriver {
   uint16_t uart_base() const { return uart_base_; }
   bool hook_installed() const { return hook_installed_; }
   int hooked_port() const { return hooked_port_; }
-  bool port_open() const { return port_ != nullptr; }
-  int line_baud() const { return baud_; }
-  bool direct_mode_selected() const { return send_ == &SerialDriver::directSend; }
+  bool portOpen() const { return port_ != nullptr; }
+  int lineBaud() const { return baud_; }
+  bool directModeSelected() const { return send_ == &SerialDriver::directSend; }
 
  private:
   int16_t directSend(uint8_t byte);

@@ -22,7 +22,7 @@ bool LogicDevices::setUpDevice() {
   map_.clear();
   const bool stored = map_.prepareStore(dev_);
   if (dev_.family().plm()) {
-    map_.setUpPlmMap(buffer_.work_area());
+    map_.setUpPlmMap(buffer_.workArea());
   } else if (dev_.family().fuseMap() && stored) {
     map_.setUpFuseMap(dev_);
   }

@@ -195,7 +195,7 @@ int LogicDevices::readElectricalPacket(PofInput& in) {
     int r = buffer_.buf_put_begin(static_cast<int32_t>(start), static_cast<int32_t>(end), BufferStore::kWorkAreaSize, n);
     uint64_t at = start;
     while (r == 0) {
-      uint8_t* work = buffer_.work_area();
+      uint8_t* work = buffer_.workArea();
       if (!in.bytes(work, n)) {
         // The work area mirrors the window again.
         buffer_.buf_read(buffer_.window_base(), buffer_.window_size());
@@ -271,7 +271,7 @@ int LogicDevices::writePof(FileStream& file, LogicFileForm form) {
     uint16_t n = 0;
     int r = buffer_.buf_get_begin(0, static_cast<int32_t>(size), BufferStore::kWorkAreaSize, n);
     while (r == 0) {
-      out.bytes(buffer_.work_area(), n);
+      out.bytes(buffer_.workArea(), n);
       r = buffer_.buf_get_next(n);
     }
     if (r == -2) return 1;

@@ -21,9 +21,9 @@ void TestVectorStore::closeFile() {
 }
 
 std::FILE* TestVectorStore::createFile() const {
-  if (!workDir_.empty()) return fs::create_private_file(workDir_, "zeranvec");
-  for (const std::string& dir : fs::work_directories(std::string())) {
-    if (std::FILE* f = fs::create_private_file(dir, "zeranvec")) return f;
+  if (!workDir_.empty()) return files::createPrivateFile(workDir_, "zeranvec");
+  for (const std::string& dir : files::workDirectories(std::string())) {
+    if (std::FILE* f = files::createPrivateFile(dir, "zeranvec")) return f;
   }
   return nullptr;
 }

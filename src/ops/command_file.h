@@ -128,7 +128,6 @@ class CommandFile {
   int32_t start_address() const { return start_; }
   int32_t size() const { return size_; }
   int64_t end_address() const { return int64_t{start_} + size_; }
-  bool hex_format() const { return hex_; }
 
   // ---- The words of the line being executed ----------------------------------
   // 0 with the current word set, -1 at the end of the line.
@@ -138,7 +137,6 @@ class CommandFile {
   // 0 when the next word is a decimal number (a sign, digits and nothing
   // else; beyond the 32-bit range it stops at its limit), else -1.
   int next_number(int32_t& destination);
-  const std::string& current_word() const { return word_; }
 
  private:
   int16_t executeLine();

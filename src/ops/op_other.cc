@@ -148,7 +148,7 @@ int16_t Operations::op_special(uint16_t entry, uint16_t argument) {
       return -1;
     }
     count = 2;
-    std::copy_n(buffer_.work_area(), 2, data.begin());
+    std::copy_n(buffer_.workArea(), 2, data.begin());
   } else if (entry == 9) {
     count = std::min<int>(2 * row_().configPairs(), static_cast<int>(dev_.config_image.size()));
     std::copy_n(dev_.config_image.begin(), count, data.begin());

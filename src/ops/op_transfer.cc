@@ -80,7 +80,7 @@ int16_t Operations::op_read(int32_t start, int32_t end) {
   if (operation_prologue(static_cast<uint32_t>(start)) != 0) return -1;
   if (check_range(start, end) != 0) return -1;
 
-  uint8_t* work = buffer_.work_area();
+  uint8_t* work = buffer_.workArea();
   const int window = buffer_.window_size();
   int32_t cur = start, store = start;
   int offset = 0, n = kBlock;
@@ -136,13 +136,13 @@ int16_t Operations::op_program(int32_t start, int32_t end) {
       closeProgress();
       return -1;
     }
-    if (std::memcmp(buffer_.work_area(), dev_.aux_image.data(), 16) != 0 && !askWarning(tx_.keyMismatch)) {
+    if (std::memcmp(buffer_.workArea(), dev_.aux_image.data(), 16) != 0 && !askWarning(tx_.keyMismatch)) {
       closeProgress();
       return -1;
     }
   }
 
-  uint8_t* work = buffer_.work_area();
+  uint8_t* work = buffer_.workArea();
   const int window = buffer_.window_size();
   int32_t cur = start;
   int offset = 0, n = kBlock;
@@ -375,7 +375,7 @@ int16_t Operations::op_compare(int32_t start, int32_t end) {
 }
 
 int16_t Operations::readBlocksAlongside(int32_t start, int32_t end, DeviceBlock& device, const BlockVisit& visit) {
-  uint8_t* work = buffer_.work_area();
+  uint8_t* work = buffer_.workArea();
   const int window = buffer_.window_size();
   int32_t cur = start;
   int offset = 0, n = kBlock;
@@ -498,7 +498,7 @@ int16_t Operations::verifyProgrammed(int32_t start, int32_t end, bool ccbUnlocke
 
 int16_t Operations::verifyRead(int32_t start, int32_t end) {
   DeviceBlock device{};
-  const uint8_t* work = buffer_.work_area();
+  const uint8_t* work = buffer_.workArea();
   return verifyPass(start, end, device, [&](int32_t cur, uint8_t* buf, int len) -> int16_t {
     maskToWidth(chipAddress(cur), device.data(), len);
     if (std::equal(buf, buf + len, device.data())) return 0;

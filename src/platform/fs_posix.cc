@@ -10,11 +10,11 @@
 #include <cstring>
 #include <random>
 
-namespace rz::fs {
+namespace rz::files {
 namespace {
 
 // The open() flags of an fopen mode.
-int open_flags(const char* mode) {
+int openFlags(const char* mode) {
   const bool update = std::strchr(mode, '+') != nullptr;
   switch (mode[0]) {
     case 'r':
@@ -30,11 +30,11 @@ int open_flags(const char* mode) {
 
 // Opens without blocking, checks what was opened and makes the descriptor
 // block again for the stream's reads and writes.
-int open_checked(const std::string& path, int flags, bool device_allowed, mode_t created = 0666) {
+int openChecked(const std::string& path, int flags, bool deviceAllowed, mode_t created = 0666) {
   const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, created);
   if (fd < 0) return -1;
   struct stat st {};
-  const bool fits = ::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || (device_allowed && S_ISCHR(st.st_mode)));
+  const bool fits = ::fstat(fd, &st) == 0 && (S_ISREG(st.st_mode) || (deviceAllowed && S_ISCHR(st.st_mode)));
   const int fl = fits ? ::fcntl(fd, F_GETFL) : -1;
   if (!fits || fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) {
     ::close(fd);
@@ -46,18 +46,18 @@ int open_checked(const std::string& path, int flags, bool device_allowed, mode_t
 
 constexpr char kNameDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
 
-std::string random_suffix() {
+std::string randomSuffix() {
   std::random_device rd;
   std::string s;
   for (int i = 0; i < 12; ++i) s += kNameDigits[rd() % 36];
   return s;
 }
 
-bool is_directory(const std::string& path) { return !path.empty() && path_kind(path) == PathKind::Directory; }
+bool isDirectory(const std::string& path) { return !path.empty() && pathKind(path) == PathKind::Directory; }
 
 }  // namespace
 
-PathKind path_kind(const std::string& path) {
+PathKind pathKind(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return PathKind::Missing;
   if (S_ISREG(st.st_mode)) return PathKind::Regular;
@@ -65,13 +65,13 @@ PathKind path_kind(const std::string& path) {
   return PathKind::Other;
 }
 
-std::FILE* open_stream(const std::string& path, const char* mode) {
-  const int flags = open_flags(mode);
+std::FILE* openStream(const std::string& path, const char* mode) {
+  const int flags = openFlags(mode);
   if (flags < 0) {
     errno = EINVAL;
     return nullptr;
   }
-  const int fd = open_checked(path, flags, (flags & O_ACCMODE) != O_RDONLY);
+  const int fd = openChecked(path, flags, (flags & O_ACCMODE) != O_RDONLY);
   if (fd < 0) return nullptr;
   std::FILE* f = ::fdopen(fd, mode);
   if (f == nullptr) ::close(fd);
@@ -80,21 +80,21 @@ std::FILE* open_stream(const std::string& path, const char* mode) {
 
 bool writable(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
 
-std::FILE* create_replacement(const std::string& target, const char* mode, std::string& temp_path,
-                              std::string& final_path) {
+std::FILE* createReplacement(const std::string& target, const char* mode, std::string& tempPath,
+                              std::string& finalPath) {
   // Replace what a link points at, so that the link itself survives.
-  final_path = target;
+  finalPath = target;
   struct stat lst {};
   if (::lstat(target.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
     char resolved[PATH_MAX];
-    if (::realpath(target.c_str(), resolved) != nullptr) final_path = resolved;
+    if (::realpath(target.c_str(), resolved) != nullptr) finalPath = resolved;
   }
   struct stat old {};
-  const bool exists = ::stat(final_path.c_str(), &old) == 0;
+  const bool exists = ::stat(finalPath.c_str(), &old) == 0;
 
-  const std::string::size_type slash = final_path.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string() : final_path.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? final_path : final_path.substr(slash + 1);
+  const std::string::size_type slash = finalPath.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : finalPath.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? finalPath : finalPath.substr(slash + 1);
   const std::string stem = dir + "." + base + ".rz" + std::to_string(::getpid()) + "-";
 
   for (int attempt = 0; attempt < 100; ++attempt) {
@@ -119,26 +119,26 @@ std::FILE* create_replacement(const std::string& target, const char* mode, std::
       ::unlink(candidate.c_str());
       return nullptr;
     }
-    temp_path = std::move(candidate);
+    tempPath = std::move(candidate);
     return f;
   }
   return nullptr;
 }
 
-bool sync_file(std::FILE* f) {
+bool syncFile(std::FILE* f) {
   if (std::fflush(f) != 0) return false;
   int fd = ::fileno(f);
   if (fd < 0) return false;
   return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
 }
 
-bool replace_file(const std::string& temp_path, const std::string& final_path) {
-  return std::rename(temp_path.c_str(), final_path.c_str()) == 0;
+bool replaceFile(const std::string& tempPath, const std::string& finalPath) {
+  return std::rename(tempPath.c_str(), finalPath.c_str()) == 0;
 }
 
-int open_for_rewrite(const std::string& path) { return open_checked(path, O_WRONLY, false); }
+int openForRewrite(const std::string& path) { return openChecked(path, O_WRONLY, false); }
 
-bool rewrite_in_place(int fd, const void* data, std::size_t n) {
+bool rewriteInPlace(int fd, const void* data, std::size_t n) {
   if (n > 0) {
     const int r = ::posix_fallocate(fd, 0, static_cast<off_t>(n));
     // A file system that cannot reserve space at all is written as before.
@@ -155,18 +155,18 @@ bool rewrite_in_place(int fd, const void* data, std::size_t n) {
   return ::fsync(fd) == 0 || errno == EINVAL || errno == EROFS;
 }
 
-void close_descriptor(int fd) {
+void closeDescriptor(int fd) {
   if (fd >= 0) ::close(fd);
 }
 
-std::FILE* open_memory_stream(char** data, std::size_t* size) { return ::open_memstream(data, size); }
+std::FILE* openMemoryStream(char** data, std::size_t* size) { return ::open_memstream(data, size); }
 
-std::FILE* open_memory_reader(const char* data, std::size_t size) {
+std::FILE* openMemoryReader(const char* data, std::size_t size) {
   // Opened for reading only: the bytes are never written through.
   return size > 0 ? ::fmemopen(const_cast<char*>(data), size, "rb") : nullptr;
 }
 
-std::FILE* open_standard_input() {
+std::FILE* openStandardInput() {
   const int fd = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
   if (fd < 0) return nullptr;
   std::FILE* f = ::fdopen(fd, "rb");
@@ -174,11 +174,11 @@ std::FILE* open_standard_input() {
   return f;
 }
 
-int open_append_only(const std::string& path) {
-  return open_checked(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, true, 0644);
+int openAppendOnly(const std::string& path) {
+  return openChecked(path, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW, true, 0644);
 }
 
-bool write_all(int fd, std::string_view text) {
+bool writeAll(int fd, std::string_view text) {
   for (std::size_t done = 0; done < text.size();) {
     const ssize_t w = ::write(fd, text.data() + done, text.size() - done);
     if (w < 0 && errno == EINTR) continue;
@@ -188,28 +188,28 @@ bool write_all(int fd, std::string_view text) {
   return true;
 }
 
-std::vector<std::string> work_directories(const std::string& configured, const char* tmpdir) {
+std::vector<std::string> workDirectories(const std::string& configured, const char* tmpdir) {
   std::vector<std::string> dirs;
-  if (is_directory(configured)) dirs.push_back(configured);
-  if (tmpdir != nullptr && is_directory(tmpdir)) dirs.emplace_back(tmpdir);
+  if (isDirectory(configured)) dirs.push_back(configured);
+  if (tmpdir != nullptr && isDirectory(tmpdir)) dirs.emplace_back(tmpdir);
   dirs.emplace_back("/tmp");
   return dirs;
 }
 
-std::vector<std::string> work_directories(const std::string& configured) {
-  return work_directories(configured, std::getenv("TMPDIR"));
+std::vector<std::string> workDirectories(const std::string& configured) {
+  return workDirectories(configured, std::getenv("TMPDIR"));
 }
 
-std::FILE* create_private_file(const std::string& dir, const char* stem, bool allow_unnamed) {
+std::FILE* createPrivateFile(const std::string& dir, const char* stem, bool allowUnnamed) {
   const std::string where = dir.empty() ? std::string(".") : dir;
   int fd = -1;
 #ifdef O_TMPFILE
-  if (allow_unnamed) fd = ::open(where.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+  if (allowUnnamed) fd = ::open(where.c_str(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
 #else
-  (void)allow_unnamed;
+  (void)allowUnnamed;
 #endif
   for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-    const std::string name = where + "/" + stem + "." + random_suffix();
+    const std::string name = where + "/" + stem + "." + randomSuffix();
     fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
       ::unlink(name.c_str());
@@ -223,4 +223,4 @@ std::FILE* create_private_file(const std::string& dir, const char* stem, bool al
   return f;
 }
 
-}  // namespace rz::fs
+}  // namespace rz::files

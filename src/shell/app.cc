@@ -122,7 +122,6 @@ void App::startup() {
   tui_.hideCursor();
   drawDesktop();
   tui_.detectMouse();
-  tui_.showMousePointer();
   tui_.pushStatusLine(&mainStatusPlain_, &mainStatusAlt_);
   tui_.drawMenuBar(kDeviceMenu);
 
@@ -312,7 +311,6 @@ void App::showDeviceTitle() {
 void App::exitProgram() {
   if (tui_.confirmBox(shellTexts_.exitQuestion, false) != 0) return;
   closeDown();
-  tui_.hideMousePointer();
   tui_.fillRect(0, 0, kScreenCols - 1, kScreenRows - 1, 0x07);
   tui_.showCursor();
   tui_.gotoXY(0, 0);

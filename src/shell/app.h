@@ -166,7 +166,6 @@ class App : public TuiHost, public RomEditorHost, public CommandFileHost {
   Link& link() { return link_; }
   BufferStore& buffer() { return buffer_; }
   ImageFiles& files() { return files_; }
-  RomEditor& romEditor() { return romEditor_; }
   HelpViewer& help() { return help_; }
   ParamStore& params() { return params_; }
   Operations& ops() { return ops_; }

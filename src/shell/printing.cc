@@ -171,7 +171,7 @@ class Chunks {
         previous_ = length_;
         if (r != 0 || length_ == 0) return false;
       }
-      *out++ = store_.work_area()[a - base_];
+      *out++ = store_.workArea()[a - base_];
     }
     return true;
   }
@@ -291,7 +291,7 @@ int App::printBuffer(int32_t start, int32_t end) {
 
 int App::printRomTable(PrintOutput& out, bool toPrinter, int32_t start, int32_t end) {
   ops_.progress_range(start, end);
-  const bool words = buffer_.word_mode();
+  const bool words = buffer_.wordMode();
   const bool hex = (settings.display_mode & 1) != 0;
   if (words) {
     start &= ~1;

@@ -190,11 +190,9 @@ Tui::WindowRecord& Tui::openWindow(int left, int top, int right, int bottom) {
 }
 
 Tui::WindowRecord& Tui::openFramedWindow(int left, int top, int right, int bottom, uint8_t frameAttr) {
-  hideMousePointer();
   WindowRecord& w = openWindow(left, top, right, bottom);
   fillRect(left + 1, top + 1, right - 1, bottom - 1, frameAttr & 0x7F);
   drawFrame(left, top, right, bottom, frameAttr);
-  showMousePointer();
   return w;
 }
 

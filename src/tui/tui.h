@@ -187,8 +187,6 @@ class Tui : public UiPort {
   bool hideCursor();
   void showCursor();
   void detectMouse();
-  void showMousePointer() {}
-  void hideMousePointer() {}
   uint16_t pollMouse();
   void adaptColours(bool monochrome);
   uint8_t colour(Colour slot) const { return colours_[slot]; }

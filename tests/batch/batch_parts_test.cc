@@ -163,8 +163,8 @@ struct LinesFixture : ::testing::Test {
   char* outData = nullptr;
   char* errData = nullptr;
   size_t outSize = 0, errSize = 0;
-  std::FILE* out = fs::open_memory_stream(&outData, &outSize);
-  std::FILE* err = fs::open_memory_stream(&errData, &errSize);
+  std::FILE* out = files::openMemoryStream(&outData, &outSize);
+  std::FILE* err = files::openMemoryStream(&errData, &errSize);
   Settings settings;
   std::atomic<bool> stop{false};
 };

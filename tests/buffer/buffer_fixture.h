@@ -164,7 +164,7 @@ struct StoreRig {
   void put(int32_t a, const std::vector<uint8_t>& bytes) {
     for (std::size_t done = 0; done < bytes.size();) {
       const int k = static_cast<int>(std::min<std::size_t>(BufferStore::kWorkAreaSize, bytes.size() - done));
-      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(done), k, store.work_area());
+      std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(done), k, store.workArea());
       store.buf_write(a + static_cast<int32_t>(done), k);
       done += static_cast<std::size_t>(k);
     }
@@ -176,7 +176,7 @@ struct StoreRig {
     while (out.size() < n) {
       const int k = static_cast<int>(std::min<std::size_t>(BufferStore::kWorkAreaSize, n - out.size()));
       store.buf_read(a + static_cast<int32_t>(out.size()), k);
-      out.insert(out.end(), store.work_area(), store.work_area() + k);
+      out.insert(out.end(), store.workArea(), store.workArea() + k);
     }
     return out;
   }

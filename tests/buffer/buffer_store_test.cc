@@ -40,9 +40,9 @@ std::vector<uint8_t> iota_bytes(std::size_t n, int first = 0) {
 TEST(BufferStore, NewDeviceIsBlankAndFitsPages) {
   StoreRig r;
   ASSERT_EQ(r.select(32768, 8, 0xFF), 0);
-  EXPECT_TRUE(r.store.page_table_present());
+  EXPECT_TRUE(r.store.pageTablePresent());
   EXPECT_EQ(r.store.ram_size(), 32768);
-  EXPECT_FALSE(r.store.swap_open());
+  EXPECT_FALSE(r.store.swapOpen());
   EXPECT_TRUE(empty_dir(r.dir.path()));
   EXPECT_EQ(r.get(0, 32768), std::vector<uint8_t>(32768, 0xFF));
   EXPECT_TRUE(r.errors.codes.empty());
@@ -74,7 +74,7 @@ TEST(BufferStore, DeviceBeyondPagesGoesThroughSwapFile) {
   StoreRig r;
   ASSERT_EQ(r.select(k2MB, 8, 0xFF), 0);
   EXPECT_EQ(r.store.ram_size(), kPaged);
-  ASSERT_TRUE(r.store.swap_open());
+  ASSERT_TRUE(r.store.swapOpen());
   const auto data = random_bytes(4096, 2);
   r.put(kPaged - 10, data);
   r.put(k2MB - 4096, iota_bytes(4096));
@@ -83,7 +83,7 @@ TEST(BufferStore, DeviceBeyondPagesGoesThroughSwapFile) {
   EXPECT_TRUE(r.errors.codes.empty());
 
   // Address ram_size sits at offset 0 of the swap file.
-  const int fd = r.store.swap_descriptor();
+  const int fd = r.store.swapDescriptor();
   uint8_t head[16];
   ASSERT_EQ(::pread(fd, head, 16, 0), 16);
   EXPECT_TRUE(std::equal(head, head + 16, data.begin() + 10));
@@ -245,13 +245,13 @@ TEST(BufferStore, ChunkedPassesClipToTheRange) {
   r.store.buf_read(0, r.store.window_size());
   uint16_t n = 0;
   EXPECT_EQ(r.store.buf_get_begin(500, 500, 256, n), -1);  // empty range: the window is as it was
-  EXPECT_EQ(r.store.work_area()[0], 0x40);
+  EXPECT_EQ(r.store.workArea()[0], 0x40);
 
   std::vector<int> sizes;
   std::vector<uint8_t> seen;
   for (int rc = r.store.buf_get_begin(10, 10 + 600, 256, n); rc == 0; rc = r.store.buf_get_next(n)) {
     sizes.push_back(n);
-    seen.insert(seen.end(), r.store.work_area(), r.store.work_area() + n);
+    seen.insert(seen.end(), r.store.workArea(), r.store.workArea() + n);
   }
   EXPECT_EQ(sizes, (std::vector<int>{256, 256, 88}));
   EXPECT_EQ(seen, r.get(10, 600));
@@ -259,7 +259,7 @@ TEST(BufferStore, ChunkedPassesClipToTheRange) {
   int rc = r.store.buf_put_begin(1000, 1000 + 300, 4096, n);
   int chunks = 0;
   while (rc == 0) {
-    std::fill_n(r.store.work_area(), n, static_cast<uint8_t>(0xA0 + chunks++));
+    std::fill_n(r.store.workArea(), n, static_cast<uint8_t>(0xA0 + chunks++));
     rc = r.store.buf_put_next(n);
   }
   EXPECT_EQ(rc, -1);
@@ -277,8 +277,8 @@ TEST(BufferStore, FlushWritesEditedWindowBack) {
   r.select(65536);
   r.store.buf_show(10000);
   EXPECT_EQ(r.store.window_base(), 10000);
-  r.store.work_area()[5] = 0x42;
-  r.store.set_window_dirty();
+  r.store.workArea()[5] = 0x42;
+  r.store.setWindowDirty();
   r.store.buf_show(65000);  // forward near the end: the window stops at dev_size
   EXPECT_EQ(r.store.window_base(), 65536 - 4096);
   EXPECT_FALSE(r.store.window_dirty());
@@ -315,11 +315,11 @@ TEST(BufferStore, ChangingDeviceInitialisesOnlyNewStorage) {
 TEST(BufferStore, ReleaseFreesEverythingAndClosesSwapFile) {
   StoreRig r;
   r.select(k2MB);
-  ASSERT_TRUE(r.store.swap_open());
+  ASSERT_TRUE(r.store.swapOpen());
   r.store.buf_release();
-  EXPECT_FALSE(r.store.page_table_present());
+  EXPECT_FALSE(r.store.pageTablePresent());
   EXPECT_EQ(r.store.ram_size(), 0);
-  EXPECT_FALSE(r.store.swap_open());
+  EXPECT_FALSE(r.store.swapOpen());
   EXPECT_EQ(r.select(8192), 0);
   EXPECT_EQ(r.store.ram_size(), 8192);
 }
@@ -330,9 +330,9 @@ TEST(BufferStore, WorkFilesArePrivateAndLeaveNothingBehind) {
   StoreRig r;
   ASSERT_EQ(r.select(k2MB), 0);
   r.store.buf_shell_save();
-  ASSERT_TRUE(r.store.swap_open());
-  ASSERT_TRUE(r.store.shell_parked());
-  for (int fd : {r.store.swap_descriptor(), r.store.park_descriptor()}) {
+  ASSERT_TRUE(r.store.swapOpen());
+  ASSERT_TRUE(r.store.shellParked());
+  for (int fd : {r.store.swapDescriptor(), r.store.parkDescriptor()}) {
     const struct stat st = stat_of(fd);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(st.st_nlink, 0u);  // no name: gone with the process
@@ -357,17 +357,17 @@ TEST(BufferStore, StoresSharingADirectoryKeepTheirOwnImages) {
   ASSERT_EQ(a.buf_alloc(), 0);
   ASSERT_EQ(b.buf_alloc(), 0);
   const auto mine = random_bytes(4096, 20), theirs = random_bytes(4096, 21);
-  std::copy(mine.begin(), mine.end(), a.work_area());
+  std::copy(mine.begin(), mine.end(), a.workArea());
   a.buf_write(k2MB - 4096, 4096);
-  std::copy(theirs.begin(), theirs.end(), b.work_area());
+  std::copy(theirs.begin(), theirs.end(), b.workArea());
   b.buf_write(k2MB - 4096, 4096);
   a.buf_read(k2MB - 4096, 4096);
-  EXPECT_TRUE(std::equal(mine.begin(), mine.end(), a.work_area()));
+  EXPECT_TRUE(std::equal(mine.begin(), mine.end(), a.workArea()));
   b.buf_read(k2MB - 4096, 4096);
-  EXPECT_TRUE(std::equal(theirs.begin(), theirs.end(), b.work_area()));
+  EXPECT_TRUE(std::equal(theirs.begin(), theirs.end(), b.workArea()));
   // The second store's new device was blank, not the first one's data.
   b.buf_read(kPaged, 16);
-  EXPECT_EQ(std::vector<uint8_t>(b.work_area(), b.work_area() + 16), std::vector<uint8_t>(16, 0xFF));
+  EXPECT_EQ(std::vector<uint8_t>(b.workArea(), b.workArea() + 16), std::vector<uint8_t>(16, 0xFF));
   EXPECT_TRUE(errors.codes.empty());
 }
 
@@ -402,7 +402,7 @@ TEST(BufferStore, WorkDirectoryFollowsTheSetting) {
   settings.tmpDirectory = configured.path().string();
   testing::set_device(dev, settings, k2MB, 8);
   ASSERT_EQ(store.buf_alloc(), 0);
-  const std::string link = "/proc/self/fd/" + std::to_string(store.swap_descriptor());
+  const std::string link = "/proc/self/fd/" + std::to_string(store.swapDescriptor());
   const std::string where = std::filesystem::read_symlink(link).string();
   EXPECT_EQ(where.rfind(configured.path().string() + "/", 0), 0u) << where;
   EXPECT_TRUE(empty_dir(configured.path()));
@@ -410,10 +410,10 @@ TEST(BufferStore, WorkDirectoryFollowsTheSetting) {
   ScratchDirectory tmpdir;
   const std::string t = tmpdir.path().string();
   using V = std::vector<std::string>;
-  EXPECT_EQ(fs::work_directories(configured.path().string(), t.c_str()), (V{configured.path().string(), t, "/tmp"}));
-  EXPECT_EQ(fs::work_directories("C:\\TMP", t.c_str()), (V{t, "/tmp"}));
-  EXPECT_EQ(fs::work_directories("", nullptr), (V{"/tmp"}));
-  EXPECT_EQ(fs::work_directories(configured.file("missing"), "/nonexistent"), (V{"/tmp"}));
+  EXPECT_EQ(files::workDirectories(configured.path().string(), t.c_str()), (V{configured.path().string(), t, "/tmp"}));
+  EXPECT_EQ(files::workDirectories("C:\\TMP", t.c_str()), (V{t, "/tmp"}));
+  EXPECT_EQ(files::workDirectories("", nullptr), (V{"/tmp"}));
+  EXPECT_EQ(files::workDirectories(configured.file("missing"), "/nonexistent"), (V{"/tmp"}));
 }
 
 TEST(BufferStore, SwapFileThatCannotBeOpened) {
@@ -427,7 +427,7 @@ TEST(BufferStore, SwapFileThatCannotBeOpened) {
   EXPECT_EQ(errors.codes, std::vector<int>{2});
   EXPECT_EQ(store.ram_size(), kPaged);
   EXPECT_EQ(store.buf_read(kPaged - 100, 100), 0);  // the pages are usable
-  EXPECT_EQ(store.work_area()[0], 0xFF);
+  EXPECT_EQ(store.workArea()[0], 0xFF);
   errors.codes.clear();
   EXPECT_EQ(store.buf_read(kPaged - 100, 200), -1);
   EXPECT_EQ(store.buf_write(kPaged, 1), -1);
@@ -442,18 +442,18 @@ TEST(BufferStore, ShellParksPagesAndTakesThemBack) {
   r.put(0, head);
   r.put(kPaged - 2500, tail);
   r.store.buf_show(100000);
-  r.store.work_area()[0] = 0x77;  // an edit not yet written back
-  r.store.set_window_dirty();
+  r.store.workArea()[0] = 0x77;  // an edit not yet written back
+  r.store.setWindowDirty();
 
   r.store.buf_shell_save();
   EXPECT_EQ(r.store.ram_size(), 0);
-  ASSERT_TRUE(r.store.shell_parked());
-  EXPECT_EQ(stat_of(r.store.park_descriptor()).st_size, kPaged);
+  ASSERT_TRUE(r.store.shellParked());
+  EXPECT_EQ(stat_of(r.store.parkDescriptor()).st_size, kPaged);
   r.store.buf_shell_restore();
-  EXPECT_FALSE(r.store.shell_parked());
+  EXPECT_FALSE(r.store.shellParked());
   EXPECT_EQ(r.store.ram_size(), kPaged);
   EXPECT_EQ(r.store.window_base(), 100000);
-  EXPECT_EQ(r.store.work_area()[0], 0x77);
+  EXPECT_EQ(r.store.workArea()[0], 0x77);
   EXPECT_EQ(r.get(0, 5000), head);
   EXPECT_EQ(r.get(kPaged - 2500, 5000), tail);
   EXPECT_TRUE(r.errors.codes.empty());
@@ -467,7 +467,7 @@ TEST(BufferStore, ShellAfterSmallerDeviceKeepsTheLargerLayout) {
   r.store.buf_shell_save();
   r.store.buf_shell_restore();
   EXPECT_TRUE(r.errors.codes.empty());  // nothing spilled into a swap file
-  EXPECT_FALSE(r.store.swap_open());
+  EXPECT_FALSE(r.store.swapOpen());
   r.select(512 * 1024);
   EXPECT_EQ(r.get(300000, 3), (std::vector<uint8_t>{5, 6, 7}));
 }

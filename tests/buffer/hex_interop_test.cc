@@ -26,7 +26,7 @@ TEST(HexInterop, ImagesWithGapsBothWays) {
     RecordingUi ui;
     ImageFiles files(r.store, r.dev, r.settings, ui, r.errors, kBufferTextsEn);
     ASSERT_EQ(r.select(size, 8, 0x00), 0);
-    EXPECT_EQ(r.store.swap_open(), size > 800 * 1024);
+    EXPECT_EQ(r.store.swapOpen(), size > 800 * 1024);
 
     const std::string in_bin = r.dir.file("in.bin"), in_hex = r.dir.file("in.hex");
     const std::string ref_bin = r.dir.file("ref.bin"), out_bin = r.dir.file("out.bin");

@@ -414,7 +414,7 @@ TEST(RomEditorLeave, EscKeepsTheEditAndRestoresTheStatusLine) {
   EXPECT_EQ(r.run(), 0);
   EXPECT_FALSE(r.buf.store.window_dirty());
   ASSERT_EQ(r.buf.store.buf_read(0x7FF0, 16), 0);
-  EXPECT_EQ(r.buf.store.work_area()[15], 0xA5);
+  EXPECT_EQ(r.buf.store.workArea()[15], 0xA5);
   EXPECT_EQ(r.row(24, 0, 10), " F1-Help  ");
 
   r.type("1").press(key::F10);
@@ -432,7 +432,7 @@ TEST(RomEditorLeave, CommandKeysRunThroughTheHostAfterAFlush) {
     // A Read: the buffer is what the host finds, and it leaves other data behind.
     EXPECT_EQ(r.byte(0), 0x7F);
     r.buf.put(0x10, {0x99});
-    std::memset(r.buf.store.work_area(), 0x55, 64);
+    std::memset(r.buf.store.workArea(), 0x55, 64);
     r.flags |= dataChanged;
     return 1;
   };
@@ -538,7 +538,7 @@ TEST(RomEditorCommands, FillsInversionAndReverse) {
 TEST(RomEditorCommands, ATwoMegabyteDeviceIsEditedAtItsEndThroughTheSwapFile) {
   EditorRig r;
   r.select(2 * 1024 * 1024);
-  ASSERT_TRUE(r.buf.store.swap_open());
+  ASSERT_TRUE(r.buf.store.swapOpen());
   ASSERT_LT(r.buf.store.ram_size(), 0x1FFFF0);
   r.press(key::CtrlPgDn).type("12").press(key::End).press(key::Left).type("34");
   r.run();

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "e2e/tmux_session.h"
-#include "shell/configuration.h"
+#include "core/configuration.h"
 
 namespace rz::test {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "buffer/file_stream.h"
 #include "buffer/help_database.h"
-#include "shell/configuration.h"
+#include "core/configuration.h"
 #include "testing/scratch_directory.h"
 #include "tmux_session.h"
 

@@ -32,16 +32,23 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// Real time in ticks of 1/18.2065 s.
+// Real time in ticks of 1/18.2065 s, or `speed` times as many of them: the
+// link's time-outs then pass that much sooner.
 class SteadyTicks : public TickClock {
  public:
+  // Before the link starts waiting: the count begins again from 0.
+  void setSpeed(double speed) {
+    speed_ = speed;
+    start_ = std::chrono::steady_clock::now();
+  }
   uint32_t ticks() override {
     auto us = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start_);
-    return static_cast<uint32_t>(static_cast<double>(us.count()) * kTicksPerSecond / 1e6);
+    return static_cast<uint32_t>(static_cast<double>(us.count()) * speed_ * kTicksPerSecond / 1e6);
   }
   void idle() override { std::this_thread::sleep_for(std::chrono::microseconds(100)); }
 
  private:
+  double speed_ = 1;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
@@ -220,7 +227,7 @@ int checksumInvisibleBlocks(const Bytes& got, const Bytes& want, int block, int&
       sg = static_cast<uint16_t>(sg + got[a + static_cast<size_t>(i)]);
       sw = static_cast<uint16_t>(sw + want[a + static_cast<size_t>(i)]);
     }
-    (link_fold(sg) == link_fold(sw) ? invisible : visible) += 1;
+    (foldSum(sg) == foldSum(sw) ? invisible : visible) += 1;
   }
   return invisible;
 }
@@ -235,7 +242,14 @@ Bytes imageWithoutEscapes() {
   return image;
 }
 
+// Most corrupted frames cost the link an answer time-out, a few hundred of
+// them in each test: the clock runs ten times fast, so that a time-out takes
+// 5.5-11 ms instead of 55-110 ms, still far beyond the simulator's answer
+// time on a pseudo-terminal.
+constexpr double kFastClock = 10;
+
 TEST_F(PtyLink, OnePercentCorruptedBytesEachWayAreRetriedThroughOnRead) {
+  clock.setSpeed(kFastClock);
   Bytes image = imageWithoutEscapes();
   sim.insert(eprom27C256());
   std::copy(image.begin(), image.end(), sim.chipState()->cells.begin());
@@ -255,11 +269,15 @@ TEST_F(PtyLink, OnePercentCorruptedBytesEachWayAreRetriedThroughOnRead) {
 }
 
 TEST_F(PtyLink, OnePercentCorruptedBytesTowardsTheProgrammerAreRetriedThroughOnWrite) {
+  clock.setSpeed(kFastClock);
   sim.faults().corruptToSim = 0.01;
   settings.retry_index = 4;
   serve();
   openAndDetect();
+  // Half the chip: the line time of 115200 baud is most of this test's time,
+  // and 512 frames still see a few hundred corrupted.
   Bytes image = testImage();
+  image.resize(image.size() / 2);
   write(image, 32);
   Bytes chip = chipContents();
   int visible = 0;
@@ -460,7 +478,7 @@ struct ToolProcess {
 };
 
 TEST(RezozSimTool, ServesAPseudoTerminalThatTheDriverDetects) {
-  ToolProcess tool("--idle-exit 3");
+  ToolProcess tool("--idle-exit 1");
   ASSERT_EQ(tool.path.rfind("/dev/", 0), 0u) << tool.path;
   {
     ToolLink t(tool.path);

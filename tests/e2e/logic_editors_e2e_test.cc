@@ -13,7 +13,7 @@
 #include "e2e/tmux_session.h"
 #include "headless/harness.h"
 #include "platform/codepage.h"
-#include "shell/configuration.h"
+#include "core/configuration.h"
 
 namespace rz::test {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "e2e/tmux_session.h"
-#include "shell/configuration.h"
+#include "core/configuration.h"
 #include "testing/scratch_directory.h"
 
 namespace rz::test {

@@ -77,7 +77,7 @@ TEST(OsShell, RunsTheInterpreterAndBringsBackTheScreenAndTheBuffer) {
   h.host.duringShell = [&] {
     shown = h.text(0);
     cursorShown = h.app->tui().cells().cursorVisible;
-    parked = h.app->buffer().shell_parked();
+    parked = h.app->buffer().shellParked();
     pagedDuring = h.app->buffer().ram_size();
   };
   EXPECT_EQ(h.run(), -1);
@@ -90,7 +90,7 @@ TEST(OsShell, RunsTheInterpreterAndBringsBackTheScreenAndTheBuffer) {
   // The pages were given up while the interpreter ran.
   EXPECT_TRUE(parked);
   EXPECT_EQ(pagedDuring, 0);
-  EXPECT_FALSE(h.app->buffer().shell_parked());
+  EXPECT_FALSE(h.app->buffer().shellParked());
   EXPECT_GT(h.app->buffer().ram_size(), 0);
 
   // The File menu has closed; the screen and every buffer byte are as before.
@@ -101,7 +101,7 @@ TEST(OsShell, RunsTheInterpreterAndBringsBackTheScreenAndTheBuffer) {
   std::string back;
   for (int32_t a = 0; a < static_cast<int32_t>(image.size()); a += BufferStore::kWorkAreaSize) {
     ASSERT_EQ(store.buf_read(a, BufferStore::kWorkAreaSize), 0);
-    back.append(reinterpret_cast<const char*>(store.work_area()), BufferStore::kWorkAreaSize);
+    back.append(reinterpret_cast<const char*>(store.workArea()), BufferStore::kWorkAreaSize);
   }
   EXPECT_TRUE(back == image);
 }
@@ -118,7 +118,7 @@ TEST(OsShell, SaysWhenNoInterpreterStarts) {
     EXPECT_EQ(h.run(), -1);
     EXPECT_EQ(h.host.shellRuns, 0);
     EXPECT_TRUE(h.screenHas(textWithName(e->shell->cantRunShell, "/opt/fake/command.com")));
-    EXPECT_FALSE(h.app->buffer().shell_parked());
+    EXPECT_FALSE(h.app->buffer().shellParked());
   }
 }
 

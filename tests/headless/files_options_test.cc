@@ -9,7 +9,7 @@
 #include "buffer/buffer_fixture.h"
 #include "core/device_table.h"
 #include "headless/harness.h"
-#include "shell/configuration.h"
+#include "core/configuration.h"
 #include "texts/edition.h"
 
 namespace rz::test {
@@ -31,7 +31,7 @@ class FilesTest : public ::testing::Test {
   std::vector<uint8_t> bufferBytes(int32_t at, int n) {
     auto& store = h.app->buffer();
     store.buf_read(at, n);
-    return {store.work_area(), store.work_area() + n};
+    return {store.workArea(), store.workArea() + n};
   }
   Headless h;
 };
@@ -109,7 +109,7 @@ TEST(LoadAsBinary, AHexFileIsOfferedAsHex) {
       EXPECT_FALSE(h.screenHas(question));
       auto& store = h.app->buffer();
       store.buf_read(0, 0x104);
-      const uint8_t* b = store.work_area();
+      const uint8_t* b = store.workArea();
       if (yes) {
         EXPECT_EQ((std::vector<uint8_t>{b[0], b[0x100], b[0x101], b[0x102]}), (std::vector<uint8_t>{0xFF, 1, 2, 3}));
       } else {
@@ -346,7 +346,7 @@ TEST(ConfigurationAtQuit, QuitReleasesTheSwapFileOfALargeDevice) {
     if (quit) h.press(key::AltX).press('y');
     EXPECT_EQ(h.run(), quit ? 0 : -1);
     EXPECT_EQ(std::string(h.app->dev.dev_name), "Am27C080");
-    EXPECT_EQ(h.app->buffer().swap_open(), !quit);
+    EXPECT_EQ(h.app->buffer().swapOpen(), !quit);
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(h.scratch.path())) names.push_back(e.path().filename());
     std::sort(names.begin(), names.end());

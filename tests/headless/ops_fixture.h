@@ -185,7 +185,7 @@ class OpsHarness {
     BufferStore& b = h.app->buffer();
     for (size_t i = 0; i < bytes.size(); ++i) {
       b.buf_read(address + static_cast<int32_t>(i), 1);
-      b.work_area()[0] = bytes[i];
+      b.workArea()[0] = bytes[i];
       b.buf_write(address + static_cast<int32_t>(i), 1);
     }
     b.buf_read(b.window_base(), b.window_size());
@@ -195,7 +195,7 @@ class OpsHarness {
     std::vector<uint8_t> out;
     for (int i = 0; i < count; ++i) {
       b.buf_read(address + i, 1);
-      out.push_back(b.work_area()[0]);
+      out.push_back(b.workArea()[0]);
     }
     b.buf_read(b.window_base(), b.window_size());
     return out;

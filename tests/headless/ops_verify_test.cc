@@ -21,7 +21,7 @@ void fillBuffer(OpsHarness& t, int32_t start, int32_t end) {
   BufferStore& b = t.app().buffer();
   for (int32_t a = start; a < end; a += b.window_size()) {
     const int n = std::min<int32_t>(b.window_size(), end - a);
-    for (int i = 0; i < n; ++i) b.work_area()[i] = patternAt(a + i);
+    for (int i = 0; i < n; ++i) b.workArea()[i] = patternAt(a + i);
     b.buf_write(a, n);
   }
   b.buf_read(b.window_base(), b.window_size());

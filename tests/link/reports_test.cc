@@ -130,7 +130,7 @@ TEST_F(ReportTest, FatalExitRestoresTheTerminalThenPrintsAndEndsWithStatusOne) {
     EXPECT_EQ(e.status, 1);
   }
   EXPECT_TRUE(restored);
-  EXPECT_FALSE(link.driver().port_open());
+  EXPECT_FALSE(link.driver().portOpen());
   std::rewind(out);
   char line[64] = {};
   ASSERT_NE(std::fgets(line, sizeof line, out), nullptr);

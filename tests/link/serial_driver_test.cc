@@ -65,14 +65,14 @@ TEST_F(DriverFixture, SpeedCodesGiveTheirLineRates) {
     EXPECT_EQ(std::vector<int>(opener.last->speeds.begin() + static_cast<long>(before), opener.last->speeds.end()),
               expected)
         << c.code;
-    EXPECT_EQ(driver.line_baud(), c.baud);
+    EXPECT_EQ(driver.lineBaud(), c.baud);
   }
 }
 
 TEST_F(DriverFixture, DirectModeHooksThePortWithDtrOnAndRtsOff) {
   settings.link_port = 2;
   driver.link_port_init();
-  EXPECT_TRUE(driver.direct_mode_selected());
+  EXPECT_TRUE(driver.directModeSelected());
   EXPECT_TRUE(driver.hook_installed());
   EXPECT_EQ(driver.hooked_port(), 2);
   EXPECT_EQ(driver.uart_base(), 0x3E8);
@@ -121,7 +121,7 @@ TEST_F(DriverFixture, DiscardDropsWhatComesUntilTheLineFallsQuiet) {
     port.incoming.insert(port.incoming.end(), later.front().begin(), later.front().end());
     later.erase(later.begin());
   };
-  driver.link_discard_stale();
+  driver.discardStale();
   EXPECT_EQ(driver.rx_count(), 0);
   EXPECT_TRUE(later.empty());
   ASSERT_EQ(p.quietWaits.size(), 3u);  // two that brought bytes, one that stayed quiet
@@ -132,12 +132,12 @@ TEST_F(DriverFixture, DiscardDropsWhatComesUntilTheLineFallsQuiet) {
   settings.link_speed_code = 11;
   driver.link_port_init();
   p.quietWaits.clear();
-  driver.link_discard_stale();
+  driver.discardStale();
   EXPECT_EQ(p.quietWaits, std::vector<int64_t>{1'000'000});
 
   // A line that never falls quiet (noise) is given up on.
   p.whileWaiting = [](FakePort& port) { port.incoming.insert(port.incoming.end(), 100, 0x55); };
-  driver.link_discard_stale();
+  driver.discardStale();
   EXPECT_LT(p.quietWaits.size(), 100u);
 }
 
@@ -165,7 +165,7 @@ TEST_F(DriverFixture, BiosModeReportsARefusedByteAndStillResetsThroughTheUartBas
   settings.link_speed_code = 7;
   settings.link_port = 1;
   driver.link_port_init();
-  EXPECT_FALSE(driver.direct_mode_selected());
+  EXPECT_FALSE(driver.directModeSelected());
   EXPECT_EQ(driver.uart_base(), 0x2F8);
   EXPECT_EQ(opener.last->breaks.size(), 2u);
   EXPECT_EQ(driver.link_send_byte(0x12), 0);
@@ -236,9 +236,9 @@ TEST_F(DriverFixture, ALongBurstWaitsInTheDeviceInsteadOfOverwritingTheRing) {
 
 TEST_F(DriverFixture, ReleaseClosesThePort) {
   driver.link_port_init();
-  EXPECT_TRUE(driver.port_open());
+  EXPECT_TRUE(driver.portOpen());
   driver.link_port_release();
-  EXPECT_FALSE(driver.port_open());
+  EXPECT_FALSE(driver.portOpen());
   EXPECT_EQ(driver.hooked_port(), -1);
   EXPECT_EQ(driver.link_receive_byte(0), -1);
 }
@@ -246,7 +246,7 @@ TEST_F(DriverFixture, ReleaseClosesThePort) {
 TEST_F(DriverFixture, PortThatCannotOpenLeavesASilentLinkAndIsToldOncePerFailure) {
   opener.failReason = "Permission denied";
   driver.link_port_init();
-  EXPECT_FALSE(driver.port_open());
+  EXPECT_FALSE(driver.portOpen());
   EXPECT_EQ(driver.link_send_byte(0x0F), 0);
   EXPECT_EQ(driver.link_receive_byte(2), -1);
   auto e = driver.takePortError();
@@ -264,7 +264,7 @@ TEST_F(DriverFixture, PortThatCannotOpenLeavesASilentLinkAndIsToldOncePerFailure
   // The device appears: it opens on the next initialisation.
   opener.failReason.clear();
   driver.link_port_init();
-  EXPECT_TRUE(driver.port_open());
+  EXPECT_TRUE(driver.portOpen());
   EXPECT_FALSE(driver.takePortError().has_value());
 }
 
@@ -273,7 +273,7 @@ TEST_F(DriverFixture, OutOfRangeSettingsFromAFileDoNotBreakTheDriver) {
   settings.link_speed_code = 200;  // divisor 0 would be a division fault on the UART
   driver.link_port_init();
   EXPECT_EQ(opener.opens.back(), 3);
-  EXPECT_EQ(driver.line_baud(), 115200);
+  EXPECT_EQ(driver.lineBaud(), 115200);
 }
 
 TEST_F(DriverFixture, AHungUpPortEndsEveryReceiveAtOnceUntilItIsOpenedAgain) {
@@ -306,14 +306,14 @@ TEST_F(DriverFixture, ALostPortIsOpenedAgainAndResetUntilItComesBack) {
   // Unplugged: the device cannot be opened, and is tried again each time.
   opener.failReason = "No such file or directory";
   EXPECT_TRUE(driver.reopenIfLost());
-  EXPECT_FALSE(driver.port_open());
+  EXPECT_FALSE(driver.portOpen());
   ASSERT_TRUE(driver.takePortError().has_value());
   EXPECT_TRUE(driver.reopenIfLost());
   EXPECT_EQ(opener.opens.size(), 3u);
   // Plugged in again: opened, reset (break, then 0xFF), and then kept.
   opener.failReason.clear();
   EXPECT_TRUE(driver.reopenIfLost());
-  ASSERT_TRUE(driver.port_open());
+  ASSERT_TRUE(driver.portOpen());
   ASSERT_EQ(opener.last->breaks.size(), 2u);
   EXPECT_EQ(opener.last->written, std::vector<uint8_t>{0xFF});
   EXPECT_FALSE(driver.reopenIfLost());

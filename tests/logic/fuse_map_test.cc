@@ -165,7 +165,7 @@ TEST(FuseMap, FillTouchesTheWholePlaneAndPlmFusesOnly) {
   EXPECT_TRUE(std::all_of(plane, plane + 256, [](uint8_t b) { return b == 0xFF; }));
 
   LogicRig plm("556RT2");
-  uint8_t* work = plm.buffer.work_area();
+  uint8_t* work = plm.buffer.workArea();
   std::fill(work, work + BufferStore::kWorkAreaSize, 0xA5);
   plm.logic.fillFuses(0);
   // Bytes 776..783 hold no fuse; bytes beyond 1167 are the work area's own.

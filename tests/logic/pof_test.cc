@@ -151,7 +151,7 @@ std::vector<uint8_t> bufferBytes(LogicRig& rig) {
   for (uint32_t a = 0; a < out.size(); a += 4096) {
     const int n = static_cast<int>(std::min<uint32_t>(4096, rig.dev.dev_size - a));
     EXPECT_EQ(rig.buffer.buf_read(static_cast<int32_t>(a), n), 0);
-    std::copy_n(rig.buffer.work_area(), n, out.begin() + a);
+    std::copy_n(rig.buffer.workArea(), n, out.begin() + a);
   }
   return out;
 }
@@ -159,7 +159,7 @@ void fillBuffer(LogicRig& rig, uint32_t seed) {
   std::mt19937 rng(seed);
   for (uint32_t a = 0; a < rig.dev.dev_size; a += 4096) {
     const int n = static_cast<int>(std::min<uint32_t>(4096, rig.dev.dev_size - a));
-    for (int i = 0; i < n; ++i) rig.buffer.work_area()[i] = static_cast<uint8_t>(rng());
+    for (int i = 0; i < n; ++i) rig.buffer.workArea()[i] = static_cast<uint8_t>(rng());
     ASSERT_EQ(rig.buffer.buf_write(static_cast<int32_t>(a), n), 0);
   }
 }

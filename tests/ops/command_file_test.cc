@@ -107,7 +107,7 @@ class CommandFileTest : public ::testing::Test, public CommandFileHost {
   }
   std::vector<uint8_t> bufferBytes(int32_t at, int n) {
     buffer.buf_read(at, n);
-    return {buffer.work_area(), buffer.work_area() + n};
+    return {buffer.workArea(), buffer.workArea() + n};
   }
 
   // Runs the text as a command file; file names in it are taken in the

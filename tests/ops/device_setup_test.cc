@@ -105,10 +105,10 @@ TEST_F(DeviceSetupTest, SideImagesAreFilledOnlyForDevicesThatUseThem) {
 
 TEST_F(DeviceSetupTest, LogicDevicesReleaseTheBufferAndKeepTwoDisplayBits) {
   setUp("27C256");
-  EXPECT_TRUE(buffer.page_table_present());
+  EXPECT_TRUE(buffer.pageTablePresent());
   settings.display_mode = 0x0B;
   setUp("PAL16L8");
-  EXPECT_FALSE(buffer.page_table_present());
+  EXPECT_FALSE(buffer.pageTablePresent());
   EXPECT_EQ(settings.display_mode, 0x03);
   EXPECT_TRUE(dev.family().fuseMap());
 }

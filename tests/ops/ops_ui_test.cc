@@ -44,17 +44,17 @@ class OpsWithoutScreen : public ::testing::Test {
 
   void setBuffer(int32_t address, uint8_t value) {
     buffer.buf_read(address, 1);
-    buffer.work_area()[0] = value;
+    buffer.workArea()[0] = value;
     buffer.buf_write(address, 1);
   }
   uint8_t bufferAt(int32_t address) {
     buffer.buf_read(address, 1);
-    return buffer.work_area()[0];
+    return buffer.workArea()[0];
   }
   void fillBuffer(uint8_t (*value)(int32_t)) {
     for (int32_t a = 0; a < k27C256; a += dev.window_size) {
       buffer.buf_read(a, dev.window_size);
-      for (int i = 0; i < dev.window_size; ++i) buffer.work_area()[i] = value(a + i);
+      for (int i = 0; i < dev.window_size; ++i) buffer.workArea()[i] = value(a + i);
       buffer.buf_write(a, dev.window_size);
     }
   }

@@ -16,7 +16,7 @@ TEST(PrivateFile, UnnamedOrUnlinkedAtOnceWithModeOwnerOnly) {
   for (bool unnamed : {true, false}) {
     SCOPED_TRACE(unnamed);
     ScratchDirectory dir;
-    std::FILE* f = fs::create_private_file(dir.path().string(), "zeranbuf", unnamed);
+    std::FILE* f = files::createPrivateFile(dir.path().string(), "zeranbuf", unnamed);
     ASSERT_NE(f, nullptr);
     EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
     struct stat st {};
@@ -31,7 +31,7 @@ TEST(PrivateFile, UnnamedOrUnlinkedAtOnceWithModeOwnerOnly) {
     EXPECT_STREQ(back, "swap");
     std::fclose(f);
   }
-  EXPECT_EQ(fs::create_private_file("/nonexistent/dir", "zeranbuf"), nullptr);
+  EXPECT_EQ(files::createPrivateFile("/nonexistent/dir", "zeranbuf"), nullptr);
 }
 
 // What the user names as a file: opening never blocks, and a mode takes only
@@ -54,7 +54,7 @@ TEST(OpenStream, SpecialFilesAreRefusedWithoutBlocking) {
   testing::FifoWatchdog watchdog(fifo);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path + " " + c.mode);
-    std::FILE* f = fs::open_stream(c.path, c.mode);
+    std::FILE* f = files::openStream(c.path, c.mode);
     EXPECT_EQ(f != nullptr, c.opens);
     if (f != nullptr) {
       // Reads and writes block as usual once the file is open.

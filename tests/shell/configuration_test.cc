@@ -1,4 +1,4 @@
-#include "shell/configuration.h"
+#include "core/configuration.h"
 
 #include <gtest/gtest.h>
 

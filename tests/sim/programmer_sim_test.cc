@@ -105,7 +105,7 @@ TEST_F(Engine, ReadsWriteAndBlankCheckNeedParametersWhichTheResetClears) {
     frame.push_back(b);
     sum = static_cast<uint16_t>(sum + b);
   }
-  uint8_t check = static_cast<uint8_t>(-link_fold(sum));
+  uint8_t check = static_cast<uint8_t>(-foldSum(sum));
   frame.push_back(check);
   if (check == 0x0F) frame.push_back(check);
   send(frame);
