@@ -12,6 +12,7 @@
 #include "core/device_family.h"
 #include "core/device_state.h"
 #include "core/device_table.h"
+#include "core/device_table_bits.h"
 #include "core/settings.h"
 #include "ops/operations.h"
 #include "texts/ops_texts.h"
@@ -21,7 +22,6 @@ namespace rz {
 namespace {
 
 constexpr int kCtrlZ = 0x1A;
-constexpr uint16_t kEraseModeBits = 0x70;  // of the device's features
 
 enum Command { kRem, kSet, kRead, kWrite, kCheck, kWcheck, kCompare, kLoad, kSave, kLoadEncr, kLoadKey, kErase,
                kProtect, kUnprotect, kIdent };
@@ -288,7 +288,7 @@ int16_t CommandFile::executeLine() {
       return r;
     }
     case kErase:
-      if ((p_.dev.dev_features & kEraseModeBits) == 0) return invalidOperation(kCommands[kErase]);
+      if ((p_.dev.dev_features & devbits::kEraseModeMask) == 0) return invalidOperation(kCommands[kErase]);
       return p_.ops.op_special(1, 0xFFFF);
     case kProtect:
     case kUnprotect:

@@ -111,7 +111,7 @@ int16_t Operations::op_special(uint16_t entry, uint16_t argument) {
   if (entry >= kSpecialEntries) return -1;
   const int first = argument & 0xFF;
   const int last = (argument >> 8) & 0xFF;  // one past the last item
-  const bool perItem = (row_().features & 0x100) != 0;
+  const bool perItem = row_().perItem();
   // Fuse-map devices write their secret bits through the logic subsystem,
   // from their type's list; a type without one has nothing to write.
   const bool secretBits = dev_.family().fuseMap() && !range && entry != 1;

@@ -352,7 +352,7 @@ void DeviceDialogs::protection() {
 
 void DeviceDialogs::configuration() {
   const DeviceRecord& r = row();
-  if (dev_.family().z86Options && (r.features & 0xF00) != 0) {
+  if (dev_.family().z86Options && r.hasConfigOptions()) {
     // The option bits in the list's order, each offered when the device has it.
     constexpr uint16_t kOptionFeature[5] = {devbits::kZ86EpromProtect, devbits::kZ86RamProtect,
                                             devbits::kZ86RcOscillator, devbits::kZ86Rom4k, devbits::kZ86LowNoise};
@@ -362,7 +362,7 @@ void DeviceDialogs::configuration() {
       menu.items.push_back(line(tx_.z86Items[i].text, tx_.z86Items[i].hot, [&ops, i] {
         ops.op_special(kOptionBit, static_cast<uint16_t>(1u << i));
       }));
-      if ((r.features & kOptionFeature[i]) == 0) menu.items.back().itemFlags = kItemDisabled;
+      if (!r.hasOption(kOptionFeature[i])) menu.items.back().itemFlags = kItemDisabled;
     }
     tui_.runMenu(menu);
   } else if (hasNameTrait(dev_.dev_name, NameTrait::DeviceCode)) {
@@ -401,7 +401,7 @@ void DeviceDialogs::editDeviceCode(MenuHeader& dialog) {
 }
 
 void DeviceDialogs::editFamilyBits(MenuHeader& dialog) {
-  const unsigned family = row().features >> 8;
+  const unsigned family = row().configFamily();
   if (family >= std::size(kBitFamilies)) return;
   const BitFamily& f = kBitFamilies[family];
   MenuHeader bits = list(0, 0, f.width, f.valueColumn);

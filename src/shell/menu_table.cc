@@ -1,6 +1,5 @@
 #include "shell/menu_table.h"
 
-#include "core/device_table_bits.h"
 #include "ops/param_editor.h"
 #include "shell/app.h"
 #include "texts/edition.h"
@@ -15,10 +14,10 @@ bool securityKeys(const MenuContext& c) { return c.family.securityKey; }
 bool lockBits(const MenuContext& c) { return c.row.lockBitCount() != 0; }
 bool erasable(const MenuContext& c) { return c.row.eraseMode() != 0; }
 bool sectorProtection(const MenuContext& c) {
-  return c.family.sectorProtection && (c.row.features & devbits::kProtect) != 0;
+  return c.family.sectorProtection && c.row.sectorProtect();
 }
 bool configurable(const MenuContext& c) {
-  return c.dev.config_entry >= 0 || c.row.configPairs() != 0 || (c.family.z86Options && (c.row.features & 0xF00));
+  return c.dev.config_entry >= 0 || c.row.configPairs() != 0 || (c.family.z86Options && c.row.hasConfigOptions());
 }
 bool ramPowerOff(const MenuContext& c) { return c.family.powerOff && c.row.eraseMode() == 0; }
 bool identifiable(const MenuContext& c) { return c.row.identBytes() != 0; }
