@@ -8,6 +8,7 @@
 #include "core/device_state.h"
 #include "core/device_table.h"
 #include "link/link.h"
+#include "logic/family_tables.h"
 #include "logic/logic_devices.h"
 #include "ops/operations.h"
 #include "ops/param_sets.h"
@@ -106,7 +107,7 @@ int16_t Operations::op_ident() {
     }
     const std::string text = textAt(r, 0, i);
     const int pldType = logic_ != nullptr ? logic_->pldType() : -1;
-    if (lines == 3 && pldType == 11) {
+    if (lines == 3 && pldType == kPldEp910) {
       put(0, text);
     } else {
       put(0, format(tx_.revId, text.c_str(), r[i + 1]));
