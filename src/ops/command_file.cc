@@ -289,11 +289,11 @@ int16_t CommandFile::executeLine() {
     }
     case kErase:
       if ((p_.dev.dev_features & devbits::kEraseModeMask) == 0) return invalidOperation(kCommands[kErase]);
-      return p_.ops.op_special(1, 0xFFFF);
+      return p_.ops.op_special(special::kErase, special::kAll);
     case kProtect:
     case kUnprotect:
       if (!hasNameTrait(p_.dev.dev_name, NameTrait::Am29Sectors)) return invalidOperation(kCommands[command]);
-      return p_.ops.op_special(command == kProtect ? 3 : 4, 0xFFFF);
+      return p_.ops.op_special(command == kProtect ? special::kSetProtection : special::kUnprotect, special::kAll);
     case kIdent:
       if (p_.dev.dev_ident_bytes == 0) return invalidOperation(kCommands[kIdent]);
       return p_.ops.op_ident();
@@ -339,15 +339,15 @@ int16_t CommandFile::executeWrite() {
   }
   switch (keyword_index(Table::Write)) {
     case kEncrypt:
-      return p_.ops.op_special(11, 0);
+      return p_.ops.op_special(special::kEncryptArray, 0);
     case kLock: {
       const size_t before = at_;
       int32_t n = 0;
-      if (next_word() != 0) return p_.ops.op_special(0, 0xFFFF);  // every secret bit
+      if (next_word() != 0) return p_.ops.op_special(special::kSecretBits, special::kAll);  // every secret bit
       at_ = before;
       // A word that is no bit number must not burn every bit.
       if (next_number(n) != 0) return badCommand();
-      return p_.ops.op_special(0, static_cast<uint16_t>(1u << ((static_cast<uint32_t>(n) - 1) & 3)));
+      return p_.ops.op_special(special::kSecretBits, static_cast<uint16_t>(1u << ((static_cast<uint32_t>(n) - 1) & 3)));
     }
     default:
       return 0;  // another word: nothing to do

@@ -16,20 +16,7 @@
 namespace rz {
 namespace {
 
-// Special-write entries of the operations.
-enum Special : uint16_t {
-  kSecretBits = 0,
-  kErase = 1,
-  kSetProtection = 3,
-  kUnprotect = 4,
-  kConfigFuses = 5,
-  kCcbLockBits = 6,
-  kPccbLockBits = 7,
-  kUpromBits = 8,
-  kConfigBytes = 9,
-  kOptionBit = 10,
-};
-constexpr uint16_t kAll = 0xFFFF;
+using namespace special;
 
 uint16_t itemRange(int first, int end) { return static_cast<uint16_t>((first & 0xFF) | (end & 0xFF) << 8); }
 
