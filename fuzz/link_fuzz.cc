@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     case ReceiveData:
       r = link.link_receive_data(buffer.data(), count, rz::kDataByteTicks);
-      RZ_FUZZ_CHECK(answer_or_timeout(r) || r == 0x14F);
+      RZ_FUZZ_CHECK(answer_or_timeout(r) || r == rz::kDataOverload);
       break;
     case Identify:
       r = link.link_identify(buffer.data(), count);

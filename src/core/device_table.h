@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "core/device_table_bits.h"
+
 namespace rz {
 
 enum DeviceKind : uint8_t {
@@ -39,16 +41,26 @@ struct DeviceRecord {
   DeviceKind kind;
   uint8_t category;     // 1 PROM ... 11 FPGA
 
-  int dataWidth() const { return widthCode & 0x1F; }
-  bool readsSignature() const { return (widthCode & 0x80) != 0; }
-  bool blankOnes() const { return (attributes & 0x80) != 0; }
-  bool jedecOnly() const { return (attributes & 0x40) != 0; }
-  bool arrayPal() const { return (attributes & 0x20) != 0; }
-  int configPairs() const { return (attributes >> 3) & 3; }
-  int identBytes() const { return attributes & 7; }
-  int lockBitCount() const { return features & 3; }
-  int keyBlockCode() const { return (features >> 2) & 3; }
-  int eraseMode() const { return features & 0x70; }
+  int dataWidth() const { return widthCode & devbits::kDataWidthMask; }
+  bool readsSignature() const { return (widthCode & devbits::kReadsSignature) != 0; }
+  bool blankOnes() const { return (attributes & devbits::kBlankOnes) != 0; }
+  bool jedecOnly() const { return (attributes & devbits::kJedecOnly) != 0; }
+  bool arrayPal() const { return (attributes & devbits::kArrayPal) != 0; }
+  int configPairs() const { return (attributes >> devbits::kConfigPairsShift) & 3; }
+  int identBytes() const { return attributes & devbits::kIdentBytesMask; }
+  int lockBitCount() const { return features & devbits::kLockBitsMask; }
+  int keyBlockCode() const { return (features >> devbits::kKeyBlocksShift) & 3; }
+  int eraseMode() const { return features & devbits::kEraseModeMask; }
+  // Range operations send one command per item rather than one bit mask.
+  bool perItem() const { return (features & devbits::kPerItem) != 0; }
+  // FLASH: Program Protection.
+  bool sectorProtect() const { return (features & devbits::kProtect) != 0; }
+  // Z86: one of the kZ86 option bits.
+  bool hasOption(uint16_t bit) const { return (features & bit) != 0; }
+  // Z86: any of the options that enable Configuration.
+  bool hasConfigOptions() const { return hasOption(devbits::kZ86ConfigOptions); }
+  // Devices with configuration pairs: the family of their configuration bits.
+  unsigned configFamily() const { return features >> devbits::kConfigFamilyShift; }
 };
 
 

@@ -78,7 +78,7 @@ int16_t Link::link_wait_answer(int timeout) {
 
 int16_t Link::link_receive_data(uint8_t* buffer, int count, int timeout) {
   int16_t c = link_wait_answer(timeout);
-  if (c == ANS_OVERLOAD) return 0x14F;
+  if (c == ANS_OVERLOAD) return kDataOverload;
   if (c != ANS_DATA) return -1;
   uint16_t sum = 0x58;
   uint8_t check = 0;
@@ -88,7 +88,7 @@ int16_t Link::link_receive_data(uint8_t* buffer, int count, int timeout) {
     if (b == LINK_ESCAPE) {
       int16_t next = driver_.link_receive_byte(kDataByteTicks);
       if (next < 0) return -1;
-      if (next != LINK_ESCAPE) return next == ANS_OVERLOAD ? 0x14F : -1;
+      if (next != LINK_ESCAPE) return next == ANS_OVERLOAD ? kDataOverload : -1;
     }
     if (i < count) {
       buffer[i] = static_cast<uint8_t>(b);
@@ -148,7 +148,7 @@ int16_t Link::link_read_block(uint8_t* buffer, int count) {
         link_address += static_cast<uint32_t>(count);
         return done(0);
       }
-      if (r == 0x14F) return ANS_OVERLOAD;
+      if (r == kDataOverload) return ANS_OVERLOAD;
       if (reAddress() != 0) return -1;
     } else if (c == ANS_NO_ALGORITHM) {
       if (reloadAndReAddress() != 0) return -1;
@@ -226,7 +226,7 @@ int16_t Link::link_vector(const uint8_t* out, uint8_t* in, int count, uint8_t va
     if (link_send_frame(CMD_VECTOR, out, count, &prefix) != ANS_ACK) continue;
     int16_t r = link_receive_data(in, count, kDataByteTicks);
     if (r == 0) return done(0);
-    if (r == 0x14F) return ANS_OVERLOAD;
+    if (r == kDataOverload) return ANS_OVERLOAD;
   }
   return -1;
 }

@@ -53,6 +53,9 @@ inline constexpr uint8_t ANS_WRITE_FAILED = 0x4D;
 inline constexpr uint8_t ANS_NOT_CLEAR = 0x4E;
 inline constexpr uint8_t ANS_OVERLOAD = 0x4F;
 inline constexpr uint8_t ANS_WRONG_CHIP = 0x50;
+// link_receive_data's answer when the programmer sent ANS_OVERLOAD in place
+// of its data: apart from every residue of a bad checksum.
+inline constexpr int16_t kDataOverload = 0x100 | ANS_OVERLOAD;
 
 // Attempts per command (retry_index) and acknowledgement ticks per byte
 // (answer_timeout_index); the menus offer the first five.

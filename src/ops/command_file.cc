@@ -12,6 +12,7 @@
 #include "core/device_family.h"
 #include "core/device_state.h"
 #include "core/device_table.h"
+#include "core/device_table_bits.h"
 #include "core/settings.h"
 #include "ops/operations.h"
 #include "texts/ops_texts.h"
@@ -21,7 +22,6 @@ namespace rz {
 namespace {
 
 constexpr int kCtrlZ = 0x1A;
-constexpr uint16_t kEraseModeBits = 0x70;  // of the device's features
 
 enum Command { kRem, kSet, kRead, kWrite, kCheck, kWcheck, kCompare, kLoad, kSave, kLoadEncr, kLoadKey, kErase,
                kProtect, kUnprotect, kIdent };
@@ -288,12 +288,12 @@ int16_t CommandFile::executeLine() {
       return r;
     }
     case kErase:
-      if ((p_.dev.dev_features & kEraseModeBits) == 0) return invalidOperation(kCommands[kErase]);
-      return p_.ops.op_special(1, 0xFFFF);
+      if ((p_.dev.dev_features & devbits::kEraseModeMask) == 0) return invalidOperation(kCommands[kErase]);
+      return p_.ops.op_special(special::kErase, special::kAll);
     case kProtect:
     case kUnprotect:
       if (!hasNameTrait(p_.dev.dev_name, NameTrait::Am29Sectors)) return invalidOperation(kCommands[command]);
-      return p_.ops.op_special(command == kProtect ? 3 : 4, 0xFFFF);
+      return p_.ops.op_special(command == kProtect ? special::kSetProtection : special::kUnprotect, special::kAll);
     case kIdent:
       if (p_.dev.dev_ident_bytes == 0) return invalidOperation(kCommands[kIdent]);
       return p_.ops.op_ident();
@@ -339,15 +339,15 @@ int16_t CommandFile::executeWrite() {
   }
   switch (keyword_index(Table::Write)) {
     case kEncrypt:
-      return p_.ops.op_special(11, 0);
+      return p_.ops.op_special(special::kEncryptArray, 0);
     case kLock: {
       const size_t before = at_;
       int32_t n = 0;
-      if (next_word() != 0) return p_.ops.op_special(0, 0xFFFF);  // every secret bit
+      if (next_word() != 0) return p_.ops.op_special(special::kSecretBits, special::kAll);  // every secret bit
       at_ = before;
       // A word that is no bit number must not burn every bit.
       if (next_number(n) != 0) return badCommand();
-      return p_.ops.op_special(0, static_cast<uint16_t>(1u << ((static_cast<uint32_t>(n) - 1) & 3)));
+      return p_.ops.op_special(special::kSecretBits, static_cast<uint16_t>(1u << ((static_cast<uint32_t>(n) - 1) & 3)));
     }
     default:
       return 0;  // another word: nothing to do

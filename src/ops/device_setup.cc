@@ -6,6 +6,7 @@
 #include "buffer/buffer_store.h"
 #include "core/device_state.h"
 #include "core/device_table.h"
+#include "core/device_table_bits.h"
 #include "core/settings.h"
 #include "logic/family_tables.h"
 #include "logic/logic_devices.h"
@@ -45,9 +46,9 @@ int device_setup(const DeviceRecord& row, DeviceState& dev, Settings& settings, 
     settings.display_mode &= static_cast<uint16_t>(~kWordModeBit);
   }
 
-  dev.dev_jedec_only = row.attributes & 0x40;
-  dev.dev_array_pal = row.attributes & 0x20;
-  dev.dev_ident_bytes = row.attributes & 7;
+  dev.dev_jedec_only = row.jedecOnly() ? devbits::kJedecOnly : 0;
+  dev.dev_array_pal = row.arrayPal() ? devbits::kArrayPal : 0;
+  dev.dev_ident_bytes = static_cast<uint16_t>(row.identBytes());
   dev.blank_value = row.blankOnes() ? 0xFF : 0x00;
   dev.dev_name = row.name;
   dev.dev_extension = row.defaultExtension;

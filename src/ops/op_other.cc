@@ -15,6 +15,7 @@
 namespace rz {
 namespace {
 
+static_assert(special::kEncryptArray + 1 == kSpecialEntries);
 // Programmer address that each special entry sets before its write.
 constexpr uint32_t kSpecialAddress[kSpecialEntries] = {kAreaA,      kAreaSignature, kAreaA,      kAreaE,
                                                        kAreaConfig, kAreaConfig,    kAreaA,      kAreaConfig,
@@ -111,10 +112,10 @@ int16_t Operations::op_special(uint16_t entry, uint16_t argument) {
   if (entry >= kSpecialEntries) return -1;
   const int first = argument & 0xFF;
   const int last = (argument >> 8) & 0xFF;  // one past the last item
-  const bool perItem = (row_().features & 0x100) != 0;
+  const bool perItem = row_().perItem();
   // Fuse-map devices write their secret bits through the logic subsystem,
   // from their type's list; a type without one has nothing to write.
-  const bool secretBits = dev_.family().fuseMap() && !range && entry != 1;
+  const bool secretBits = dev_.family().fuseMap() && !range && entry != special::kErase;
   if (secretBits && logic_ == nullptr) return logicUnavailable();
   if (secretBits && !logic_->hasSecretBitList()) {
     ui_.showMessage(MessageKind::Error, textWithName(tx_.noSecretBits, dev_.dev_name));
@@ -130,7 +131,7 @@ int16_t Operations::op_special(uint16_t entry, uint16_t argument) {
   std::array<uint8_t, 128> data{};
   int count = 1;
   data[0] = static_cast<uint8_t>(argument);
-  if (entry == 5 && argument == 1) {
+  if (entry == special::kConfigFuses && argument == 1) {
     data.fill(0);
     count = 16;
     for (int p = 0; p < 16; ++p) {
@@ -138,10 +139,10 @@ int16_t Operations::op_special(uint16_t entry, uint16_t argument) {
       data[static_cast<size_t>(p)] =
           !fuse || (dev_.config_image[static_cast<size_t>(p & 8)] >> (p & 7) & 1) ? 0xFF : 0x00;
     }
-  } else if (entry == 5) {
+  } else if (entry == special::kConfigFuses) {
     count = std::min<int>(dev_.config_size, static_cast<int>(dev_.config_image.size()));
     std::copy_n(dev_.config_image.begin(), count, data.begin());
-  } else if (entry == 6) {
+  } else if (entry == special::kCcbLockBits) {
     BufferUse use(*this);
     if (buffer_.buf_read(0x2018, 2) != 0) {
       closeProgress();
@@ -149,10 +150,10 @@ int16_t Operations::op_special(uint16_t entry, uint16_t argument) {
     }
     count = 2;
     std::copy_n(buffer_.workArea(), 2, data.begin());
-  } else if (entry == 9) {
+  } else if (entry == special::kConfigBytes) {
     count = std::min<int>(2 * row_().configPairs(), static_cast<int>(dev_.config_image.size()));
     std::copy_n(dev_.config_image.begin(), count, data.begin());
-  } else if (entry == 11) {
+  } else if (entry == special::kEncryptArray) {
     count = std::min<int>(16 * dev_.key_blocks, static_cast<int>(data.size()));
     std::copy_n(dev_.aux_image.begin(), count, data.begin());
   }

@@ -48,6 +48,26 @@ inline constexpr uint32_t kPicEepromAddress = 0x4200;
 // of items, first = low byte, end = second byte.
 inline constexpr uint16_t kSpecialRange = 0x8000;
 
+// The entries of op_special's table.
+namespace special {
+enum Entry : uint16_t {
+  kSecretBits,
+  kErase,
+  kPowerOff,
+  kSetProtection,
+  kUnprotect,
+  kConfigFuses,
+  kCcbLockBits,
+  kPccbLockBits,
+  kUpromBits,
+  kConfigBytes,
+  kOptionBit,
+  kEncryptArray,
+};
+// The argument for every item: all secret bits, the whole chip.
+inline constexpr uint16_t kAll = 0xFFFF;
+}  // namespace special
+
 class Operations {
  public:
   using CurrentRow = std::function<const DeviceRecord&()>;

@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 
+#include "logic/family_tables.h"
 #include "texts/params_texts.h"
 #include "tui/ui_port.h"
 
@@ -116,7 +117,7 @@ uint16_t pulse_count(int kind, int v) {
 }
 
 std::span<const PldSignatureRecord> pld_signature_table(int pldType) {
-  if (pldType == kPldTypeEp910) return kPldSignaturesEp910;
+  if (pldType == kPldEp910) return kPldSignaturesEp910;
   return kPldSignatures;
 }
 

@@ -57,7 +57,6 @@ struct PldSignatureRecord {
   std::array<uint8_t, 6> signature;  // chip signature bytes 6..11; first 0 ends
   std::array<uint8_t, 5> values;     // for lines 1-5 of sets 12 and 14
 };
-inline constexpr int kPldTypeEp910 = 11;
 std::span<const PldSignatureRecord> pld_signature_table(int pldType);
 // The record a chip signature selects (the end record when none matches).
 // Bytes 9, and 6 when no signature was read, are taken as 0.

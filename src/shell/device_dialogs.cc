@@ -16,20 +16,7 @@
 namespace rz {
 namespace {
 
-// Special-write entries of the operations.
-enum Special : uint16_t {
-  kSecretBits = 0,
-  kErase = 1,
-  kSetProtection = 3,
-  kUnprotect = 4,
-  kConfigFuses = 5,
-  kCcbLockBits = 6,
-  kPccbLockBits = 7,
-  kUpromBits = 8,
-  kConfigBytes = 9,
-  kOptionBit = 10,
-};
-constexpr uint16_t kAll = 0xFFFF;
+using namespace special;
 
 uint16_t itemRange(int first, int end) { return static_cast<uint16_t>((first & 0xFF) | (end & 0xFF) << 8); }
 
@@ -352,7 +339,7 @@ void DeviceDialogs::protection() {
 
 void DeviceDialogs::configuration() {
   const DeviceRecord& r = row();
-  if (dev_.family().z86Options && (r.features & 0xF00) != 0) {
+  if (dev_.family().z86Options && r.hasConfigOptions()) {
     // The option bits in the list's order, each offered when the device has it.
     constexpr uint16_t kOptionFeature[5] = {devbits::kZ86EpromProtect, devbits::kZ86RamProtect,
                                             devbits::kZ86RcOscillator, devbits::kZ86Rom4k, devbits::kZ86LowNoise};
@@ -362,7 +349,7 @@ void DeviceDialogs::configuration() {
       menu.items.push_back(line(tx_.z86Items[i].text, tx_.z86Items[i].hot, [&ops, i] {
         ops.op_special(kOptionBit, static_cast<uint16_t>(1u << i));
       }));
-      if ((r.features & kOptionFeature[i]) == 0) menu.items.back().itemFlags = kItemDisabled;
+      if (!r.hasOption(kOptionFeature[i])) menu.items.back().itemFlags = kItemDisabled;
     }
     tui_.runMenu(menu);
   } else if (hasNameTrait(dev_.dev_name, NameTrait::DeviceCode)) {
@@ -401,7 +388,7 @@ void DeviceDialogs::editDeviceCode(MenuHeader& dialog) {
 }
 
 void DeviceDialogs::editFamilyBits(MenuHeader& dialog) {
-  const unsigned family = row().features >> 8;
+  const unsigned family = row().configFamily();
   if (family >= std::size(kBitFamilies)) return;
   const BitFamily& f = kBitFamilies[family];
   MenuHeader bits = list(0, 0, f.width, f.valueColumn);

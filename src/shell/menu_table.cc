@@ -1,6 +1,5 @@
 #include "shell/menu_table.h"
 
-#include "core/device_table_bits.h"
 #include "ops/param_editor.h"
 #include "shell/app.h"
 #include "texts/edition.h"
@@ -15,10 +14,10 @@ bool securityKeys(const MenuContext& c) { return c.family.securityKey; }
 bool lockBits(const MenuContext& c) { return c.row.lockBitCount() != 0; }
 bool erasable(const MenuContext& c) { return c.row.eraseMode() != 0; }
 bool sectorProtection(const MenuContext& c) {
-  return c.family.sectorProtection && (c.row.features & devbits::kProtect) != 0;
+  return c.family.sectorProtection && c.row.sectorProtect();
 }
 bool configurable(const MenuContext& c) {
-  return c.dev.config_entry >= 0 || c.row.configPairs() != 0 || (c.family.z86Options && (c.row.features & 0xF00));
+  return c.dev.config_entry >= 0 || c.row.configPairs() != 0 || (c.family.z86Options && c.row.hasConfigOptions());
 }
 bool ramPowerOff(const MenuContext& c) { return c.family.powerOff && c.row.eraseMode() == 0; }
 bool identifiable(const MenuContext& c) { return c.row.identBytes() != 0; }
@@ -66,14 +65,14 @@ constexpr MenuRecord kRecords[] = {
     {MenuId::TestOnWrite, &App::commandsMenu, &T::testOnWrite, &S::keyF9, [](App& a, MenuId) { a.runCommandKey(key::F9); }},
     {MenuId::ProgramSecretBits, &App::commandsMenu, &T::programSecretBits, nullptr, [](App& a, MenuId) { a.lockBitsCommand(); }, lockBits},
     {MenuId::ProgramEncryptArray, &App::commandsMenu, &T::programEncryptArray, nullptr,
-     [](App& a, MenuId) { a.ops().op_special(11, 0); }, keyBlocks},
+     [](App& a, MenuId) { a.ops().op_special(special::kEncryptArray, 0); }, keyBlocks},
     {MenuId::Erase, &App::commandsMenu, &T::erase, nullptr, [](App& a, MenuId) { a.eraseCommand(); }, erasable},
     {MenuId::ProgramProtection, &App::commandsMenu, &T::programProtection, nullptr,
      [](App& a, MenuId) { a.protectionCommand(); }, sectorProtection},
     {MenuId::Configuration, &App::commandsMenu, &T::configuration, nullptr,
      [](App& a, MenuId) { a.configurationCommand(); }, configurable},
-    {MenuId::PowerOff, &App::commandsMenu, &T::powerOff, nullptr, [](App& a, MenuId) { a.ops().op_special(2, 1); },
-     ramPowerOff},
+    {MenuId::PowerOff, &App::commandsMenu, &T::powerOff, nullptr,
+     [](App& a, MenuId) { a.ops().op_special(special::kPowerOff, 1); }, ramPowerOff},
     {MenuId::CheckTestVectors, &App::commandsMenu, &T::checkTestVectors, nullptr,
      [](App& a, MenuId) { a.checkTestVectorsCommand(); }, vectorsLoaded},
     {MenuId::Execute, &App::commandsMenu, &T::execute, nullptr, [](App& a, MenuId) { a.executeCommandFile(); },

@@ -4,6 +4,7 @@
 
 #include "core/device_family.h"
 #include "core/device_table.h"
+#include "core/device_table_bits.h"
 #include "logic/family_tables.h"
 #include "sim/chip_model.h"
 
@@ -73,10 +74,10 @@ ChipModel chipModelFor(const DeviceRecord& d, const PicConfigEntry* pic) {
   const DeviceFamily& family = deviceFamily(d);
   m.rule = family.rewritable ? CellRule::Rewritable : CellRule::OneWay;
   m.erasable = d.eraseMode() != 0;
-  m.sectorErase = d.eraseMode() == 0x40;
-  m.itemPerCommand = (d.features & 0x100) != 0;
+  m.sectorErase = d.eraseMode() == devbits::kEraseSectors;
+  m.itemPerCommand = d.perItem();
   m.sectorMap = flashSectors(d.name, d.imageSize);
-  m.optionBits = family.z86Options && (d.features & 0xF00) != 0;
+  m.optionBits = family.z86Options && d.hasConfigOptions();
   m.fuseMap = family.fuseMap();
   m.securityKey = family.securityKey;
   m.powerOff = family.powerOff;

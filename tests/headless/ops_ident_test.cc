@@ -102,6 +102,39 @@ TEST(OpsIdent, UnprintableBytesShowAsDotsAndAnUnendedSignatureIsCut) {
   EXPECT_EQ(identLines(ep).at(0), "ABCDEFGH RevID 4AH");
 }
 
+// Each layout's whole window, with the simulator's replies: the height and
+// every line, blank lines included.
+TEST(OpsIdent, EveryLayoutsWholeWindow) {
+  const struct {
+    const char* device;
+    Lines lines;
+  } cases[] = {
+      // The logic subsystem's record: device and maker words, the maker only
+      // with more than one ident byte.
+      {"85C22V10", {"Device code: 0A6H", "Manufacturer code: 089H"}},
+      {"EP300", {"Device code: 04CH"}},
+      // PLD signatures: the EP910 text stands alone; the EPM7064 types show
+      // their programming data.
+      {"EP910", {"EP910 87", "Device designator F7H", "Algorithm designator EFH"}},
+      {"EPM7064LC44",
+       {"EPM7064  RevID 02H", "Bulk erase time     100 ms", "Programming time    22  ms",
+        "Programming voltage 12.00 v"}},
+      // 8751 type with four ident bytes: lock bits and two configuration lines.
+      {"87C251SA",
+       {"Manufacturer code: 89H", "Device code: DAH,1CH,86H", "LB1 OFF, LB2 OFF, LB3 OFF", "Config0: FFH",
+        "Config1: FFH"}},
+      // Configuration pairs size the window of a layout that fills two lines.
+      {"573RF3", {"Manufacturer code: 75H", "Device code:       B5H", "", "", ""}},
+      // A fuse-map type without an ident list, and the PLM: the codes.
+      {"PAL16L8", {"Manufacturer code: 97H"}},
+      {"556RT1", {"Manufacturer code: 75H"}},
+  };
+  for (const auto& c : cases) {
+    OpsHarness t(c.device);
+    EXPECT_EQ(identLines(t), c.lines) << c.device;
+  }
+}
+
 TEST(OpsIdent, FromTheCommandsMenuWhenTheDeviceHasIdentBytes) {
   OpsHarness t("27C256");
   t.app().enableMenuItems();

@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "logic/family_tables.h"
 #include "ops/parameters.h"
 #include "testing/recording_ui.h"
 #include "texts/params_texts.h"
@@ -127,12 +128,12 @@ TEST_F(ParamBlockTest, PldSignatureTablesChooseValuesAndLayout) {
   EXPECT_EQ(variants, std::vector<int>{0});
 
   signature({{6, 0x39}, {7, 0x35}, {10, 0xF3}, {11, 0xCF}});
-  EXPECT_EQ(lines(build("EP910", "ep910", kPldTypeEp910)), (std::vector<uint8_t>{0x44, 0x35, 0x35, 0x6B, 0x6B}));
+  EXPECT_EQ(lines(build("EP910", "ep910", kPldEp910)), (std::vector<uint8_t>{0x44, 0x35, 0x35, 0x6B, 0x6B}));
   EXPECT_EQ(variants, (std::vector<int>{0, 1}));
 
   // F5 CF is only in the table of the other PLD types.
   signature({{6, 0x39}, {7, 0x35}, {10, 0xF5}, {11, 0xCF}});
-  EXPECT_EQ(lines(build("EP910", "ep910", kPldTypeEp910)), (std::vector<uint8_t>{0x3A, 0x3A, 0x3A, 0x6B, 0x84}));
+  EXPECT_EQ(lines(build("EP910", "ep910", kPldEp910)), (std::vector<uint8_t>{0x3A, 0x3A, 0x3A, 0x6B, 0x84}));
   signature({{6, 0x39}, {7, 0x35}, {10, 0xF5}, {11, 0xCF}});
   EXPECT_EQ(lines(build("EP600", "ep600", 9)), (std::vector<uint8_t>{0x46, 0x37, 0x3C, 0x6B, 0x6B}));
   EXPECT_EQ(variants, (std::vector<int>{0, 1, 0, 1}));
