@@ -73,6 +73,24 @@ int Operations::fitBlock(int32_t cur, int32_t end, int& n, bool& resync, int roo
   return len;
 }
 
+int16_t Operations::walkBlocks(int32_t start, int32_t end, const WindowStart& windowStart, const BlockStep& step) {
+  const int window = buffer_.window_size();
+  int32_t cur = start;
+  int offset = 0, n = kBlock;
+  bool resync = false;
+  while (cur < end) {
+    n = static_cast<int>(std::min<int64_t>(n, int64_t{end} - cur));
+    if (offset == 0 && windowStart && windowStart(cur) != 0) return -1;
+    const int len = fitBlock(cur, end, n, resync, window - offset);
+    if (len < 0) return -1;
+    if (int16_t r = step(cur, offset, len, resync); r != 0) return r;
+    offset += len;
+    if (offset >= window) offset = 0;
+    cur += len;
+  }
+  return 0;
+}
+
 int16_t Operations::op_read(int32_t start, int32_t end) {
   if (!dev_.family().memoryImage()) return readLogic(start, end);
   BufferUse use(*this);
@@ -82,26 +100,15 @@ int16_t Operations::op_read(int32_t start, int32_t end) {
 
   uint8_t* work = buffer_.work_area();
   const int window = buffer_.window_size();
-  int32_t cur = start, store = start;
-  int offset = 0, n = kBlock;
-  bool resync = false;
-  while (cur < end) {
-    n = static_cast<int>(std::min<int64_t>(n, int64_t{end} - cur));
-    const int len = fitBlock(cur, end, n, resync, window - offset);
-    if (len < 0) return -1;
+  const int16_t r = walkBlocks(start, end, {}, [&](int32_t cur, int offset, int len, bool&) -> int16_t {
     if (link_.link_read_block_or_report(work + offset, len) != 0) return -1;
-    offset += len;
-    if (offset == window || int64_t{cur} + len >= end) {
-      if (buffer_.buf_write(store, offset) != 0) {
-        closeProgress();
-        return -1;
-      }
-      store += offset;
-      offset = 0;
+    if ((offset + len == window || int64_t{cur} + len >= end) && buffer_.buf_write(cur - offset, offset + len) != 0) {
+      closeProgress();
+      return -1;
     }
-    if (progress_advance(len) != 0) return -1;
-    cur += len;
-  }
+    return progress_advance(len);
+  });
+  if (r != 0) return -1;
 
   if (wholeDevice(start, end)) {
     if (dev_.aux_size != 0 && read_eeprom_image(dev_.aux_image.data(), true) != 0) return -1;
@@ -144,24 +151,19 @@ int16_t Operations::op_program(int32_t start, int32_t end) {
 
   uint8_t* work = buffer_.work_area();
   const int window = buffer_.window_size();
-  int32_t cur = start;
-  int offset = 0, n = kBlock;
-  bool resync = false;
-  while (cur < end) {
-    n = static_cast<int>(std::min<int64_t>(n, int64_t{end} - cur));
-    if (offset == 0) {
-      const int m = static_cast<int>(std::min<int64_t>(window, int64_t{end} - cur));
-      if (buffer_.buf_read(cur, m) != 0) {
-        closeProgress();
-        return -1;
-      }
-      // With the security-key option off the CCB goes out with its LOC bits
-      // unprogrammed; the buffer keeps its value.
-      if (mcs196 && settings_.mcs196Key == 0 && cur <= kCcbAddress && kCcbAddress < int64_t{cur} + m)
-        work[kCcbAddress - cur] |= 0xC0;
+  const auto loadWindow = [&](int32_t cur) -> int16_t {
+    const int m = static_cast<int>(std::min<int64_t>(window, int64_t{end} - cur));
+    if (buffer_.buf_read(cur, m) != 0) {
+      closeProgress();
+      return -1;
     }
-    const int len = fitBlock(cur, end, n, resync, window - offset);
-    if (len < 0) return -1;
+    // With the security-key option off the CCB goes out with its LOC bits
+    // unprogrammed; the buffer keeps its value.
+    if (mcs196 && settings_.mcs196Key == 0 && cur <= kCcbAddress && kCcbAddress < int64_t{cur} + m)
+      work[kCcbAddress - cur] |= 0xC0;
+    return 0;
+  };
+  const int16_t r = walkBlocks(start, end, loadWindow, [&](int32_t cur, int offset, int len, bool& resync) -> int16_t {
     const uint8_t* block = work + offset;
     const bool send = writeAll || std::any_of(block, block + len, [&](uint8_t b) { return b != dev_.blank_value; });
     if (send) {
@@ -173,11 +175,9 @@ int16_t Operations::op_program(int32_t start, int32_t end) {
     } else {
       resync = true;
     }
-    offset += len;
-    if (offset >= window) offset = 0;
-    if (progress_advance(len) != 0) return -1;
-    cur += len;
-  }
+    return progress_advance(len);
+  });
+  if (r != 0) return -1;
 
   if (dev_.aux_size != 0 && wholeDevice(start, end)) {
     const size_t size = std::min<size_t>(dev_.aux_size, dev_.aux_image.size());
@@ -377,13 +377,7 @@ int16_t Operations::op_compare(int32_t start, int32_t end) {
 int16_t Operations::readBlocksAlongside(int32_t start, int32_t end, DeviceBlock& device, const BlockVisit& visit) {
   uint8_t* work = buffer_.work_area();
   const int window = buffer_.window_size();
-  int32_t cur = start;
-  int offset = 0, n = kBlock;
-  bool resync = false;
-  while (cur < end) {
-    n = static_cast<int>(std::min<int64_t>(n, int64_t{end} - cur));
-    const int len = fitBlock(cur, end, n, resync, window - offset);
-    if (len < 0) return -1;
+  return walkBlocks(start, end, {}, [&](int32_t cur, int offset, int len, bool&) -> int16_t {
     if (link_.link_read_block_or_report(device.data(), len) != 0) return -1;
     if (progress_advance(len) != 0) return -1;
     if (offset == 0 &&
@@ -391,12 +385,8 @@ int16_t Operations::readBlocksAlongside(int32_t start, int32_t end, DeviceBlock&
       closeProgress();
       return -1;
     }
-    if (int16_t r = visit(cur, work + offset, len); r != 0) return r;
-    offset += len;
-    if (offset >= window) offset = 0;
-    cur += len;
-  }
-  return 0;
+    return visit(cur, work + offset, len);
+  });
 }
 
 // ---------------------------------------------------------------- verify

@@ -136,13 +136,22 @@ class Operations {
   // The programmer's address of a buffer address (PIC ID locations lie at
   // id_address).
   uint32_t chipAddress(int32_t address) const;
+  int fitBlock(int32_t cur, int32_t end, int& n, bool& resync, int room);
+  // The walk that read, program and the reads alongside share: [start, end)
+  // in link blocks (cut at the PIC ID locations) laid end to end in the work
+  // area, which holds one buffer window at a time. windowStart(address), when
+  // given, runs before the first block of each window; step(address, offset
+  // in the work area, length, resync) moves one block. A nonzero answer of
+  // either ends the walk and is returned (-1 for windowStart's).
+  using WindowStart = std::function<int16_t(int32_t address)>;
+  using BlockStep = std::function<int16_t(int32_t address, int offset, int length, bool& resync)>;
+  int16_t walkBlocks(int32_t start, int32_t end, const WindowStart& windowStart, const BlockStep& step);
   // Compare, the write-possibility test and the verify: reads [start, end)
   // from the chip block by block into `device`, with the same bytes of the
   // buffer loaded through the work area. visit(address, buffer bytes, length) returns 0 to go
   // on; any other value ends the loop and is returned. -1 after a failure,
   // which has been reported and has closed the progress window. The buffer
   // bytes are the work area's: a visit may change them and store them.
-  int fitBlock(int32_t cur, int32_t end, int& n, bool& resync, int room);
   using DeviceBlock = std::array<uint8_t, 512>;
   using BlockVisit = std::function<int16_t(int32_t address, uint8_t* buffer, int length)>;
   int16_t readBlocksAlongside(int32_t start, int32_t end, DeviceBlock& device, const BlockVisit& visit);
