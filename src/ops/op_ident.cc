@@ -58,7 +58,7 @@ int16_t Operations::op_ident() {
   if (family.fuseMap() && layout == Layout::Kind && logic_ == nullptr) return logicUnavailable();
   const bool fuseRecord = family.fuseMap() && layout == Layout::Kind && logic_->hasIdentList();
 
-  progress_open(tx_.readingIdent);
+  const ProgressScope progress(*this, tx_.readingIdent);
   if (operation_prologue(kAreaSignature) != 0) return -1;
   std::array<uint8_t, 20> r{};
   std::array<uint16_t, 4> words{};
@@ -152,7 +152,6 @@ int16_t Operations::op_ident() {
 
   ui_.beep();  // before the key
   ui_.showIdentification(tx_.identTitle, shown);
-  closeProgress();
   return 0;
 }
 

@@ -62,14 +62,11 @@ int16_t Operations::write_eeprom_image(const uint8_t* s) {
 // ---------------------------------------------------------------- read
 
 // The PIC ID split, then a block never longer than the room left in the
-// work area, whatever the range; -1 after a failure (reported, window closed).
+// work area, whatever the range; -1 after a failure (reported).
 int Operations::fitBlock(int32_t cur, int32_t end, int& n, bool& resync, int room) {
   if (isPic() && pic_id_split(cur, end, n, resync) != 0) return -1;
   const int len = std::min(n, room);
-  if (len <= 0) {
-    closeProgress();
-    return -1;
-  }
+  if (len <= 0) return -1;
   return len;
 }
 
@@ -94,7 +91,7 @@ int16_t Operations::walkBlocks(int32_t start, int32_t end, const WindowStart& wi
 int16_t Operations::op_read(int32_t start, int32_t end) {
   if (!dev_.family().memoryImage()) return readLogic(start, end);
   BufferUse use(*this);
-  progress_open(tx_.reading);
+  const ProgressScope progress(*this, tx_.reading);
   if (operation_prologue(static_cast<uint32_t>(start)) != 0) return -1;
   if (check_range(start, end) != 0) return -1;
 
@@ -102,10 +99,8 @@ int16_t Operations::op_read(int32_t start, int32_t end) {
   const int window = buffer_.window_size();
   const int16_t r = walkBlocks(start, end, {}, [&](int32_t cur, int offset, int len, bool&) -> int16_t {
     if (link_.link_read_block_or_report(work + offset, len) != 0) return -1;
-    if ((offset + len == window || int64_t{cur} + len >= end) && buffer_.buf_write(cur - offset, offset + len) != 0) {
-      closeProgress();
-      return -1;
-    }
+    const bool full = offset + len == window || int64_t{cur} + len >= end;
+    if (full && buffer_.buf_write(cur - offset, offset + len) != 0) return -1;
     return progress_advance(len);
   });
   if (r != 0) return -1;
@@ -122,7 +117,6 @@ int16_t Operations::op_read(int32_t start, int32_t end) {
   }
   if (verifying() && verifyRead(start, end) != 0) return -1;
   ui_.beep();
-  closeProgress();
   return 0;
 }
 
@@ -132,31 +126,22 @@ int16_t Operations::op_program(int32_t start, int32_t end) {
   if (!dev_.family().memoryImage()) return programLogic(start, end);
   if (!ui_.confirm(tx_.programQuestion, false)) return -1;
   BufferUse use(*this);
-  progress_open(tx_.programming);
+  const ProgressScope progress(*this, tx_.programming);
   if (operation_prologue(static_cast<uint32_t>(start)) != 0) return -1;
   const bool writeAll = dev_.family().writesEveryBlock;
   if (check_range(start, end) != 0) return -1;
 
   const bool mcs196 = dev_.family().securityKey;
   if (mcs196 && settings_.mcs196Key != 0 && start < kSecurityKeyAddress + 16 && end > kSecurityKeyAddress) {
-    if (buffer_.buf_read(kSecurityKeyAddress, 16) != 0) {
-      closeProgress();
-      return -1;
-    }
-    if (std::memcmp(buffer_.work_area(), dev_.aux_image.data(), 16) != 0 && !askWarning(tx_.keyMismatch)) {
-      closeProgress();
-      return -1;
-    }
+    if (buffer_.buf_read(kSecurityKeyAddress, 16) != 0) return -1;
+    if (std::memcmp(buffer_.work_area(), dev_.aux_image.data(), 16) != 0 && !askWarning(tx_.keyMismatch)) return -1;
   }
 
   uint8_t* work = buffer_.work_area();
   const int window = buffer_.window_size();
   const auto loadWindow = [&](int32_t cur) -> int16_t {
     const int m = static_cast<int>(std::min<int64_t>(window, int64_t{end} - cur));
-    if (buffer_.buf_read(cur, m) != 0) {
-      closeProgress();
-      return -1;
-    }
+    if (buffer_.buf_read(cur, m) != 0) return -1;
     // With the security-key option off the CCB goes out with its LOC bits
     // unprogrammed; the buffer keeps its value.
     if (mcs196 && settings_.mcs196Key == 0 && cur <= kCcbAddress && kCcbAddress < int64_t{cur} + m)
@@ -186,7 +171,6 @@ int16_t Operations::op_program(int32_t start, int32_t end) {
   }
   if (verifying() && verifyProgrammed(start, end, mcs196 && settings_.mcs196Key == 0) != 0) return -1;
   ui_.beep();
-  closeProgress();
   return 0;
 }
 
@@ -328,7 +312,7 @@ int16_t Operations::compareEeprom(DeviceBlock& device) {
 int16_t Operations::op_compare(int32_t start, int32_t end) {
   if (!dev_.family().memoryImage()) return compareLogic(start, end);
   BufferUse use(*this);
-  progress_open(tx_.comparing);
+  const ProgressScope progress(*this, tx_.comparing);
   if (operation_prologue(static_cast<uint32_t>(start)) != 0) return -1;
   if (check_range(start, end) != 0) return -1;
   clearDifferences();
@@ -370,7 +354,6 @@ int16_t Operations::op_compare(int32_t start, int32_t end) {
   // Esc in the final list only closes the list.
   if (diffTotal_ != 0) show_differences(DiffMode::Final);
   if (diffTotal_ == 0) ui_.showMessage(MessageKind::Info, tx_.noDifference);
-  closeProgress();
   return diffTotal_ == 0 ? 0 : -1;
 }
 
@@ -380,11 +363,8 @@ int16_t Operations::readBlocksAlongside(int32_t start, int32_t end, DeviceBlock&
   return walkBlocks(start, end, {}, [&](int32_t cur, int offset, int len, bool&) -> int16_t {
     if (link_.link_read_block_or_report(device.data(), len) != 0) return -1;
     if (progress_advance(len) != 0) return -1;
-    if (offset == 0 &&
-        buffer_.buf_read(cur, static_cast<int>(std::min<int64_t>(window, int64_t{end} - cur))) != 0) {
-      closeProgress();
+    if (offset == 0 && buffer_.buf_read(cur, static_cast<int>(std::min<int64_t>(window, int64_t{end} - cur))) != 0)
       return -1;
-    }
     return visit(cur, work + offset, len);
   });
 }
@@ -436,7 +416,6 @@ bool Operations::settleBlock(uint32_t address, int length, const uint8_t* expect
 
 int16_t Operations::readVerifyFailed(uint32_t at) {
   ui_.showMessage(MessageKind::Error, format(tx_.readVerifyError, static_cast<unsigned long>(at)));
-  closeProgress();
   return -1;
 }
 
@@ -482,7 +461,6 @@ int16_t Operations::verifyProgrammed(int32_t start, int32_t end, bool ccbUnlocke
   if (dev_.aux_size != 0 && wholeDevice(start, end) && compareEeprom(device) != 0) return -1;
   if (diffTotal_ == 0) return 0;
   show_differences(DiffMode::Final);
-  closeProgress();
   return -1;
 }
 
@@ -499,10 +477,7 @@ int16_t Operations::verifyRead(int32_t start, int32_t end) {
     // The buffer takes what two reads agree on; when none do, the last read.
     std::copy_n(device.data(), len, buf);
     const int offset = static_cast<int>(buf - work);
-    if (buffer_.buf_write(cur - offset, offset + len) != 0) {
-      closeProgress();
-      return -1;
-    }
+    if (buffer_.buf_write(cur - offset, offset + len) != 0) return -1;
     return s == Settled::Agreed ? 0 : readVerifyFailed(at);
   });
 }
