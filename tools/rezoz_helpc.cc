@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "buffer/help_database.h"
+#include "core/byte_order.h"
 #include "platform/codepage.h"
 
 namespace {
@@ -509,11 +510,6 @@ std::string readFile(const std::string& path, size_t limit) {
   return bytes;
 }
 
-uint32_t get32(const unsigned char* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-
 // The program keeps its own bytes; a database appended before (by an earlier
 // build step on the same file) is cut off first, so appending twice leaves one.
 void append(const std::string& program, const std::string& database) {
@@ -527,7 +523,7 @@ void append(const std::string& program, const std::string& database) {
     unsigned char tail[4];
     if (size >= 4 + 3 + sizeof help::kMagic && in.seekg(static_cast<std::streamoff>(size - 4)) &&
         in.read(reinterpret_cast<char*>(tail), 4)) {
-      const uint64_t length = get32(tail);
+      const uint64_t length = rz::le32(tail);
       unsigned char mark[3 + sizeof help::kMagic];
       if (length >= help::kHeaderSize + 4 && length + 3 <= size &&
           in.seekg(static_cast<std::streamoff>(size - length - 3)) &&

@@ -4,16 +4,9 @@
 #include <cstring>
 #include <new>
 
+#include "core/byte_order.h"
+
 namespace rz::help {
-namespace {
-
-uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-uint32_t u32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
-         (static_cast<uint32_t>(p[3]) << 24);
-}
-
-}  // namespace
 
 bool Database::read(int64_t at, void* dst, size_t n) {
   if (at < 0 || (end_ >= 0 && at + static_cast<int64_t>(n) > end_)) return false;
@@ -25,7 +18,7 @@ bool Database::readBlock(int64_t& at, const char tag[2], std::vector<uint8_t>& b
   if (!read(at, head, sizeof head) || head[0] != static_cast<uint8_t>(tag[0]) ||
       head[1] != static_cast<uint8_t>(tag[1]))
     return false;
-  block.assign(u16(head + 2), 0);
+  block.assign(le16(head + 2), 0);
   if (!block.empty() && !read(at + 4, block.data(), block.size())) return false;
   at += 4 + static_cast<int64_t>(block.size());
   return true;
@@ -42,12 +35,12 @@ int Database::open(FileStream file, int64_t base, int64_t end) {
     if (read(at, header_.data(), header_.size()) && std::memcmp(header_.data(), kMagic, sizeof kMagic) == 0) {
       at += kHeaderSize;
       if (header_[kColoursAt] != 0) std::copy_n(header_.begin() + kColoursAt, kColourCount, colours_.begin());
-      maxLines_ = std::min<int>(u16(&header_[kMaxLinesAt]), kMaxTopicLines);
+      maxLines_ = std::min<int>(le16(&header_[kMaxLinesAt]), kMaxTopicLines);
       escape_ = header_[kEscapeAt];
       std::vector<uint8_t> index;
       if (readBlock(at, "Sa", dictionary_) && readBlock(at, "Ka", index)) {
         // Each entry: u32 offset, edition, name, zero; all inside the block.
-        const int count = u16(&header_[kEntryCountAt]);
+        const int count = le16(&header_[kEntryCountAt]);
         size_t p = 0;
         bool whole = true;
         for (int i = 0; i < count && whole; ++i) {
@@ -59,7 +52,7 @@ int Database::open(FileStream file, int64_t base, int64_t end) {
             break;
           }
           const size_t nameEnd = static_cast<size_t>(zero - index.data());
-          entries_.push_back({u32(&index[p]), static_cast<char>(index[p + 4]),
+          entries_.push_back({le32(&index[p]), static_cast<char>(index[p + 4]),
                               std::string(reinterpret_cast<const char*>(&index[p + 5]), nameEnd - p - 5)});
           p = nameEnd + 1;
         }
@@ -83,7 +76,7 @@ int Database::openAppended(FileStream file) {
   const int64_t size = file.length();
   uint8_t tail[4];
   if (size < 4 + 3 + kHeaderSize || !file.seek(size - 4) || file.read(tail, 4) != 4) return kNoDatabase;
-  const int64_t length = u32(tail);
+  const int64_t length = le32(tail);
   uint8_t mark[3 + sizeof kMagic];
   if (length < kHeaderSize + 4 || length + 3 > size || !file.seek(size - length - 3) ||
       file.read(mark, sizeof mark) != sizeof mark || std::memcmp(mark, kAppendMark, 3) != 0 ||
@@ -173,7 +166,7 @@ std::string Database::lineText(int line) const {
       continue;
     }
     if (i + 2 > l.length) break;
-    const size_t word = u16(text + i);
+    const size_t word = le16(text + i);
     i += 2;
     for (size_t j = word; j < dictionary_.size() && dictionary_[j] != 0 && out.size() < kLineBuffer; ++j)
       out.push_back(static_cast<char>(dictionary_[j]));
@@ -198,7 +191,7 @@ std::vector<Link> Database::links(int line) const {
   const Line& l = lines_[static_cast<size_t>(line)];
   for (int i = 0; i < l.linkCount; ++i) {
     const uint8_t* k = &data_[l.links + static_cast<size_t>(i) * kLinkSize];
-    out.push_back({k[0], k[1], u32(k + 2)});
+    out.push_back({k[0], k[1], le32(k + 2)});
   }
   return out;
 }

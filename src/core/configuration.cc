@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/byte_order.h"
+
 namespace rz {
 namespace {
 
 constexpr size_t kNameField = 16, kTmpField = 40;
 
-uint16_t word(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 void putWord(uint8_t* p, uint16_t v) {
   p[0] = static_cast<uint8_t>(v);
   p[1] = static_cast<uint8_t>(v >> 8);
@@ -47,7 +48,7 @@ int decodeConfiguration(const uint8_t* b, size_t size, Settings& s, std::string&
   if (size < kConfigFileSize) return 3;
   uint16_t sum = 0;
   for (size_t i = 0; i < 79; ++i) sum = static_cast<uint16_t>(sum + b[i]);
-  if (static_cast<uint16_t>(sum + word(&b[79])) != 0) return 6;
+  if (static_cast<uint16_t>(sum + le16(&b[79])) != 0) return 6;
 
   deviceName.assign(reinterpret_cast<const char*>(b), strnlen(reinterpret_cast<const char*>(b), kNameField));
   s.tmpDirectory.assign(reinterpret_cast<const char*>(b + 16),
@@ -69,9 +70,9 @@ int decodeConfiguration(const uint8_t* b, size_t size, Settings& s, std::string&
   s.nativeEditors = b[63] & 1;
   s.noConfirmation = b[64] & 1;
   s.autoSaveFlags = b[65] & 3;
-  s.retry_index = word(&b[66]);
-  s.answer_timeout_index = word(&b[68]);
-  s.rx_sync_option = word(&b[70]);
+  s.retry_index = le16(&b[66]);
+  s.answer_timeout_index = le16(&b[68]);
+  s.rx_sync_option = le16(&b[70]);
   s.noVerify = b[72] & 1;
   s.noInitBeforeLoad = b[78] & 1;
   return 0;

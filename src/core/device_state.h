@@ -43,6 +43,17 @@ struct DeviceState {
     dev_kind = kind;
     dev_family = &deviceFamily(kind);
   }
+  // The masks of the buffer's bytes for cells of `bits` data bits: a cell of
+  // more than 8 bits spans an even (low) and an odd (high) byte.
+  void setDataWidth(int bits) {
+    const uint16_t v = static_cast<uint16_t>(bits >= 16 ? 0xFFFF : (1u << bits) - 1);
+    even_mask = v;
+    odd_mask = static_cast<uint16_t>(v >> 8);
+    if (odd_mask == 0) {
+      odd_mask = v;
+      even_mask = static_cast<uint16_t>(v | (v << 8));
+    }
+  }
 };
 
 // Bit of display_mode that marks word mode (16-bit cells).

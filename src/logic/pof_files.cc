@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "buffer/buffer_store.h"
+#include "core/byte_order.h"
 #include "core/device_state.h"
 #include "core/device_table.h"
 #include "logic/crc16.h"
@@ -65,13 +66,12 @@ class LogicDevices::PofInput {
   uint16_t u16() {
     uint8_t b[2] = {};
     bytes(b, 2);
-    return big_ ? static_cast<uint16_t>(b[0] << 8 | b[1]) : static_cast<uint16_t>(b[1] << 8 | b[0]);
+    return big_ ? be16(b) : le16(b);
   }
   uint32_t u32() {
     uint8_t b[4] = {};
     bytes(b, 4);
-    return big_ ? (uint32_t{b[0]} << 24 | uint32_t{b[1]} << 16 | uint32_t{b[2]} << 8 | b[3])
-                : (uint32_t{b[3]} << 24 | uint32_t{b[2]} << 16 | uint32_t{b[1]} << 8 | b[0]);
+    return big_ ? be32(b) : le32(b);
   }
   void skip(uint64_t n) {
     uint8_t block[4096];

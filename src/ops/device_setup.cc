@@ -33,13 +33,7 @@ int device_setup(const DeviceRecord& row, DeviceState& dev, Settings& settings, 
 
   dev.dev_size = row.imageSize;
   const int w = row.dataWidth();
-  const uint16_t v = static_cast<uint16_t>(w >= 16 ? 0xFFFF : (1u << w) - 1);
-  dev.even_mask = v;
-  dev.odd_mask = static_cast<uint16_t>(v >> 8);
-  if (dev.odd_mask == 0) {
-    dev.odd_mask = v;
-    dev.even_mask = static_cast<uint16_t>(v | (v << 8));
-  }
+  dev.setDataWidth(w);
   if (w > 8) {
     settings.display_mode |= kWordModeBit;
   } else {

@@ -50,6 +50,15 @@ int16_t Operations::logicUnavailable() {
 
 void Operations::closeProgress() { ui_.progressClose(); }
 
+Operations::ProgressScope::ProgressScope(Operations& ops, const char* title, bool bar) : ops_(ops) {
+  ops.progress_open(title, bar);
+}
+
+void Operations::ProgressScope::close() {
+  if (open_) ops_.closeProgress();
+  open_ = false;
+}
+
 Operations::BufferUse::BufferUse(Operations& o) : ops(o) { ops.buffer_.buf_flush(); }
 
 Operations::BufferUse::~BufferUse() { ops.buffer_.buf_read(ops.buffer_.window_base(), ops.buffer_.window_size()); }

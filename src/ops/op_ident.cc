@@ -186,7 +186,7 @@ int16_t Operations::op_ident() {
     if (logic_->hasIdentList()) w.layout = Layout::FuseRecord;
   }
 
-  progress_open(tx_.readingIdent);
+  const ProgressScope progress(*this, tx_.readingIdent);
   if (operation_prologue(kAreaSignature) != 0) return -1;
   Ident id{tx_, dev_, row.lockBitCount(), logic_ != nullptr ? logic_->pldType() : -1,
            std::vector<std::string>(static_cast<size_t>(w.lines))};
@@ -198,7 +198,6 @@ int16_t Operations::op_ident() {
 
   ui_.beep();  // before the key
   ui_.showIdentification(tx_.identTitle, id.shown);
-  closeProgress();
   return 0;
 }
 

@@ -22,7 +22,7 @@ bool Operations::logicTransfersReady() {
 
 int16_t Operations::readLogic(int32_t start, int32_t end) {
   if (!logicTransfersReady()) return -1;
-  progress_open(tx_.reading);
+  const ProgressScope progress(*this, tx_.reading);
   if (operation_prologue(static_cast<uint32_t>(start)) != 0) return -1;
   const bool plm = dev_.family().plm();
   if (plm ? editorTransfers_.transferPlm(0) < 0 : logic_->readFuseMap(start, end) != 0) return -1;
@@ -36,14 +36,13 @@ int16_t Operations::readLogic(int32_t start, int32_t end) {
     if (r > 0) return readVerifyFailed(at);
   }
   ui_.beep();
-  closeProgress();
   return 0;
 }
 
 int16_t Operations::programLogic(int32_t start, int32_t end) {
   if (!logicTransfersReady()) return -1;
   if (!ui_.confirm(tx_.programQuestion, false)) return -1;
-  progress_open(tx_.programming);
+  const ProgressScope progress(*this, tx_.programming);
   const bool fuses = dev_.family().fuseMap();
   // The fuse-map programmer address counts (state, present) pairs.
   if (operation_prologue(static_cast<uint32_t>(fuses ? 2 * int64_t{start} : start)) != 0) return -1;
@@ -59,19 +58,15 @@ int16_t Operations::programLogic(int32_t start, int32_t end) {
       differences = editorTransfers_.transferPlm(1);
     }
     if (differences < 0) return -1;
-    if (differences > 0) {
-      closeProgress();
-      return -1;
-    }
+    if (differences > 0) return -1;
   }
   ui_.beep();
-  closeProgress();
   return 0;
 }
 
 int16_t Operations::compareLogic(int32_t start, int32_t end) {
   if (!logicTransfersReady()) return -1;
-  progress_open(tx_.comparing);
+  const ProgressScope progress(*this, tx_.comparing);
   if (operation_prologue(static_cast<uint32_t>(start)) != 0) return -1;
   clearDifferences();
   int32_t differences = 0;
@@ -84,7 +79,6 @@ int16_t Operations::compareLogic(int32_t start, int32_t end) {
   }
   if (differences < 0) return -1;
   if (differences == 0) ui_.showMessage(MessageKind::Info, tx_.noDifference);
-  closeProgress();
   return differences == 0 ? 0 : -1;
 }
 
@@ -101,7 +95,7 @@ int32_t Operations::op_check_all_test_vectors() { return runTestVectors(true); }
 
 int32_t Operations::runTestVectors(bool throughFailures) {
   if (logic_ == nullptr) return logicUnavailable();
-  progress_open(tx_.checkingVectors);
+  const ProgressScope progress(*this, tx_.checkingVectors);
   if (operation_prologue(dev_.dev_size) != 0) return -1;
   progress_range(0, logic_->vectorCount());
   int32_t failed = 0;
@@ -122,7 +116,6 @@ int32_t Operations::runTestVectors(bool throughFailures) {
     }
   }
   if (failed == 0) ui_.showMessage(MessageKind::Info, tx_.ok);
-  closeProgress();
   return failed;
 }
 

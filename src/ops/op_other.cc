@@ -26,7 +26,7 @@ constexpr uint32_t kSpecialAddress[kSpecialEntries] = {kAreaA,      kAreaSignatu
 int16_t Operations::op_blank_check() {
   const bool fuses = dev_.family().fuseMap();
   if (fuses && logic_ == nullptr) return logicUnavailable();
-  progress_open(tx_.checking);
+  const ProgressScope progress(*this, tx_.checking);
   if (operation_prologue(kAreaBlankCheck) != 0) return -1;
   int16_t r = 0;
   if (fuses) {
@@ -39,7 +39,6 @@ int16_t Operations::op_blank_check() {
   if (r == 0 || r == 1) {
     ui_.showMessage(r == 0 ? MessageKind::Info : MessageKind::Warning,
                     format(r == 0 ? tx_.isClear : tx_.isNotClear, dev_.dev_name));
-    closeProgress();
     return 0;
   }
   link_.link_report_error(r);
@@ -85,24 +84,22 @@ int16_t Operations::op_test_on_write(int32_t start, int32_t end) {
   if (!memory && !logicTransfersReady()) return -1;
   std::optional<BufferUse> use;
   if (memory) use.emplace(*this);
-  progress_open(tx_.testing);
+  const ProgressScope progress(*this, tx_.testing);
   if (operation_prologue(static_cast<uint32_t>(start)) != 0) return -1;
   const int16_t c = memory ? test_write_possible(start, end) : testLogic(start, end);
   if (c != -1) {
     ui_.showMessage(c != 0 ? MessageKind::Warning : MessageKind::Info,
                     format(tx_.writingPossible, dev_.dev_name, c != 0 ? tx_.notWord : ""));
-    closeProgress();
   }
   return c == 0 ? 0 : -1;
 }
 
 int16_t Operations::op_read_configuration() {
-  progress_open(tx_.readingConfig);
+  const ProgressScope progress(*this, tx_.readingConfig);
   if (operation_prologue(kAreaConfig) != 0) return -1;
   if (link_.link_read_block_or_report(dev_.config_image.data(), 14) != 0) return -1;
   progress_bar(100);
   ui_.showMessage(MessageKind::Info, tx_.ok);
-  closeProgress();
   return 0;
 }
 
@@ -125,7 +122,7 @@ int16_t Operations::op_special(uint16_t entry, uint16_t argument) {
   if (range && perItem && first >= last) return -1;
 
   if (const char* q = tx_.specialQuestion[entry]; q != nullptr && !ui_.confirm(q, false)) return -1;
-  progress_open(tx_.specialTitle[entry], false);
+  ProgressScope progress(*this, tx_.specialTitle[entry], false);
 
   // The data of the single write.
   std::array<uint8_t, 128> data{};
@@ -145,7 +142,7 @@ int16_t Operations::op_special(uint16_t entry, uint16_t argument) {
   } else if (entry == special::kCcbLockBits) {
     BufferUse use(*this);
     if (buffer_.buf_read(0x2018, 2) != 0) {
-      closeProgress();
+      progress.close();  // before the work area is put back
       return -1;
     }
     count = 2;
@@ -183,7 +180,6 @@ int16_t Operations::op_special(uint16_t entry, uint16_t argument) {
     if (link_.link_write_block_or_report(&low, 1) != 0) return -1;
   }
   ui_.showMessage(MessageKind::Info, tx_.ok);
-  closeProgress();
   return 0;
 }
 

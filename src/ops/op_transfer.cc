@@ -62,46 +62,48 @@ int16_t Operations::write_eeprom_image(const uint8_t* s) {
 // ---------------------------------------------------------------- read
 
 // The PIC ID split, then a block never longer than the room left in the
-// work area, whatever the range; -1 after a failure (reported, window closed).
+// work area, whatever the range; -1 after a failure (reported).
 int Operations::fitBlock(int32_t cur, int32_t end, int& n, bool& resync, int room) {
   if (isPic() && pic_id_split(cur, end, n, resync) != 0) return -1;
   const int len = std::min(n, room);
-  if (len <= 0) {
-    closeProgress();
-    return -1;
-  }
+  if (len <= 0) return -1;
   return len;
+}
+
+int16_t Operations::walkBlocks(int32_t start, int32_t end, const WindowStart& windowStart, const BlockStep& step) {
+  const int window = buffer_.window_size();
+  int32_t cur = start;
+  int offset = 0, n = kBlock;
+  bool resync = false;
+  while (cur < end) {
+    n = static_cast<int>(std::min<int64_t>(n, int64_t{end} - cur));
+    if (offset == 0 && windowStart && windowStart(cur) != 0) return -1;
+    const int len = fitBlock(cur, end, n, resync, window - offset);
+    if (len < 0) return -1;
+    if (int16_t r = step(cur, offset, len, resync); r != 0) return r;
+    offset += len;
+    if (offset >= window) offset = 0;
+    cur += len;
+  }
+  return 0;
 }
 
 int16_t Operations::op_read(int32_t start, int32_t end) {
   if (!dev_.family().memoryImage()) return readLogic(start, end);
   BufferUse use(*this);
-  progress_open(tx_.reading);
+  const ProgressScope progress(*this, tx_.reading);
   if (operation_prologue(static_cast<uint32_t>(start)) != 0) return -1;
   if (check_range(start, end) != 0) return -1;
 
   uint8_t* work = buffer_.workArea();
   const int window = buffer_.window_size();
-  int32_t cur = start, store = start;
-  int offset = 0, n = kBlock;
-  bool resync = false;
-  while (cur < end) {
-    n = static_cast<int>(std::min<int64_t>(n, int64_t{end} - cur));
-    const int len = fitBlock(cur, end, n, resync, window - offset);
-    if (len < 0) return -1;
+  const int16_t r = walkBlocks(start, end, {}, [&](int32_t cur, int offset, int len, bool&) -> int16_t {
     if (link_.link_read_block_or_report(work + offset, len) != 0) return -1;
-    offset += len;
-    if (offset == window || int64_t{cur} + len >= end) {
-      if (buffer_.buf_write(store, offset) != 0) {
-        closeProgress();
-        return -1;
-      }
-      store += offset;
-      offset = 0;
-    }
-    if (progress_advance(len) != 0) return -1;
-    cur += len;
-  }
+    const bool full = offset + len == window || int64_t{cur} + len >= end;
+    if (full && buffer_.buf_write(cur - offset, offset + len) != 0) return -1;
+    return progress_advance(len);
+  });
+  if (r != 0) return -1;
 
   if (wholeDevice(start, end)) {
     if (dev_.aux_size != 0 && read_eeprom_image(dev_.aux_image.data(), true) != 0) return -1;
@@ -115,7 +117,6 @@ int16_t Operations::op_read(int32_t start, int32_t end) {
   }
   if (verifying() && verifyRead(start, end) != 0) return -1;
   ui_.beep();
-  closeProgress();
   return 0;
 }
 
@@ -125,43 +126,29 @@ int16_t Operations::op_program(int32_t start, int32_t end) {
   if (!dev_.family().memoryImage()) return programLogic(start, end);
   if (!ui_.confirm(tx_.programQuestion, false)) return -1;
   BufferUse use(*this);
-  progress_open(tx_.programming);
+  const ProgressScope progress(*this, tx_.programming);
   if (operation_prologue(static_cast<uint32_t>(start)) != 0) return -1;
   const bool writeAll = dev_.family().writesEveryBlock;
   if (check_range(start, end) != 0) return -1;
 
   const bool mcs196 = dev_.family().securityKey;
   if (mcs196 && settings_.mcs196Key != 0 && start < kSecurityKeyAddress + 16 && end > kSecurityKeyAddress) {
-    if (buffer_.buf_read(kSecurityKeyAddress, 16) != 0) {
-      closeProgress();
-      return -1;
-    }
-    if (std::memcmp(buffer_.workArea(), dev_.aux_image.data(), 16) != 0 && !askWarning(tx_.keyMismatch)) {
-      closeProgress();
-      return -1;
-    }
+    if (buffer_.buf_read(kSecurityKeyAddress, 16) != 0) return -1;
+    if (std::memcmp(buffer_.workArea(), dev_.aux_image.data(), 16) != 0 && !askWarning(tx_.keyMismatch)) return -1;
   }
 
   uint8_t* work = buffer_.workArea();
   const int window = buffer_.window_size();
-  int32_t cur = start;
-  int offset = 0, n = kBlock;
-  bool resync = false;
-  while (cur < end) {
-    n = static_cast<int>(std::min<int64_t>(n, int64_t{end} - cur));
-    if (offset == 0) {
-      const int m = static_cast<int>(std::min<int64_t>(window, int64_t{end} - cur));
-      if (buffer_.buf_read(cur, m) != 0) {
-        closeProgress();
-        return -1;
-      }
-      // With the security-key option off the CCB goes out with its LOC bits
-      // unprogrammed; the buffer keeps its value.
-      if (mcs196 && settings_.mcs196Key == 0 && cur <= kCcbAddress && kCcbAddress < int64_t{cur} + m)
-        work[kCcbAddress - cur] |= 0xC0;
-    }
-    const int len = fitBlock(cur, end, n, resync, window - offset);
-    if (len < 0) return -1;
+  const auto loadWindow = [&](int32_t cur) -> int16_t {
+    const int m = static_cast<int>(std::min<int64_t>(window, int64_t{end} - cur));
+    if (buffer_.buf_read(cur, m) != 0) return -1;
+    // With the security-key option off the CCB goes out with its LOC bits
+    // unprogrammed; the buffer keeps its value.
+    if (mcs196 && settings_.mcs196Key == 0 && cur <= kCcbAddress && kCcbAddress < int64_t{cur} + m)
+      work[kCcbAddress - cur] |= 0xC0;
+    return 0;
+  };
+  const int16_t r = walkBlocks(start, end, loadWindow, [&](int32_t cur, int offset, int len, bool& resync) -> int16_t {
     const uint8_t* block = work + offset;
     const bool send = writeAll || std::any_of(block, block + len, [&](uint8_t b) { return b != dev_.blank_value; });
     if (send) {
@@ -173,11 +160,9 @@ int16_t Operations::op_program(int32_t start, int32_t end) {
     } else {
       resync = true;
     }
-    offset += len;
-    if (offset >= window) offset = 0;
-    if (progress_advance(len) != 0) return -1;
-    cur += len;
-  }
+    return progress_advance(len);
+  });
+  if (r != 0) return -1;
 
   if (dev_.aux_size != 0 && wholeDevice(start, end)) {
     const size_t size = std::min<size_t>(dev_.aux_size, dev_.aux_image.size());
@@ -186,7 +171,6 @@ int16_t Operations::op_program(int32_t start, int32_t end) {
   }
   if (verifying() && verifyProgrammed(start, end, mcs196 && settings_.mcs196Key == 0) != 0) return -1;
   ui_.beep();
-  closeProgress();
   return 0;
 }
 
@@ -328,7 +312,7 @@ int16_t Operations::compareEeprom(DeviceBlock& device) {
 int16_t Operations::op_compare(int32_t start, int32_t end) {
   if (!dev_.family().memoryImage()) return compareLogic(start, end);
   BufferUse use(*this);
-  progress_open(tx_.comparing);
+  const ProgressScope progress(*this, tx_.comparing);
   if (operation_prologue(static_cast<uint32_t>(start)) != 0) return -1;
   if (check_range(start, end) != 0) return -1;
   clearDifferences();
@@ -370,33 +354,19 @@ int16_t Operations::op_compare(int32_t start, int32_t end) {
   // Esc in the final list only closes the list.
   if (diffTotal_ != 0) show_differences(DiffMode::Final);
   if (diffTotal_ == 0) ui_.showMessage(MessageKind::Info, tx_.noDifference);
-  closeProgress();
   return diffTotal_ == 0 ? 0 : -1;
 }
 
 int16_t Operations::readBlocksAlongside(int32_t start, int32_t end, DeviceBlock& device, const BlockVisit& visit) {
   uint8_t* work = buffer_.workArea();
   const int window = buffer_.window_size();
-  int32_t cur = start;
-  int offset = 0, n = kBlock;
-  bool resync = false;
-  while (cur < end) {
-    n = static_cast<int>(std::min<int64_t>(n, int64_t{end} - cur));
-    const int len = fitBlock(cur, end, n, resync, window - offset);
-    if (len < 0) return -1;
+  return walkBlocks(start, end, {}, [&](int32_t cur, int offset, int len, bool&) -> int16_t {
     if (link_.link_read_block_or_report(device.data(), len) != 0) return -1;
     if (progress_advance(len) != 0) return -1;
-    if (offset == 0 &&
-        buffer_.buf_read(cur, static_cast<int>(std::min<int64_t>(window, int64_t{end} - cur))) != 0) {
-      closeProgress();
+    if (offset == 0 && buffer_.buf_read(cur, static_cast<int>(std::min<int64_t>(window, int64_t{end} - cur))) != 0)
       return -1;
-    }
-    if (int16_t r = visit(cur, work + offset, len); r != 0) return r;
-    offset += len;
-    if (offset >= window) offset = 0;
-    cur += len;
-  }
-  return 0;
+    return visit(cur, work + offset, len);
+  });
 }
 
 // ---------------------------------------------------------------- verify
@@ -446,7 +416,6 @@ bool Operations::settleBlock(uint32_t address, int length, const uint8_t* expect
 
 int16_t Operations::readVerifyFailed(uint32_t at) {
   ui_.showMessage(MessageKind::Error, format(tx_.readVerifyError, static_cast<unsigned long>(at)));
-  closeProgress();
   return -1;
 }
 
@@ -492,7 +461,6 @@ int16_t Operations::verifyProgrammed(int32_t start, int32_t end, bool ccbUnlocke
   if (dev_.aux_size != 0 && wholeDevice(start, end) && compareEeprom(device) != 0) return -1;
   if (diffTotal_ == 0) return 0;
   show_differences(DiffMode::Final);
-  closeProgress();
   return -1;
 }
 
@@ -509,10 +477,7 @@ int16_t Operations::verifyRead(int32_t start, int32_t end) {
     // The buffer takes what two reads agree on; when none do, the last read.
     std::copy_n(device.data(), len, buf);
     const int offset = static_cast<int>(buf - work);
-    if (buffer_.buf_write(cur - offset, offset + len) != 0) {
-      closeProgress();
-      return -1;
-    }
+    if (buffer_.buf_write(cur - offset, offset + len) != 0) return -1;
     return s == Settled::Agreed ? 0 : readVerifyFailed(at);
   });
 }

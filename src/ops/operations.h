@@ -7,6 +7,15 @@
 // the part that detects a failure shows its message. Results: 0 success, -1
 // failure or cancel (Compare also -1 when it found differences).
 //
+// Who closes the progress window: the operation's ProgressScope, when the
+// operation returns, whichever way. Before that, the parts that report a
+// failure as part of the frame close it as they report: the link's error
+// report, operation_prologue, check_range, a difference list left with Esc
+// and the Esc check of progress_advance. The scope's close then finds its
+// window no longer the topmost (the port's progressClose compares) and leaves
+// the window below alone. The print listing opens the window through
+// progress_open and closes it itself.
+//
 // Wiring (the program object):
 //   ScreenOpsUi ui(tui);  // or any other OpsUi: what the operations show and ask
 //   Operations ops(ui, link, buffer, dev, settings, *edition.ops, *edition.link,
@@ -156,13 +165,22 @@ class Operations {
   // The programmer's address of a buffer address (PIC ID locations lie at
   // id_address).
   uint32_t chipAddress(int32_t address) const;
+  int fitBlock(int32_t cur, int32_t end, int& n, bool& resync, int room);
+  // The walk that read, program and the reads alongside share: [start, end)
+  // in link blocks (cut at the PIC ID locations) laid end to end in the work
+  // area, which holds one buffer window at a time. windowStart(address), when
+  // given, runs before the first block of each window; step(address, offset
+  // in the work area, length, resync) moves one block. A nonzero answer of
+  // either ends the walk and is returned (-1 for windowStart's).
+  using WindowStart = std::function<int16_t(int32_t address)>;
+  using BlockStep = std::function<int16_t(int32_t address, int offset, int length, bool& resync)>;
+  int16_t walkBlocks(int32_t start, int32_t end, const WindowStart& windowStart, const BlockStep& step);
   // Compare, the write-possibility test and the verify: reads [start, end)
   // from the chip block by block into `device`, with the same bytes of the
   // buffer loaded through the work area. visit(address, buffer bytes, length) returns 0 to go
   // on; any other value ends the loop and is returned. -1 after a failure,
-  // which has been reported and has closed the progress window. The buffer
-  // bytes are the work area's: a visit may change them and store them.
-  int fitBlock(int32_t cur, int32_t end, int& n, bool& resync, int room);
+  // which has been reported. The buffer bytes are the work area's: a visit
+  // may change them and store them.
   using DeviceBlock = std::array<uint8_t, 512>;
   using BlockVisit = std::function<int16_t(int32_t address, uint8_t* buffer, int length)>;
   int16_t readBlocksAlongside(int32_t start, int32_t end, DeviceBlock& device, const BlockVisit& visit);
@@ -208,6 +226,20 @@ class Operations {
   // The editors' counts of differences as the test's answer.
   static int16_t writable(int32_t differences) { return differences < 0 ? -1 : differences > 0 ? 1 : 0; }
   void closeProgress();
+  // The progress window of one operation, open from the scope's start to its
+  // end; close() ends it early where something must follow the closing.
+  class ProgressScope {
+   public:
+    ProgressScope(Operations& ops, const char* title, bool bar = true);
+    ~ProgressScope() { close(); }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+    void close();
+
+   private:
+    Operations& ops_;
+    bool open_ = true;
+  };
   // Formats one of the program's own texts.
   std::string format(const char* text, ...) const __attribute__((format(printf, 2, 3)));
   // A " Warning " question with two lines; true for Yes.

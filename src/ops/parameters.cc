@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 
+#include "core/byte_order.h"
 #include "logic/family_tables.h"
 #include "texts/params_texts.h"
 #include "tui/ui_port.h"
@@ -63,8 +64,6 @@ class BlockWriter {
   std::span<uint8_t, kParamBlockSize> out_;
   size_t n_ = 1;  // byte 0 is the length
 };
-
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
 void put16(std::ostream& out, int v) {
   const char b[2] = {static_cast<char>(v & 0xFF), static_cast<char>((v >> 8) & 0xFF)};

@@ -133,13 +133,7 @@ inline void set_device(DeviceState& dev, Settings& settings, uint32_t size, int 
   dev.dev_base = base;
   dev.blank_value = blank;
   dev.window_size = static_cast<uint16_t>(size < 4096 ? size : 4096);
-  const uint16_t v = static_cast<uint16_t>((1u << width) - 1);
-  dev.even_mask = v;
-  dev.odd_mask = static_cast<uint16_t>(v >> 8);
-  if (dev.odd_mask == 0) {
-    dev.odd_mask = v;
-    dev.even_mask = static_cast<uint16_t>(v | (v << 8));
-  }
+  dev.setDataWidth(width);
   if (width > 8) {
     settings.display_mode |= kWordModeBit;
   } else {

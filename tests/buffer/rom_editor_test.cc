@@ -10,6 +10,7 @@
 #include "buffer_fixture.h"
 #include "headless/harness.h"
 #include "shell/app.h"
+#include "testing/editor_screen.h"
 #include "testing/fake_clock.h"
 #include "testing/recording_ui.h"
 #include "texts/buffer_texts.h"
@@ -19,9 +20,6 @@
 
 namespace rz {
 namespace {
-
-
-constexpr uint16_t kStopped = 0xFFFF;  // the script ran dry inside the editor
 
 class FakeRomHost : public RomEditorHost {
  public:
@@ -50,49 +48,25 @@ class FakeRomHost : public RomEditorHost {
   std::vector<Range> ranges;
 };
 
+// What the editor's screen is built on: a store over a hand-made device.
+struct RomEditorParts {
+  testing::StoreRig buf;
+  RecordingUi ui;
+  ImageFiles files{buf.store, buf.dev, buf.settings, ui, buf.errors, kBufferTextsEn};
+};
+
 // A Tui on the scripted platform, a store over a hand-made device and the editor.
-struct EditorRig {
+struct EditorRig : RomEditorParts, EditorScreen<EditorRig> {
   explicit EditorRig(const RomEditorTexts& texts = kRomEditorTextsEn)
-      : tui(platform, englishEdition(), buf.settings),
-        editor(tui, buf.store, files, buf.dev, buf.settings, flags, host, texts) {
-    tui.setMenuBar({{"File    ", key::AltF, nullptr},
-                    {"Edit    ", key::AltE, nullptr},
-                    {"Device    ", key::AltD, nullptr},
-                    {"Commands    ", key::AltC, nullptr},
-                    {"Option", key::AltO, nullptr}});
-    tui.detectMouse();
-  }
+      : EditorScreen(englishEdition(), buf.settings),
+        editor(tui, buf.store, files, buf.dev, buf.settings, flags, host, texts) {}
 
   void select(uint32_t size, int width = 8, uint8_t blank = 0xFF, DeviceKind kind = kEprom, int32_t base = 0) {
     ASSERT_EQ(buf.select(size, width, blank, kind, base), 0);
   }
-  EditorRig& press(uint16_t k) {
-    keys.key(k);
-    return *this;
-  }
-  EditorRig& type(const std::string& s) {
-    for (char c : s) press(static_cast<uint8_t>(c));
-    return *this;
-  }
-  EditorRig& click(int col, int row) {
-    keys.mouse(MouseState{col, row, true, false});
-    keys.mouse(MouseState{col, row, false, false});
-    return *this;
-  }
   EditorRig& goTo(const std::string& address) { return press(key::alt('G')).type(address).press(key::Enter); }
   uint16_t run() {
-    try {
-      return editor.rom_editor();
-    } catch (const ScriptEnded&) {
-      return kStopped;
-    }
-  }
-  std::string row(int r, int col = 0, int n = kScreenCols) const { return tui.cells().text(r, col, n); }
-  uint8_t attr(int col, int r) const { return tui.cells().at(col, r).attr; }
-  bool screenHas(const std::string& s) const {
-    for (int r = 0; r < kScreenRows; ++r)
-      if (row(r).find(s) != std::string::npos) return true;
-    return false;
+    return untilStopped([this] { return editor.rom_editor(); });
   }
   // The buffer as another reader sees it: edits flushed first, and the window
   // read back afterwards so that the work area still mirrors it.
@@ -103,18 +77,7 @@ struct EditorRig {
     return out;
   }
   uint8_t byte(int32_t a) { return bytes(a, 1)[0]; }
-  int cursorCol() const { return tui.cells().cursorCol; }
-  int cursorRow() const { return tui.cells().cursorRow; }
 
-  FakeClock clock;
-  ScriptedInput keys;
-  RecordingSpeaker speaker;
-  FakeHost services{"./"};
-  Platform platform{clock, keys, nullptr, speaker, services, nullptr};
-  testing::StoreRig buf;
-  RecordingUi ui;
-  ImageFiles files{buf.store, buf.dev, buf.settings, ui, buf.errors, kBufferTextsEn};
-  Tui tui;
   uint16_t flags = editorShown;
   FakeRomHost host;
   RomEditor editor;

@@ -165,6 +165,22 @@ TEST_F(ProgramTest, AConflictingImageIsRefusedByTheChip) {
   EXPECT_TRUE(t.h.screenHas(" PROM is not clear "));
 }
 
+// The link's report closes the progress window; the end of the operation then
+// leaves the window it was started from (an editor's) as it is.
+TEST_F(ProgramTest, AFailureTheLinkReportedLeavesTheWindowBelowOpen) {
+  t.setBuffer(0, std::vector<uint8_t>(256, 0x00));
+  t.answer('y');
+  ASSERT_EQ(t.ops().op_program(0, 256), 0);
+  t.h.app->tui().openWindow(0, 2, 70, 20);
+  t.setBuffer(0, std::vector<uint8_t>(256, 0x55));
+  t.answer('y').answer(key::Enter);
+  EXPECT_EQ(t.ops().op_program(0, 256), -1);
+  EXPECT_EQ(t.windows(), 1);
+  t.answer(key::Enter);
+  EXPECT_EQ(t.ops().op_blank_check(), 0);  // "is not clear": the operation's own close
+  EXPECT_EQ(t.windows(), 1);
+}
+
 TEST(OpsProgram, RamIsWrittenWholeEvenWhereBlank) {
   OpsHarness t("537RU10");
   ASSERT_EQ(t.dev().dev_size, 2048u);

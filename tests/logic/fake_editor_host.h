@@ -5,11 +5,12 @@
 #include <functional>
 #include <vector>
 
+#include "testing/editor_screen.h"
 #include "tui/editor.h"
 
 namespace rz::testing {
 
-inline constexpr uint16_t kStopped = 0xFFFF;  // the script ran dry inside the editor
+using rz::kStopped;  // the script ran dry inside the editor
 
 struct FakeEditorHost : EditorHost {
   void drawFrameTitles() override { ++titles; }

@@ -258,4 +258,12 @@ class LogicRig {
   LogicDevices logic;
 };
 
+// The logic device of a rig that builds more on it (the editor rigs): a base
+// ahead of the others, so that it stands when they are built.
+struct LogicRigBase {
+  LogicRigBase(const char* device, const Edition& ed) : edition(ed), logic(device, ed) {}
+  const Edition& edition;
+  LogicRig logic;
+};
+
 }  // namespace rz::testing

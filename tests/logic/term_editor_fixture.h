@@ -13,12 +13,8 @@
 #include "logic/print_sink.h"
 #include "logic/term_editor.h"
 #include "logic_fixture.h"
-#include "testing/fake_clock.h"
-#include "testing/fake_host.h"
-#include "testing/recording_speaker.h"
-#include "testing/scripted_input.h"
+#include "testing/editor_screen.h"
 #include "texts/editors_texts.h"
-#include "tui/tui.h"
 
 namespace rz::testing {
 
@@ -44,44 +40,17 @@ struct StringSink : ListingSink {
 // A device, its logic subsystem and a Tui; Editor is PalEditor or PlmEditor
 // over Array.
 template <typename Array, typename Editor>
-struct TermEditorRig {
+struct TermEditorRig : LogicRigBase, EditorScreen<TermEditorRig<Array, Editor>> {
   explicit TermEditorRig(const char* device, const Edition& ed = englishEdition())
-      : edition(ed), logic(device, ed), tui(platform, ed, logic.settings), array(makeArray()),
-        editor(tui, array, flags, host, *ed.editors) {
-    tui.setMenuBar({{"File    ", key::AltF, nullptr},
-                    {"Edit    ", key::AltE, nullptr},
-                    {"Device    ", key::AltD, nullptr},
-                    {"Commands    ", key::AltC, nullptr},
-                    {"Option", key::AltO, nullptr}});
-    tui.detectMouse();
-  }
+      : LogicRigBase(device, ed),
+        EditorScreen<TermEditorRig>(ed, logic.settings),
+        array(makeArray()),
+        editor(this->tui, array, flags, host, *ed.editors) {}
   Array makeArray();
 
-  TermEditorRig& press(uint16_t k) {
-    keys.key(k);
-    return *this;
-  }
-  TermEditorRig& type(const std::string& s) {
-    for (char c : s) press(static_cast<uint8_t>(c));
-    return *this;
-  }
-  TermEditorRig& click(int col, int r) {
-    keys.mouse(MouseState{col, r, true, false});
-    keys.mouse(MouseState{col, r, false, false});
-    return *this;
-  }
   uint16_t run() {
-    try {
-      return editor.run();
-    } catch (const ScriptEnded&) {
-      return kStopped;
-    }
+    return this->untilStopped([this] { return editor.run(); });
   }
-  std::string row(int r, int col = 0, int n = kScreenCols) const { return tui.cells().text(r, col, n); }
-  uint8_t ch(int col, int r) const { return tui.cells().at(col, r).ch; }
-  uint8_t attr(int col, int r) const { return tui.cells().at(col, r).attr; }
-  int cursorCol() const { return tui.cells().cursorCol; }
-  int cursorRow() const { return tui.cells().cursorRow; }
   // A JEDEC file holding `fuses` from fuse 0 on.
   static std::string jedec(const std::vector<uint8_t>& fuses) {
     std::string body = "\x02" "design*QF" + std::to_string(fuses.size()) + "*F0*L0 ";
@@ -89,14 +58,6 @@ struct TermEditorRig {
     return body + "*\x03" "0000";
   }
 
-  const Edition& edition;
-  LogicRig logic;
-  FakeClock clock;
-  ScriptedInput keys;
-  RecordingSpeaker speaker;
-  rz::FakeHost services{"./"};
-  Platform platform{clock, keys, nullptr, speaker, services, nullptr};
-  Tui tui;
   uint16_t flags = editorShown;
   FakeEditorHost host;
   Array array;
