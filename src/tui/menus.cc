@@ -138,12 +138,12 @@ int Tui::runMenu(MenuHeader& h) {
     int oldSel = sel;
     bool choose = false;
 
-    int cls = classifyKey(k);
-    if (cls == 1 && h.row == 1 && k != ownAltKey(h)) {
+    const KeyClass cls = classifyKey(k);
+    if (cls == KeyClass::MenuBar && h.row == 1 && k != ownAltKey(h)) {
       result = k;
       break;
     }
-    if (cls == 2) {
+    if (cls == KeyClass::Command) {
       if (host_ != nullptr && host_->runCommandKey(k) == key::CommandRefresh) refreshUnderMenus();
       continue;
     }
@@ -279,14 +279,14 @@ int Tui::runMenuBar(uint16_t& pendingKey, int index) {
     } else {
       k = readKey();
     }
-    int cls = classifyKey(k);
-    if (cls == 2) {
+    const KeyClass cls = classifyKey(k);
+    if (cls == KeyClass::Command) {
       if (host_ != nullptr && host_->runCommandKey(k) == key::CommandRefresh) host_->refreshScreen();
       continue;
     }
     int title = -1;
     for (int i = 0; i < n && title < 0; ++i)
-      if ((cls == 1 && k == menuBar_[i].altKey) || (k < 256 && sameLetter(k, static_cast<uint8_t>(menuBar_[i].text[0]))))
+      if ((cls == KeyClass::MenuBar && k == menuBar_[i].altKey) || (k < 256 && sameLetter(k, static_cast<uint8_t>(menuBar_[i].text[0]))))
         title = i;
     if (title >= 0) {
       select(title);
@@ -302,35 +302,35 @@ int Tui::runMenuBar(uint16_t& pendingKey, int index) {
   }
 }
 
-int Tui::classifyKey(uint16_t& k) {
+KeyClass Tui::classifyKey(uint16_t& k) {
   for (const auto& t : menuBar_)
-    if (k == t.altKey) return 1;
+    if (k == t.altKey) return KeyClass::MenuBar;
   for (uint16_t c : kCommandKeys)
-    if (k == c) return 2;
-  if (!key::isMouse(k)) return 0;
+    if (k == c) return KeyClass::Command;
+  if (!key::isMouse(k)) return KeyClass::Other;
   if (mouseRow_ == 0) {
     std::vector<const char*> titles;
     for (const auto& t : menuBar_) titles.push_back(t.text);
     uint16_t code = k;
     if (hitTestLine(code, 0, titles, 4) == LineHit::Found) {
       k = menuBar_[code & 0x1F].altKey;
-      return 1;
+      return KeyClass::MenuBar;
     }
-    return 0;
+    return KeyClass::Other;
   }
   if (mouseRow_ == kScreenRows - 1) {
     const StatusList& entries = statusLineEntries();
     uint16_t code = k;
-    if (hitTestLine(code, kScreenRows - 1, entries, 0) != LineHit::Found) return 0;
+    if (hitTestLine(code, kScreenRows - 1, entries, 0) != LineHit::Found) return KeyClass::Other;
     const char* entry = entries[code & 0x1F];
     for (size_t i = 0; i < std::size(kStatusLabels); ++i) {
       if (std::strstr(entry, kStatusLabels[i]) != nullptr) {
         k = altHeld_ ? kAltCommandKeys[i] : kCommandKeys[i];
-        return 2;
+        return KeyClass::Command;
       }
     }
   }
-  return 0;
+  return KeyClass::Other;
 }
 
 // ---- Status line ------------------------------------------------------------------------

@@ -119,6 +119,13 @@ class TuiHost {
   virtual void helpShow() {}
 };
 
+// What a key is to the program as a whole (Tui::classifyKey).
+enum class KeyClass {
+  Other,    // the current view's own
+  MenuBar,  // opens a pull-down of the menu bar
+  Command,  // runs a command of the main menu (F2-F9, Alt-X)
+};
+
 class Tui : public UiPort {
  public:
   Tui(Platform& platform, const Edition& edition, const Settings& settings);
@@ -245,7 +252,9 @@ class Tui : public UiPort {
   int runMenuBar(uint16_t& pendingKey, int index);
   void drawMenuBar(int selected);
   void drawMenuTitle(int index, bool highlighted);
-  int classifyKey(uint16_t& keyCode);
+  // A click on a menu-bar title or on a command of the status line becomes
+  // that title's Alt key or that command key.
+  KeyClass classifyKey(uint16_t& keyCode);
 
   // ---- Status line -------------------------------------------------------------
   using StatusList = std::vector<const char*>;
