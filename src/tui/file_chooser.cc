@@ -5,6 +5,7 @@
 #include "core/ascii_case.h"
 #include "platform/directory.h"
 #include "texts/tui_texts.h"
+#include "tui/list_view.h"
 #include "tui/tui.h"
 
 namespace rz {
@@ -40,7 +41,8 @@ void splitName(std::string_view s, std::string_view& base, std::string_view& ext
   }
 }
 
-constexpr int kCells = 32;
+constexpr int kColumns = 4;
+constexpr int kCells = 8 * kColumns;
 constexpr size_t kFileNameLength = 59;  // what the dialog's input line holds
 
 }  // namespace
@@ -104,6 +106,7 @@ int browseFiles(Tui& tui, std::string& path, uint8_t listColour, uint8_t markCol
     std::vector<DirEntry> list = listDirectory(directory, pattern);
     const int last = static_cast<int>(list.size()) - 1;
     int first = 0, selected = 0;
+    ListView lines(last / kColumns + 1, kCells / kColumns);
     auto drawCell = [&](int i, uint8_t attr) {
       int entry = first + i;
       tui.gotoInWindow((i % 4) * 14, i / 4 + 1);
@@ -157,8 +160,8 @@ int browseFiles(Tui& tui, std::string& path, uint8_t listColour, uint8_t markCol
         }
       }
       // Keep the selection in view, one row at a time.
-      if (selected < first) first -= 4;
-      if (selected >= first + kCells) first += 4;
+      lines.select(selected / kColumns);
+      first = lines.first() * kColumns;
       if (first != oldFirst) {
         drawAll();
       } else if (selected != old) {

@@ -75,6 +75,27 @@ uint16_t Tui::ownAltKey(const MenuHeader& h) const {
   return 0;
 }
 
+bool Tui::anySelectable(const MenuHeader& h) const {
+  for (int i = 0; i < h.count(); ++i)
+    if (selectable(h, i)) return true;
+  return false;
+}
+
+int Tui::nextSelectable(const MenuHeader& h, int from, int direction) const {
+  int i = from;
+  for (int n = 0; n < h.count(); ++n) {
+    i = (i + direction + h.count()) % h.count();
+    if (selectable(h, i)) return i;
+  }
+  return from;
+}
+
+int Tui::endSelectable(const MenuHeader& h, int direction, int none) const {
+  for (int i = direction > 0 ? 0 : h.count() - 1; i >= 0 && i < h.count(); i += direction)
+    if (selectable(h, i)) return i;
+  return none;
+}
+
 void Tui::refreshUnderMenus() {
   if (host_ == nullptr) return;
   swapWindows(1);
@@ -105,29 +126,9 @@ int Tui::runMenu(MenuHeader& h) {
   for (int i = 0; i < h.count(); ++i) drawMenuItem(h, i, L, T);
 
   int sel = std::min<int>(h.current, std::max(0, h.count() - 1));
-  bool any = false;
-  for (int i = 0; i < h.count(); ++i) any = any || selectable(h, i);
+  bool any = anySelectable(h);
   if (V > 0 && any)
     while (!selectable(h, sel)) sel = sel == 0 ? h.count() - 1 : sel - 1;
-
-  auto step = [&](int from, int dir) {
-    int i = from;
-    for (int n = 0; n < h.count(); ++n) {
-      i = (i + dir + h.count()) % h.count();
-      if (selectable(h, i)) return i;
-    }
-    return from;
-  };
-  auto firstSelectable = [&] {
-    for (int i = 0; i < h.count(); ++i)
-      if (selectable(h, i)) return i;
-    return sel;
-  };
-  auto lastSelectable = [&] {
-    for (int i = h.count() - 1; i >= 0; --i)
-      if (selectable(h, i)) return i;
-    return sel;
-  };
 
   uint16_t pending = 0;
   uint16_t result = 0;
@@ -156,13 +157,13 @@ int Tui::runMenu(MenuHeader& h) {
       pickMode = k;
       choose = any;
     } else if (k == key::Down) {
-      sel = step(sel, 1);
+      sel = nextSelectable(h, sel, 1);
     } else if (k == key::Up) {
-      sel = step(sel, -1);
+      sel = nextSelectable(h, sel, -1);
     } else if (k == key::Home || k == key::PgUp) {
-      sel = firstSelectable();
+      sel = endSelectable(h, 1, sel);
     } else if (k == key::End || k == key::PgDn) {
-      sel = lastSelectable();
+      sel = endSelectable(h, -1, sel);
     } else if (k == key::Left || k == key::Right) {
       if (h.row == 1) {
         result = k;
@@ -210,8 +211,7 @@ int Tui::runMenu(MenuHeader& h) {
         drawMenuItem(h, sel, L, T);
       }
       // A handler may have changed which items can be chosen.
-      any = false;
-      for (int i = 0; i < h.count(); ++i) any = any || selectable(h, i);
+      any = anySelectable(h);
     }
     if (h.menuFlags & kCloseAfterChoice) {
       result = 0;

@@ -306,6 +306,12 @@ class Tui : public UiPort {
     return index >= 0 && index < h.count() && h.items[index].itemFlags < 0x40;
   }
   uint16_t ownAltKey(const MenuHeader& h) const;
+  bool anySelectable(const MenuHeader& h) const;
+  // The next item that can be chosen after `from`, round the end; `from` when none.
+  int nextSelectable(const MenuHeader& h, int from, int direction) const;
+  // The first item that can be chosen from the top (direction 1) or the
+  // bottom (-1); `none` when there is none.
+  int endSelectable(const MenuHeader& h, int direction, int none) const;
 
   Platform& platform_;
   const Edition& edition_;
