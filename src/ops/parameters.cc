@@ -6,8 +6,8 @@
 #include <istream>
 #include <ostream>
 
+#include "ports/ui_port.h"
 #include "texts/params_texts.h"
-#include "tui/ui_port.h"
 
 namespace rz {
 namespace {

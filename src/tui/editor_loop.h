@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "tui/editor.h"
+#include "ports/editor.h"
 #include "tui/tui.h"
 
 namespace rz {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "ports/ui_port.h"
 #include "tui/tui_menus.h"
-#include "tui/ui_port.h"
 
 namespace rz {
 

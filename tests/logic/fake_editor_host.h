@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "tui/editor.h"
+#include "ports/editor.h"
 
 namespace rz::testing {
 
