@@ -35,12 +35,7 @@ bool LogicEditor::ownKey(uint16_t& k) {
 bool LogicEditor::commandKey(uint16_t key) {
   const int answer = host_.runCommandKey(key);
   if (!canShow()) return false;
-  if (redrawFlags_ & editorLayoutChanged) {
-    fullRedraw();
-    return true;
-  }
-  if (answer == key::CommandRefresh || (redrawFlags_ & dataChanged)) dataRedraw();
-  if (redrawFlags_ & (fileNameChanged | deviceChanged)) host_.drawFrameTitles();
+  showCommandResult(answer, redrawFlags_, host_);
   return true;
 }
 

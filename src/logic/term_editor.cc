@@ -68,13 +68,7 @@ bool TermEditor::commandKey(uint16_t k) {
     editKey(k);
     return true;
   }
-  const int answer = host_.runCommandKey(k);
-  if (redrawFlags_ & editorLayoutChanged) {
-    fullRedraw();
-    return true;
-  }
-  if (answer == key::CommandRefresh || (redrawFlags_ & dataChanged)) dataRedraw();
-  if (redrawFlags_ & (fileNameChanged | deviceChanged)) host_.drawFrameTitles();
+  showCommandResult(host_.runCommandKey(k), redrawFlags_, host_);
   return true;
 }
 

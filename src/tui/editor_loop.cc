@@ -1,5 +1,7 @@
 #include "tui/editor_loop.h"
 
+#include "core/redraw.h"
+
 namespace rz {
 
 uint16_t EditorLoop::run() {
@@ -31,6 +33,15 @@ uint16_t EditorLoop::leave(uint16_t key) {
   flushEdits();
   tui_.popStatusLine();
   return key;
+}
+
+void EditorLoop::showCommandResult(int answer, const uint16_t& redrawFlags, EditorHost& host) {
+  if (redrawFlags & editorLayoutChanged) {
+    fullRedraw();
+    return;
+  }
+  if (answer == key::CommandRefresh || (redrawFlags & dataChanged)) dataRedraw();
+  if (redrawFlags & (fileNameChanged | deviceChanged)) host.drawFrameTitles();
 }
 
 }  // namespace rz

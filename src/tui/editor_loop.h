@@ -37,6 +37,12 @@ class EditorLoop : public Editor {
   // Any other key.
   virtual void editKey(uint16_t key) = 0;
 
+  // Shows what a command of the main menu changed (`answer` is what the host's
+  // runCommandKey returned): the whole editor after a layout change, else the
+  // data when the command asks for a refresh or changed it, and the frame's
+  // titles when the file or the device changed.
+  void showCommandResult(int answer, const uint16_t& redrawFlags, EditorHost& host);
+
   Tui& tui_;
 
  private:
