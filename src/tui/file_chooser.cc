@@ -109,7 +109,7 @@ int browseFiles(Tui& tui, std::string& path, uint8_t listColour, uint8_t markCol
     ListView lines(last / kColumns + 1, kCells / kColumns);
     auto drawCell = [&](int i, uint8_t attr) {
       int entry = first + i;
-      tui.gotoInWindow((i % 4) * 14, i / 4 + 1);
+      tui.gotoInWindow((i % kColumns) * 14, i / kColumns + 1);
       tui.printAttr(attr, "%-12.12s", entry <= last ? list[static_cast<size_t>(entry)].name.c_str() : "");
     };
     auto drawAll = [&] {
@@ -136,20 +136,20 @@ int browseFiles(Tui& tui, std::string& path, uint8_t listColour, uint8_t markCol
       } else if (k == key::Right) {
         if (selected < last) ++selected;
       } else if (k == key::Down) {
-        if ((selected / 4 + 1) * 4 <= last) selected = std::min(selected + 4, last);
+        if ((selected / kColumns + 1) * kColumns <= last) selected = std::min(selected + kColumns, last);
       } else if (k == key::Up) {
-        if (selected >= 4) selected -= 4;
+        if (selected >= kColumns) selected -= kColumns;
       } else if (key::isMouse(k)) {
         const auto& w = tui.currentWindow();
         int mc = tui.mouseColumn(), mr = tui.mouseRow();
         bool right = (k & key::MouseRightBit) != 0;
         int line = mr - oy, col = mc - ox;
         if (!right && mr == w.bottom) {
-          if ((selected / 4 + 1) * 4 <= last) selected = std::min(selected + 4, last);
+          if ((selected / kColumns + 1) * kColumns <= last) selected = std::min(selected + kColumns, last);
         } else if (!right && (mr == w.top || line == 0)) {
-          if (selected >= 4) selected -= 4;
-        } else if (!right && line >= 1 && line <= 8 && col >= 0 && col < 4 * 14 && col % 14 < 12) {
-          int entry = first + (line - 1) * 4 + col / 14;
+          if (selected >= kColumns) selected -= kColumns;
+        } else if (!right && line >= 1 && line <= 8 && col >= 0 && col < kColumns * 14 && col % 14 < 12) {
+          int entry = first + (line - 1) * kColumns + col / 14;
           if (entry <= last) {
             selected = entry;
             if (k == key::MouseDouble) chosen = true;
