@@ -4,9 +4,9 @@
 #include <sstream>
 
 #include "ops/parameters.h"
+#include "ports/ui_port.h"
 #include "testing/recording_ui.h"
 #include "texts/params_texts.h"
-#include "tui/ui_port.h"
 
 namespace rz {
 namespace {

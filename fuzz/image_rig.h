@@ -20,16 +20,16 @@
 #include "buffer/file_stream.h"
 #include "buffer/image_files.h"
 #include "core/device_family.h"
-#include "core/device_state.h"
 #include "core/device_family.h"
+#include "core/device_state.h"
 #include "core/device_table.h"
 #include "core/settings.h"
 #include "fuzz_support.h"
 #include "ops/device_setup.h"
+#include "ports/ui_port.h"
 #include "testing/recording_ui.h"
 #include "texts/buffer_texts.h"
 #include "texts/ops_texts.h"
-#include "tui/ui_port.h"
 
 namespace rz::fuzz {
 

@@ -25,10 +25,10 @@
 #include "platform/clock.h"
 #include "platform/screen.h"
 #include "platform/serial.h"
+#include "ports/ui_port.h"
 #include "testing/fake_clock.h"
 #include "testing/recording_ui.h"
 #include "texts/link_texts.h"
-#include "tui/ui_port.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "fuzz_support.h"
 #include "ops/param_sets.h"
 #include "ops/parameters.h"
+#include "ports/ui_port.h"
 #include "testing/recording_ui.h"
 #include "texts/params_texts.h"
-#include "tui/ui_port.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rz::fuzz::Steering in(data, size);

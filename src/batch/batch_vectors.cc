@@ -4,7 +4,7 @@
 
 #include "logic/logic_devices.h"
 #include "ops/ops_ui.h"
-#include "tui/ui_port.h"
+#include "ports/ui_port.h"
 
 namespace rz {
 

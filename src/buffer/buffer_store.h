@@ -26,7 +26,7 @@
 
 #include "core/device_state.h"
 #include "core/settings.h"
-#include "tui/ui_port.h"
+#include "ports/ui_port.h"
 
 namespace rz {
 

@@ -4,6 +4,7 @@
 
 #include "buffer/image_files.h"
 #include "texts/edition.h"
+#include "tui/list_view.h"
 
 namespace rz {
 namespace {
@@ -186,9 +187,7 @@ void HelpViewer::previousLink() {
 void HelpViewer::view(const Geometry& g) {
   for (;;) {
     if (!db_.loadTopic(place_.offset)) return;
-    const int lines = db_.lineCount(), rows = g.rows();
-    const int lastTop = std::max(0, lines - rows);
-    place_.top = std::clamp(place_.top, 0, lastTop);
+    place_.top = ListView(db_.lineCount(), g.rows(), place_.top).first();
     place_.shift = std::clamp(place_.shift, 0, std::max(0, db_.longestLine() - g.columns()));
     drawFrame(g);
     for (bool reload = false; !reload;) {
@@ -197,6 +196,7 @@ void HelpViewer::view(const Geometry& g) {
       const int lastLink = std::max(count - 1, 0);
       place_.link = std::clamp(place_.link, 0, lastLink);
       drawText(g, links);
+      ListView text(db_.lineCount(), g.rows(), place_.top);
       const uint16_t k = tui_.readKeyRaw();
       switch (k) {
         case key::Tab:
@@ -236,14 +236,14 @@ void HelpViewer::view(const Geometry& g) {
           place_.link = lastLink;
           break;
         case key::PgUp:
-          if (place_.top != 0) {
-            place_.top = std::max(0, place_.top - (g.height - 3));
+          if (text.pageBack()) {
+            place_.top = text.first();
             place_.link = static_cast<int>(visibleLinks(g).size()) - 1;
           }
           break;
         case key::PgDn:
-          if (place_.top < lastTop) {
-            place_.top = std::min(place_.top + (g.height - 3), lastTop);
+          if (text.pageOn()) {
+            place_.top = text.first();
             place_.link = 0;
           }
           break;
@@ -255,8 +255,8 @@ void HelpViewer::view(const Geometry& g) {
           break;
         case key::CtrlEnd:
         case key::CtrlPgDn:
-          if (place_.top != lastTop) {
-            place_.top = lastTop;
+          if (place_.top != text.lastFirst()) {
+            place_.top = text.lastFirst();
             place_.link = static_cast<int>(visibleLinks(g).size()) - 1;
           }
           break;

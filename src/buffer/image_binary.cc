@@ -12,7 +12,7 @@ namespace rz {
 int ImageFiles::load_binary(int32_t start, int32_t end, FileStream& file) {
   const int64_t length = file.length();  // -1: read to the end of the stream
   LoadProgress progress(*this, file);
-  uint8_t* work = store_.work_area();
+  uint8_t* work = store_.workArea();
   const int64_t ws = store_.window_size();
   int64_t loaded = 0;
   int64_t a = start;

@@ -34,8 +34,8 @@
 #include "buffer/logic_files.h"
 #include "core/device_state.h"
 #include "core/settings.h"
+#include "ports/ui_port.h"
 #include "texts/buffer_texts.h"
-#include "tui/ui_port.h"
 
 namespace rz {
 

@@ -134,7 +134,7 @@ int ImageFiles::load_hex(int32_t start, int32_t end, FileStream& file) {
     return -1;
   }
   LoadProgress progress(*this, file);
-  uint8_t* work = store_.work_area();
+  uint8_t* work = store_.workArea();
   TextImageReader reader(file, work);
   const bool pic = is_pic();
   const bool whole = whole_range(start, end);

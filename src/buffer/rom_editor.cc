@@ -24,7 +24,7 @@ constexpr uint8_t kTeeRight = 0xB4;
 
 RomEditor::RomEditor(Tui& tui, BufferStore& store, ImageFiles& files, DeviceState& dev, Settings& settings,
                      uint16_t& redrawFlags, RomEditorHost& host, const RomEditorTexts& texts)
-    : tui_(tui),
+    : EditorLoop(tui),
       store_(store),
       files_(files),
       dev_(dev),
@@ -447,7 +447,7 @@ void RomEditor::drawCell(bool side, int row, int cell) {
   }
 }
 
-void RomEditor::placeTextCursor() {
+void RomEditor::placeCursor() {
   tui_.cells().cursorCol = cursorScreenColumn();
   tui_.cells().cursorRow = cursorScreenRow();
 }
@@ -487,7 +487,7 @@ void RomEditor::fullRedraw() {
   drawArea(false);
   drawSeparator();
   drawArea(true);
-  placeTextCursor();
+  placeCursor();
   redrawFlags_ &= static_cast<uint16_t>(~(editorLayoutChanged | dataChanged));
 }
 
@@ -505,7 +505,7 @@ void RomEditor::dataRedraw() {
   drawOffset();
   drawArea(false);
   drawArea(true);
-  placeTextCursor();
+  placeCursor();
 }
 
 }  // namespace rz

@@ -21,7 +21,7 @@
 #include "core/device_state.h"
 #include "core/settings.h"
 #include "texts/romed_texts.h"
-#include "tui/editor.h"
+#include "tui/editor_loop.h"
 #include "tui/tui.h"
 
 namespace rz {
@@ -39,7 +39,7 @@ class RomEditorHost : public EditorHost {
   virtual int printRange(int32_t start, int32_t end) = 0;
 };
 
-class RomEditor : public Editor {
+class RomEditor : public EditorLoop {
  public:
   // Screen geometry.
   static constexpr int kTitleRow = 1;
@@ -70,7 +70,7 @@ class RomEditor : public Editor {
   RomEditor& operator=(const RomEditor&) = delete;
 
   // The key loop; 0 after Esc, F10 after F10, or the menu-bar key that leaves.
-  uint16_t rom_editor();
+  uint16_t rom_editor() { return run(); }
   // Entry and full redraw; clears editorLayoutChanged (and dataChanged, as the
   // window is re-read).
   void fullRedraw() override;
@@ -81,7 +81,6 @@ class RomEditor : public Editor {
   // ---- Editor ----------------------------------------------------------------
   const char* helpTopic() const override { return "romed"; }
   int titleColumn() const override { return tx_.titleColumn; }
-  uint16_t run() override { return rom_editor(); }
   // The main area edits the store's work area in place.
   void flushEdits() override { store_.buf_flush(); }
 
@@ -194,7 +193,7 @@ class RomEditor : public Editor {
   void drawLine(bool side, int row);
   void drawCell(bool side, int row, int cell);
   void drawSeparator();
-  void placeTextCursor();
+  void placeCursor() override;
   void reReadWindow();
 
   // ---- Keys (rom_editor_keys.cc) -----------------------------------------------
@@ -207,8 +206,11 @@ class RomEditor : public Editor {
   };
   Spot spot() const;
   void afterMove(const Spot& before);
-  uint16_t leave(uint16_t key);
-  void runCommandKey(uint16_t key);
+  const Tui::StatusList& statusLine() const override { return status_; }
+  bool ownKey(uint16_t& key) override;
+  bool commandKey(uint16_t key) override;
+  void leftClick() override;
+  void editKey(uint16_t key) override;
   void moveRight(bool toNextCell);
   void moveLeft();
   void moveUp();
@@ -242,7 +244,6 @@ class RomEditor : public Editor {
   void showChecksum();
   void afterBufferCommand();
 
-  Tui& tui_;
   BufferStore& store_;
   ImageFiles& files_;
   DeviceState& dev_;

@@ -30,114 +30,92 @@ unsigned replaceDigit(const char* format, unsigned value, int digit, int newDigi
 
 }  // namespace
 
-uint16_t RomEditor::rom_editor() {
-  tui_.pushStatusLine(&status_, &status_);
-  fullRedraw();
-  for (;;) {
-    placeTextCursor();
-    uint16_t k = tui_.readKey();
-    // F4 is a command key of the menus; here it starts the block commands.
-    if (k == key::F4) {
-      if (!side_) blockCommand();
-      continue;
-    }
-    const int cls = tui_.classifyKey(k);
-    if (cls == 1) return leave(k);
-    if (cls == 2) {
-      runCommandKey(k);
-      continue;
-    }
-    // F10 is handed back so that the menu bar opens the pull-down next to
-    // Edit at once on Left or Right; Esc just leaves.
-    if (k == key::Esc) return leave(0);
-    if (k == key::F10) return leave(key::F10);
-    if (key::isMouse(k)) {
-      if (!(k & key::MouseRightBit)) mouseClick();
-      continue;
-    }
-    const Spot before = spot();
-    bool moved = true;
-    switch (k) {
-      case key::Left: moveLeft(); break;
-      case key::Right: moveRight(false); break;
-      case key::Up: moveUp(); break;
-      case key::Down: moveDown(); break;
-      case key::PgUp: pageUp(); break;
-      case key::PgDn: pageDown(); break;
-      case key::CtrlPgUp: firstScreen(); break;
-      case key::CtrlPgDn: lastScreen(); break;
-      case key::Home: {
-        const int p = firstEditable(side_, lineAddress(side_, area_[side_].row));
-        if (p >= 0) area_[side_].col = p;
-        break;
-      }
-      case key::End: {
-        const int p = lastEditable(side_, lineAddress(side_, area_[side_].row));
-        if (p >= 0) area_[side_].col = p;
-        break;
-      }
-      case key::Enter: {
-        const int32_t line = lineAddress(side_, area_[side_].row);
-        const int first = firstEditable(side_, line);
-        const int p = area_[side_].col == first ? lastEditable(side_, line) : first;
-        if (p >= 0) area_[side_].col = p;
-        break;
-      }
-      case key::Space:
-        if (lay().ascii) {
-          moved = false;
-          typeKey(k);
-        } else {
-          moveRight(true);
-        }
-        break;
-      case key::alt('N'): switchArea(); break;
-      default: moved = false; break;
-    }
-    if (moved) {
-      afterMove(before);
-      continue;
-    }
-    switch (k) {
-      case key::Space: break;
-      case key::Tab: toggleAsciiColumn(); break;
-      case key::alt('W'):
-      case key::alt('B'): toggleWordMode(); break;
-      case key::alt('M'): toggleRadix(); break;
-      case key::alt('G'): gotoAddress(); break;
-      case key::alt('R'):
-        tui_.repaintTerminal();
-        fullRedraw();
-        break;
-      case key::AltF4: invertAll(); break;
-      case key::AltF5: invertLine(); break;
-      case key::AltF6: reverseAll(); break;
-      case key::AltF7:
-      case key::CtrlF: fillFromCursor(false); break;
-      case key::AltF8: fillFromCursor(true); break;
-      case key::AltF10: clearAll(); break;
-      default:
-        if (k < 256) typeKey(k);
-        break;
-    }
-  }
+// F4 is a command key of the menus; here it starts the block commands.
+bool RomEditor::ownKey(uint16_t& k) {
+  if (k != key::F4) return false;
+  if (!side_) blockCommand();
+  return true;
 }
 
-uint16_t RomEditor::leave(uint16_t key) {
-  flushEdits();
-  tui_.popStatusLine();
-  return key;
+void RomEditor::leftClick() { mouseClick(); }
+
+void RomEditor::editKey(uint16_t k) {
+  const Spot before = spot();
+  bool moved = true;
+  switch (k) {
+    case key::Left: moveLeft(); break;
+    case key::Right: moveRight(false); break;
+    case key::Up: moveUp(); break;
+    case key::Down: moveDown(); break;
+    case key::PgUp: pageUp(); break;
+    case key::PgDn: pageDown(); break;
+    case key::CtrlPgUp: firstScreen(); break;
+    case key::CtrlPgDn: lastScreen(); break;
+    case key::Home: {
+      const int p = firstEditable(side_, lineAddress(side_, area_[side_].row));
+      if (p >= 0) area_[side_].col = p;
+      break;
+    }
+    case key::End: {
+      const int p = lastEditable(side_, lineAddress(side_, area_[side_].row));
+      if (p >= 0) area_[side_].col = p;
+      break;
+    }
+    case key::Enter: {
+      const int32_t line = lineAddress(side_, area_[side_].row);
+      const int first = firstEditable(side_, line);
+      const int p = area_[side_].col == first ? lastEditable(side_, line) : first;
+      if (p >= 0) area_[side_].col = p;
+      break;
+    }
+    case key::Space:
+      if (lay().ascii) {
+        moved = false;
+        typeKey(k);
+      } else {
+        moveRight(true);
+      }
+      break;
+    case key::alt('N'): switchArea(); break;
+    default: moved = false; break;
+  }
+  if (moved) {
+    afterMove(before);
+    return;
+  }
+  switch (k) {
+    case key::Space: break;
+    case key::Tab: toggleAsciiColumn(); break;
+    case key::alt('W'):
+    case key::alt('B'): toggleWordMode(); break;
+    case key::alt('M'): toggleRadix(); break;
+    case key::alt('G'): gotoAddress(); break;
+    case key::alt('R'):
+      tui_.repaintTerminal();
+      fullRedraw();
+      break;
+    case key::AltF4: invertAll(); break;
+    case key::AltF5: invertLine(); break;
+    case key::AltF6: reverseAll(); break;
+    case key::AltF7:
+    case key::CtrlF: fillFromCursor(false); break;
+    case key::AltF8: fillFromCursor(true); break;
+    case key::AltF10: clearAll(); break;
+    default:
+      if (k < 256) typeKey(k);
+      break;
+  }
 }
 
 // A command of the main menu: the buffer is written back first; afterwards the
 // window is re-read (the command may have left other data in the work area)
 // and the screen redrawn as the refresh flags ask.
-void RomEditor::runCommandKey(uint16_t key) {
+bool RomEditor::commandKey(uint16_t key) {
   flushEdits();
   const int answer = host_.runCommandKey(key);
   if ((redrawFlags_ & editorLayoutChanged) || !(currentGeometry() == geometry_)) {
     fullRedraw();
-    return;
+    return true;
   }
   reReadWindow();
   if (answer == key::CommandRefresh || (redrawFlags_ & dataChanged)) {
@@ -145,6 +123,7 @@ void RomEditor::runCommandKey(uint16_t key) {
     dataRedraw();
   }
   if (redrawFlags_ & (fileNameChanged | deviceChanged)) host_.drawFrameTitles();
+  return true;
 }
 
 // ---------------------------------------------------------------- movement
@@ -169,7 +148,7 @@ void RomEditor::afterMove(const Spot& o) {
     drawCell(side_, a.row, cellOfPos(a.col));
   }
   drawOffset();
-  placeTextCursor();
+  placeCursor();
 }
 
 void RomEditor::moveRight(bool toNextCell) {
@@ -442,7 +421,7 @@ void RomEditor::afterBufferCommand() {
   reReadWindow();
   drawArea(false);
   drawOffset();
-  placeTextCursor();
+  placeCursor();
 }
 
 void RomEditor::sideFill(int32_t start, int32_t end, uint16_t value) {

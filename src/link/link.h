@@ -27,8 +27,8 @@
 #include "platform/clock.h"
 #include "platform/screen.h"
 #include "platform/serial.h"
+#include "ports/ui_port.h"
 #include "texts/link_texts.h"
-#include "tui/ui_port.h"
 
 namespace rz {
 

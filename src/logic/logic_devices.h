@@ -27,7 +27,7 @@
 #include "logic/fuse_map.h"
 #include "logic/logic_ports.h"
 #include "logic/test_vectors.h"
-#include "tui/ui_port.h"
+#include "ports/ui_port.h"
 
 namespace rz {
 

@@ -12,12 +12,12 @@
 #include "core/keys.h"
 #include "logic/logic_devices.h"
 #include "logic/logic_ports.h"
-#include "tui/editor.h"
+#include "tui/editor_loop.h"
 #include "tui/tui.h"
 
 namespace rz {
 
-class LogicEditor : public Editor {
+class LogicEditor : public EditorLoop {
  public:
   LogicEditor(const LogicEditor&) = delete;
   LogicEditor& operator=(const LogicEditor&) = delete;
@@ -25,12 +25,6 @@ class LogicEditor : public Editor {
   // The help context the main loop pushes while the editor runs.
   const char* helpTopic() const override = 0;
   int titleColumn() const override { return titleColumn_; }
-  // Enters the editor (a full redraw first) and runs its key loop; returns the
-  // key that ended it: 0 after Esc, F10 after F10 (so that the menu bar opens
-  // a neighbour of Edit at once), or the menu-bar key that leaves. Returns 0
-  // at once when the current device has nothing the editor can show, or its
-  // fuse-map store is missing (after the store check's message).
-  uint16_t run() override;
   // The whole editor screen; clears editorLayoutChanged and dataChanged.
   void fullRedraw() override;
   // The fuses only (a full redraw when the device changed since the last
@@ -47,8 +41,6 @@ class LogicEditor : public Editor {
 
   // Whether the current device has what the editor shows.
   virtual bool canShow() = 0;
-  // Entering the editor, before its full redraw.
-  virtual void enter() {}
   // The full redraw's share: take the current device's limits and bring the
   // kept state inside them, then draw everything inside the frame.
   virtual void adoptDevice() = 0;
@@ -61,19 +53,24 @@ class LogicEditor : public Editor {
   virtual void handleKey(uint16_t key) = 0;
   // A left click inside the screen.
   virtual void mouseClick(int column, int row) = 0;
-  // Puts the text cursor where the editor's cursor stands.
-  virtual void placeCursor() = 0;
 
   void clearFlags(uint16_t bits) { redrawFlags_ &= static_cast<uint16_t>(~bits); }
 
-  Tui& tui_;
   LogicDevices& logic_;
   uint16_t& redrawFlags_;
 
  private:
+  // The editor opens unless the current device has nothing it can show, or
+  // its fuse-map store is missing (after the store check's message).
+  bool canOpen() override;
+  const Tui::StatusList& statusLine() const override { return status_; }
+  // The status line names the editor's own Alt keys: a click on an entry is
+  // that key, whether Alt is held or not.
+  bool ownKey(uint16_t& key) override;
   // False when the device no longer suits the editor after the command.
-  bool runCommandKey(uint16_t key);
-  uint16_t leave(uint16_t key);
+  bool commandKey(uint16_t key) override;
+  void leftClick() override { mouseClick(tui_.mouseColumn(), tui_.mouseRow()); }
+  void editKey(uint16_t key) override { handleKey(key); }
   // The frame, the title on its top line, the device title and the file name.
   void drawFrame();
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "tui/ui_port.h"
+#include "ports/ui_port.h"
 
 namespace rz {
 

@@ -233,7 +233,7 @@ void PalEditor::drawPanel() {
   TermEditor::drawPanel(kSplitColumn, rows);
 }
 
-void PalEditor::placeTextCursor() {
+void PalEditor::placeCursor() {
   tui_.cells().cursorCol = cellColumn(column_);
   tui_.cells().cursorRow = kFirstLineRow + lineOf(term_);
 }

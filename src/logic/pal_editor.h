@@ -123,13 +123,13 @@ class PalEditor : public TermEditor {
   static int cellColumn(int column) { return kCellsColumn + 3 * column + 2; }
 
  private:
-  bool ready() override { return array_.storeReady(); }
+  bool canOpen() override { return array_.storeReady(); }
   bool handleKey(uint16_t k) override;
   void mouseClick() override;
   void clampState() override;
   void drawStatic() override;
   void drawData() override;
-  void placeTextCursor() override;
+  void placeCursor() override;
 
   void scrollToCursor();
   void page(int direction);

@@ -282,7 +282,7 @@ void PlmEditor::drawPanel() {
   TermEditor::drawPanel(kSplitColumn, rows);
 }
 
-void PlmEditor::placeTextCursor() {
+void PlmEditor::placeCursor() {
   tui_.cells().cursorCol = kCellsColumn + column_;
   tui_.cells().cursorRow = onLevelRow() ? kLevelRow : kFirstTermRow + row_;
 }

@@ -158,13 +158,13 @@ class PlmEditor : public TermEditor {
   int cursorTerm() const { return first_ + row_; }  // not on the level row
 
  private:
-  bool ready() override { return array_.ready(); }
+  bool canOpen() override { return array_.ready(); }
   bool handleKey(uint16_t k) override;
   void mouseClick() override;
   void clampState() override;
   void drawStatic() override;
   void drawData() override;
-  void placeTextCursor() override;
+  void placeCursor() override;
 
   void moveRight();
   void moveLeft();

@@ -32,62 +32,44 @@ bool terms::showDifference(LogicHost& host, const EditorsTexts& texts, int32_t c
 }
 
 TermEditor::TermEditor(Tui& tui, uint16_t& redrawFlags, EditorHost& host, const EditorsTexts& texts)
-    : tui_(tui),
+    : EditorLoop(tui),
       redrawFlags_(redrawFlags),
       host_(host),
       tx_(texts),
       status_(std::begin(texts.palStatus), std::end(texts.palStatus)) {}
 
-uint16_t TermEditor::run() {
-  if (!ready()) return 0;
-  tui_.pushStatusLine(&status_, &status_);
-  fullRedraw();
-  for (;;) {
-    placeTextCursor();
-    uint16_t k = tui_.readKey();
-    const int cls = tui_.classifyKey(k);
-    if (cls == 1 || k == key::Esc || k == key::F10) {
-      tui_.popStatusLine();
-      return k == key::Esc ? 0 : k;
-    }
-    if (cls == 2 && !(k >= key::AltF2 && k <= key::AltF9)) {
-      runCommandKey(k);
-      continue;
-    }
-    if (key::isMouse(k)) {
-      if (k & key::MouseRightBit) continue;
-      mouseClick();
-    } else if (!handleKey(k >= 'a' && k <= 'z' ? static_cast<uint16_t>(k - 'a' + 'A') : k)) {
-      continue;
-    }
-    drawData();
-  }
+void TermEditor::leftClick() {
+  mouseClick();
+  drawData();
+}
+
+void TermEditor::editKey(uint16_t k) {
+  if (handleKey(k >= 'a' && k <= 'z' ? static_cast<uint16_t>(k - 'a' + 'A') : k)) drawData();
 }
 
 void TermEditor::fullRedraw() {
   clampState();
   drawStatic();
   drawData();
-  placeTextCursor();
+  placeCursor();
   redrawFlags_ &= static_cast<uint16_t>(~(editorLayoutChanged | dataChanged));
 }
 
 void TermEditor::dataRedraw() {
   clampState();
   drawData();
-  placeTextCursor();
+  placeCursor();
   redrawFlags_ &= static_cast<uint16_t>(~dataChanged);
 }
 
 // A command of the main menu; afterwards the screen shows what it changed.
-void TermEditor::runCommandKey(uint16_t k) {
-  const int answer = host_.runCommandKey(k);
-  if (redrawFlags_ & editorLayoutChanged) {
-    fullRedraw();
-    return;
+bool TermEditor::commandKey(uint16_t k) {
+  if (k >= key::AltF2 && k <= key::AltF9) {
+    editKey(k);
+    return true;
   }
-  if (answer == 1 || (redrawFlags_ & dataChanged)) dataRedraw();
-  if (redrawFlags_ & (fileNameChanged | deviceChanged)) host_.drawFrameTitles();
+  showCommandResult(host_.runCommandKey(k), redrawFlags_, host_);
+  return true;
 }
 
 void TermEditor::drawFrames(int split, int titleColumn, const char* title) {

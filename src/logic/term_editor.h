@@ -7,7 +7,7 @@
 #include <string>
 
 #include "logic/logic_ports.h"
-#include "tui/editor.h"
+#include "tui/editor_loop.h"
 #include "tui/tui.h"
 
 namespace rz {
@@ -44,14 +44,11 @@ bool showDifference(LogicHost& host, const EditorsTexts& texts, int32_t count, c
                     const std::string& chip);
 }  // namespace terms
 
-class TermEditor : public Editor {
+class TermEditor : public EditorLoop {
  public:
   TermEditor(const TermEditor&) = delete;
   TermEditor& operator=(const TermEditor&) = delete;
 
-  // The key loop; 0 after Esc, F10 after F10, or the menu-bar key that
-  // leaves. A command key runs, and the screen shows what it changed.
-  uint16_t run() override;
   // The whole screen; clears editorLayoutChanged and dataChanged.
   void fullRedraw() override;
   // The data and the panel; clears dataChanged.
@@ -63,7 +60,7 @@ class TermEditor : public Editor {
   TermEditor(Tui& tui, uint16_t& redrawFlags, EditorHost& host, const EditorsTexts& texts);
 
   // False (after any message) when the map cannot be shown.
-  virtual bool ready() = 0;
+  bool canOpen() override = 0;
   // The editor's own keys, letters in upper case (an Alt key of the status
   // line, clicked while Alt is held, among them); false for a key it has no
   // use for.
@@ -73,7 +70,6 @@ class TermEditor : public Editor {
   virtual void clampState() = 0;
   virtual void drawStatic() = 0;  // frames and heads
   virtual void drawData() = 0;    // cells and panel
-  virtual void placeTextCursor() = 0;
 
   // The two frames, the left one up to `split`, with the title in it.
   void drawFrames(int split, int titleColumn, const char* title);
@@ -86,13 +82,17 @@ class TermEditor : public Editor {
   // The panel in the right area from row 3: labels, then their values.
   void drawPanel(int split, std::span<const PanelRow> rows);
 
-  Tui& tui_;
   uint16_t& redrawFlags_;
   EditorHost& host_;
   const EditorsTexts& tx_;
 
  private:
-  void runCommandKey(uint16_t k);
+  const Tui::StatusList& statusLine() const override { return status_; }
+  // A command key runs, and the screen shows what it changed; the Alt
+  // commands of the status line, clicked while Alt is held, are the editor's.
+  bool commandKey(uint16_t k) override;
+  void leftClick() override;
+  void editKey(uint16_t k) override;
   Tui::StatusList status_;
 };
 

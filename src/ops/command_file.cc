@@ -15,8 +15,8 @@
 #include "core/device_table_bits.h"
 #include "core/settings.h"
 #include "ops/operations.h"
+#include "ports/ui_port.h"
 #include "texts/ops_texts.h"
-#include "tui/ui_port.h"
 
 namespace rz {
 namespace {

@@ -11,8 +11,8 @@
 #include "logic/family_tables.h"
 #include "logic/logic_devices.h"
 #include "ops/param_sets.h"
+#include "ports/ui_port.h"
 #include "texts/ops_texts.h"
-#include "tui/ui_port.h"
 
 namespace rz {
 

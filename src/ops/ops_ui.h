@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "logic/logic_ports.h"
-#include "tui/ui_port.h"
+#include "ports/ui_port.h"
 
 namespace rz {
 

@@ -1,6 +1,6 @@
 #include "ops/param_sets.h"
 
-#include "tui/ui_port.h"
+#include "ports/ui_port.h"
 
 #include <algorithm>
 #include <array>

@@ -8,8 +8,8 @@
 
 #include "core/byte_order.h"
 #include "logic/family_tables.h"
+#include "ports/ui_port.h"
 #include "texts/params_texts.h"
-#include "tui/ui_port.h"
 
 namespace rz {
 namespace {

@@ -10,6 +10,7 @@
 #include "core/ascii_case.h"
 #include "core/device_table.h"
 #include "shell/app.h"
+#include "tui/list_view.h"
 
 namespace rz {
 namespace {
@@ -136,32 +137,18 @@ void App::chooseDevice() {
   // The list's own topic, which tells how quick find works, under every
   // manufacturer (ALL is also a category and names the device menu's topic).
   const HelpContextScope help(tui_, kDeviceListTopic);
-  int F = 0, R = 0;
-  // Shows the list from the p-th device, or as far down as keeps it full.
-  auto scrollTo = [&](int p) { F = total - p < V ? total - V : p; };
-  scrollTo(selected);
-  R = selected - F;
+  ListView list(total, V);
+  list.scrollTo(selected);
+  list.select(selected);
 
-  auto drawBar = [&](bool on) {
-    tui_.gotoXY(kListLeft + 1, T + 1 + R);
+  auto drawBar = [&](int row, bool on) {
+    tui_.gotoXY(kListLeft + 1, T + 1 + row);
     for (int i = 0; i < kListWidth; ++i) tui_.setAttrOnly(on ? tui_.colour(menuSelectColour) : tui_.colour(menuColour));
   };
-  auto pageUp = [&] {
-    if (F > 0) {
-      R = V - 1;
-      F = std::max(0, F - (V - 1));
-    } else {
-      R = 0;
-    }
-  };
-  auto pageDown = [&] {
-    if (F + V >= total) {
-      R = V - 1;
-    } else {
-      F = total - F < 2 * V - 1 ? total - V : F + V - 1;
-      R = 0;
-    }
-  };
+  // A page back leaves the bar on the bottom line, a page on on the top line;
+  // at the top or the bottom the bar goes to the end.
+  auto pageUp = [&] { list.select(list.pageBack() ? list.last() : list.first()); };
+  auto pageDown = [&] { list.select(list.pageOn() ? list.first() : list.last()); };
 
   std::string find;  // the typed start of a name
   // The bottom frame line, with the text typed so far; the down mark follows
@@ -178,19 +165,19 @@ void App::chooseDevice() {
   auto findTyped = [&] {
     const int p = findPosition(find, category, manufacturer);
     if (p < 0) return false;
-    if (p < F || p >= F + V) scrollTo(p);
-    R = p - F;
+    if (!list.shows(p)) list.scrollTo(p);
+    list.select(p);
     return true;
   };
 
-  drawDeviceLines(F, V, kListLeft, T);
+  drawDeviceLines(list.first(), V, kListLeft, T);
   bool chosen = false;
   for (;;) {
-    drawBar(true);
-    tui_.putCharAt(kListLeft + 2, T, F > 0 ? 0x1E : 0xC4);
-    tui_.putCharAt(kListLeft + 2, T + V + 1, F + V < total ? 0x1F : 0xC4);
+    drawBar(list.row(), true);
+    tui_.putCharAt(kListLeft + 2, T, list.moreAbove() ? 0x1E : 0xC4);
+    tui_.putCharAt(kListLeft + 2, T + V + 1, list.moreBelow() ? 0x1F : 0xC4);
     const uint16_t k = tui_.readKeyWithin(find.empty() ? std::nullopt : std::optional<uint32_t>(kFindPauseTicks));
-    const int oldR = R, oldF = F;
+    const int oldR = list.row(), oldF = list.first();
     const char typed = findCharacter(tui_, k);
     const bool findKey = typed != 0 || (k == key::Backspace && !find.empty());
     if (!findKey && !find.empty()) {
@@ -216,23 +203,13 @@ void App::chooseDevice() {
     } else if (k == key::Enter) {
       chosen = true;
     } else if (k == key::Up) {
-      if (R > 0) {
-        --R;
-      } else if (F > 0) {
-        --F;
-      }
+      list.select(list.selected() - 1);
     } else if (k == key::Down) {
-      if (R < V - 1) {
-        ++R;
-      } else if (F + V < total) {
-        ++F;
-      }
+      list.select(list.selected() + 1);
     } else if (k == key::Home) {
-      F = 0;
-      R = 0;
+      list.select(0);
     } else if (k == key::End) {
-      R = V - 1;
-      F = total - V;
+      list.select(total - 1);
     } else if (k == key::PgUp) {
       pageUp();
     } else if (k == key::PgDn) {
@@ -240,7 +217,7 @@ void App::chooseDevice() {
     } else if (key::isMouse(k)) {
       uint16_t code = k;
       if (tui_.hitTestWindow(code) == 0) {
-        R = std::min(code & 0xFF, V - 1);
+        list.select(list.first() + std::min(code & 0xFF, V - 1));
         if (k == key::MouseDouble) chosen = true;
       } else if (code & key::HitTopFrame) {
         pageUp();
@@ -250,15 +227,10 @@ void App::chooseDevice() {
         break;
       }
     }
-    if (F != oldF) drawDeviceLines(F, V, kListLeft, T);
-    if (R != oldR || F != oldF) {
-      int barR = R;
-      R = oldR;
-      drawBar(false);
-      R = barR;
-    }
+    if (list.first() != oldF) drawDeviceLines(list.first(), V, kListLeft, T);
+    if (list.row() != oldR || list.first() != oldF) drawBar(oldR, false);
     if (!chosen) continue;
-    currentDeviceIndex = nthMatch(F + R, category, manufacturer);
+    currentDeviceIndex = nthMatch(list.selected(), category, manufacturer);
     setUpDevice();
     saveFileName.clear();
     lastFileName.clear();

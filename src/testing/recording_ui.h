@@ -8,7 +8,7 @@
 
 #include "core/keys.h"
 #include "ops/ops_ui.h"
-#include "tui/ui_port.h"
+#include "ports/ui_port.h"
 
 namespace rz {
 

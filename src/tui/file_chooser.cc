@@ -5,6 +5,7 @@
 #include "core/ascii_case.h"
 #include "platform/directory.h"
 #include "texts/tui_texts.h"
+#include "tui/list_view.h"
 #include "tui/tui.h"
 
 namespace rz {
@@ -40,7 +41,8 @@ void splitName(std::string_view s, std::string_view& base, std::string_view& ext
   }
 }
 
-constexpr int kCells = 32;
+constexpr int kColumns = 4;
+constexpr int kCells = 8 * kColumns;
 constexpr size_t kFileNameLength = 59;  // what the dialog's input line holds
 
 }  // namespace
@@ -104,9 +106,10 @@ int browseFiles(Tui& tui, std::string& path, uint8_t listColour, uint8_t markCol
     std::vector<DirEntry> list = listDirectory(directory, pattern);
     const int last = static_cast<int>(list.size()) - 1;
     int first = 0, selected = 0;
+    ListView lines(last / kColumns + 1, kCells / kColumns);
     auto drawCell = [&](int i, uint8_t attr) {
       int entry = first + i;
-      tui.gotoInWindow((i % 4) * 14, i / 4 + 1);
+      tui.gotoInWindow((i % kColumns) * 14, i / kColumns + 1);
       tui.printAttr(attr, "%-12.12s", entry <= last ? list[static_cast<size_t>(entry)].name.c_str() : "");
     };
     auto drawAll = [&] {
@@ -133,20 +136,20 @@ int browseFiles(Tui& tui, std::string& path, uint8_t listColour, uint8_t markCol
       } else if (k == key::Right) {
         if (selected < last) ++selected;
       } else if (k == key::Down) {
-        if ((selected / 4 + 1) * 4 <= last) selected = std::min(selected + 4, last);
+        if ((selected / kColumns + 1) * kColumns <= last) selected = std::min(selected + kColumns, last);
       } else if (k == key::Up) {
-        if (selected >= 4) selected -= 4;
+        if (selected >= kColumns) selected -= kColumns;
       } else if (key::isMouse(k)) {
         const auto& w = tui.currentWindow();
         int mc = tui.mouseColumn(), mr = tui.mouseRow();
         bool right = (k & key::MouseRightBit) != 0;
         int line = mr - oy, col = mc - ox;
         if (!right && mr == w.bottom) {
-          if ((selected / 4 + 1) * 4 <= last) selected = std::min(selected + 4, last);
+          if ((selected / kColumns + 1) * kColumns <= last) selected = std::min(selected + kColumns, last);
         } else if (!right && (mr == w.top || line == 0)) {
-          if (selected >= 4) selected -= 4;
-        } else if (!right && line >= 1 && line <= 8 && col >= 0 && col < 4 * 14 && col % 14 < 12) {
-          int entry = first + (line - 1) * 4 + col / 14;
+          if (selected >= kColumns) selected -= kColumns;
+        } else if (!right && line >= 1 && line <= 8 && col >= 0 && col < kColumns * 14 && col % 14 < 12) {
+          int entry = first + (line - 1) * kColumns + col / 14;
           if (entry <= last) {
             selected = entry;
             if (k == key::MouseDouble) chosen = true;
@@ -157,8 +160,8 @@ int browseFiles(Tui& tui, std::string& path, uint8_t listColour, uint8_t markCol
         }
       }
       // Keep the selection in view, one row at a time.
-      if (selected < first) first -= 4;
-      if (selected >= first + kCells) first += 4;
+      lines.select(selected / kColumns);
+      first = lines.first() * kColumns;
       if (first != oldFirst) {
         drawAll();
       } else if (selected != old) {

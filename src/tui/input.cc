@@ -1,4 +1,4 @@
-// The key reader, the two sounds and the input fields.
+// The key reader, the mouse and the two sounds.
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -8,13 +8,13 @@
 #include "core/settings.h"
 #include "texts/edition.h"
 #include "texts/tui_texts.h"
-#include "tui/tui.h"
+#include "tui/tui_input.h"
 
 namespace rz {
 
-uint16_t Tui::readKeyRaw() { return nextInput(std::nullopt); }
+uint16_t TuiInput::readKeyRaw() { return nextInput(std::nullopt); }
 
-uint16_t Tui::nextInput(std::optional<uint32_t> withinTicks) {
+uint16_t TuiInput::nextInput(std::optional<uint32_t> withinTicks) {
   const uint32_t start = platform_.clock.ticks();
   for (;;) {
     if (platform_.keys.takeResize()) repaintTerminal();
@@ -29,9 +29,9 @@ uint16_t Tui::nextInput(std::optional<uint32_t> withinTicks) {
   }
 }
 
-uint16_t Tui::readKey() { return readKeyWithin(std::nullopt); }
+uint16_t TuiInput::readKey() { return readKeyWithin(std::nullopt); }
 
-uint16_t Tui::readKeyWithin(std::optional<uint32_t> ticks) {
+uint16_t TuiInput::readKeyWithin(std::optional<uint32_t> ticks) {
   for (;;) {
     uint16_t k = nextInput(ticks);
     if (k != key::F1) return k;
@@ -39,247 +39,108 @@ uint16_t Tui::readKeyWithin(std::optional<uint32_t> ticks) {
   }
 }
 
-uint16_t Tui::readKeyUpper() {
+uint16_t TuiInput::readKeyUpper() {
   uint16_t k = readKey();
   if (k >= 'a' && k <= 'z') k = static_cast<uint16_t>(k - 32);
   return k;
 }
 
-int Tui::escPressed() {
+int TuiInput::escPressed() {
   if (!platform_.keys.keyAvailable()) return 0;
   if (readKeyUpper() != key::Esc) return 0;
   closeWindow();
   return -1;
 }
 
-bool Tui::escTyped() { return platform_.keys.keyAvailable() && platform_.keys.takeKey() == key::Esc; }
-bool Tui::keyTyped() { return platform_.keys.keyAvailable() && (platform_.keys.takeKey(), true); }
+bool TuiInput::escTyped() { return platform_.keys.keyAvailable() && platform_.keys.takeKey() == key::Esc; }
+bool TuiInput::keyTyped() { return platform_.keys.keyAvailable() && (platform_.keys.takeKey(), true); }
 
-uint16_t Tui::foldCase(uint16_t k) const { return edition_.foldCase(k); }
-bool Tui::sameLetter(uint16_t a, uint16_t b) const { return edition_.sameLetter(a, b); }
+uint16_t TuiInput::foldCase(uint16_t k) const { return edition_.foldCase(k); }
+bool TuiInput::sameLetter(uint16_t a, uint16_t b) const { return edition_.sameLetter(a, b); }
 
-void Tui::beep() {
+void TuiInput::beep() {
   if (settings_.soundOff) return;
   platform_.speaker.tone(500, 150);
 }
 
-void Tui::errorTune() {
+void TuiInput::errorTune() {
   if (settings_.soundOff) return;
   platform_.speaker.tone(90, 150);
   platform_.speaker.tone(150, 150);
   platform_.speaker.tone(70, 150);
 }
 
-// ---- Single-line input ---------------------------------------------------------
+// ---- Mouse -----------------------------------------------------------------
 
-namespace {
+void TuiInput::detectMouse() { mouseButtons_ = platform_.keys.mouseButtons(); }
 
-bool inClass(int cls, uint16_t k) {
-  if (k < 32 || k > 255 || k == 127) return false;
-  switch (cls) {
-    case 1:  // file name: no blanks; bytes above 0x7F are letters of the code page
-      return k > 32;
-    case 2:
-      return std::isdigit(k) || k == '.';
-    case 3:
-      return k >= '0' && k <= '7';
-    case 4:
-      return std::isxdigit(k) != 0;
-    default:
-      return true;
+uint16_t TuiInput::pollMouse() {
+  if (mouseButtons_ == 0) return 0;
+  MouseState next = mouse_;
+  platform_.keys.takeMouse(next);
+  bool moved = next.col != mouseCol_ || next.row != mouseRow_;
+  bool same = next.left == mouse_.left && next.right == mouse_.right;
+  mouseCol_ = next.col;
+  mouseRow_ = next.row;
+  if (same) {
+    if (!next.left || !moved) {
+      mouse_ = next;
+      return 0;
+    }
+    forgetDoubleClick();  // dragging: a new press at the new cell
   }
-}
-
-}  // namespace
-
-int Tui::inputLine(std::string& text, int maxLength, int mode, int cursorSpec, const KeyFilter& keyFilter) {
-  maxLength = std::max(0, maxLength);
-  bool insert = mode >= 0;
-  int cls = std::abs(mode);
-  bool lower = cursorSpec >= 1;
-  if (static_cast<int>(text.size()) > maxLength) text.resize(static_cast<size_t>(maxLength));
-  int pos = std::min(std::abs(cursorSpec), static_cast<int>(text.size()));
-  const int startCol = currentColumn(), row = currentRow();
-  const bool wasVisible = cells_.cursorVisible;
-  const WindowRecord box = currentWindow();
-  bool edited = false;
-  size_t drawn = 0;
-  int result = 0;
-
-  auto draw = [&] {
-    gotoXY(startCol, row);
-    putText(text);
-    if (drawn > text.size()) repeatChar(' ', static_cast<int>(drawn - text.size()));
-    drawn = text.size();
-  };
-  draw();
-  showCursor();
-
-  for (;;) {
-    cells_.cursorCol = startCol + pos;
-    cells_.cursorRow = row;
-    uint16_t k = readKey();
-    if (keyFilter && keyFilter(k)) continue;
-    int len = static_cast<int>(text.size());
-    if (k == key::Enter) break;
-    if (k == key::Esc) {
-      result = -1;
-      break;
-    }
-    if (key::isMouse(k)) {
-      bool right = (k & key::MouseRightBit) != 0;
-      bool insideBox = mouseCol_ > box.left && mouseCol_ < box.right && mouseRow_ > box.top && mouseRow_ < box.bottom;
-      if (right || mouseRow_ != row || !insideBox) {
-        result = -1;
-        break;
-      }
-      pos = std::clamp(mouseCol_ - startCol, 0, len);
-      edited = true;
-      if (k == key::MouseDouble) break;
-      continue;
-    }
-    if (k == key::Space && cls == 1) {
-      text.resize(static_cast<size_t>(pos));
-      size_t cut = text.find_last_of('/');
-      if (cut == std::string::npos) cut = text.find_last_of(':');
-      text = (cut == std::string::npos ? std::string() : text.substr(0, cut + 1)) + "*.*";
-      if (static_cast<int>(text.size()) > maxLength) text.resize(static_cast<size_t>(maxLength));
-      draw();
-      break;
-    }
-    switch (k) {
-      case key::Left:
-        if (pos > 0) --pos;
-        edited = true;
-        continue;
-      case key::Right:
-        if (pos < len) ++pos;
-        edited = true;
-        continue;
-      case key::Ins:
-        insert = !insert;
-        edited = true;
-        continue;
-      case key::Del:
-        if (pos < len) text.erase(static_cast<size_t>(pos), 1);
-        edited = true;
-        draw();
-        continue;
-      case key::Backspace:
-        if (pos > 0) text.erase(static_cast<size_t>(--pos), 1);
-        edited = true;
-        draw();
-        continue;
-      default:
-        break;
-    }
-    if (!inClass(cls, k)) continue;
-    if (!edited) {
-      text.clear();
-      pos = 0;
-      len = 0;
-      edited = true;
-    }
-    char ch = static_cast<char>(lower ? foldCase(k) : k);
-    if (!insert && pos < len) {
-      text[static_cast<size_t>(pos++)] = ch;
-    } else if (len < maxLength) {
-      text.insert(static_cast<size_t>(pos++), 1, ch);
-    }
-    draw();
+  mouse_ = next;
+  if (next.right) {
+    forgetDoubleClick();
+    return key::MouseRight;
   }
-  if (!wasVisible) hideCursor();
-  return result;
-}
-
-int Tui::inputFileName(std::string& text, const char* defaultExtension) {
-  // File names keep their letter case: a case-sensitive file system needs it.
-  int r = inputLine(text, 59, 1, -10000);
-  if (r == 0 && defaultExtension != nullptr && *defaultExtension != 0) addDefaultExtension(text, defaultExtension);
-  return r;
-}
-
-void Tui::addDefaultExtension(std::string& text, const char* extension, size_t maxLength) {
-  if (text.find('.') != std::string::npos) return;
-  std::string withExt = text + "." + extension;
-  if (withExt.size() <= maxLength) text = std::move(withExt);
-}
-
-bool Tui::hasWildcards(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
-
-// ---- Configuration-byte editor ----------------------------------------------------
-
-int Tui::editConfigBytes(int left, int top, uint16_t* values, int radix, int count, uint16_t mask) {
-  const bool words = mask >= 256;
-  const bool hex = radix == 1;
-  const char* fmt = words ? (hex ? "%04X" : "%06o") : (hex ? "%02X" : "%03o");
-  const char* scan = words ? (hex ? "%4x" : "%6o") : (hex ? "%2x" : "%3o");
-  const int digits = words ? (hex ? 4 : 6) : (hex ? 2 : 3);
-  int first = 0;
-  if (words) first = (mask < 0x1000 ? 1 : 0) + (!hex && mask != 0xFFFF ? 1 : 0);
-  if (first >= digits) first = digits - 1;
-  if (count < 1) return 1;
-
-  for (int i = 0; i < count; ++i) values[i] &= mask;
-  openFramedWindow(left, top, left + digits + 10, top + count + 1, colour(menuColour));
-  fillRect(left + 1, top + 1, left + digits + 9, top + count, colour(menuSelectColour));
-  auto drawLine = [&](int i) {
-    gotoInWindow(0, i);
-    printHere(texts_->configLine, i);
-    gotoInWindow(8, i);
-    printHere(fmt, values[i]);
-  };
-  for (int i = 0; i < count; ++i) drawLine(i);
-  pushStatusLine(&configKeys_, &configKeys_);
-  const bool wasVisible = cells_.cursorVisible;
-  showCursor();
-
-  int line = 0, digit = first, result = 0;
-  auto right = [&] {
-    if (digit < digits - 1) {
-      ++digit;
-    } else if (line < count - 1) {
-      ++line;
-      digit = first;
-    }
-  };
-  for (;;) {
-    cells_.cursorCol = originCol_ + 8 + digit;
-    cells_.cursorRow = originRow_ + line;
-    uint16_t k = readKey();
-    if (k == key::Enter) break;
-    if (k == key::Esc) {
-      result = 1;
-      break;
-    }
-    if (k == key::Left) {
-      if (digit > first) {
-        --digit;
-      } else if (line > 0) {
-        --line;
-        digit = digits - 1;
-      }
-    } else if (k == key::Right) {
-      right();
-    } else if (k == key::Up) {
-      if (line > 0) --line;
-    } else if (k == key::Down) {
-      if (line < count - 1) ++line;
-    } else if (k < 256 && (hex ? std::isxdigit(k) != 0 : (k >= '0' && k <= '7'))) {
-      char textValue[16];
-      std::snprintf(textValue, sizeof textValue, fmt, values[line]);
-      textValue[digit] = static_cast<char>(k);
-      unsigned parsed = 0;
-      std::sscanf(textValue, scan, &parsed);
-      values[line] = static_cast<uint16_t>(parsed & mask);
-      drawLine(line);
-      right();
-    }
+  if (!next.left) return 0;
+  uint32_t now = platform_.clock.ticks();
+  if (lastPressTick_ != kNoPress && lastPressCol_ == mouseCol_ && lastPressRow_ == mouseRow_ &&
+      now - lastPressTick_ < 7) {
+    return key::MouseDouble;
   }
-  if (!wasVisible) hideCursor();
-  popStatusLine();
-  closeWindow();
-  return result;
+  lastPressCol_ = mouseCol_;
+  lastPressRow_ = mouseRow_;
+  lastPressTick_ = now;
+  return key::MouseLeft;
+}
+
+uint16_t TuiInput::hitTestWindow(uint16_t& code) {
+  if (code & key::MouseRightBit) return code;
+  const WindowRecord& w = currentWindow();
+  code &= 0xFF00;
+  bool inColumns = mouseCol_ >= w.left && mouseCol_ <= w.right;
+  if (inColumns && mouseRow_ == w.top) {
+    code |= key::HitTopFrame;
+    return code;
+  }
+  if (inColumns && mouseRow_ == w.bottom) {
+    code |= key::HitBottomFrame;
+    return code;
+  }
+  if (inColumns && mouseRow_ > w.top && mouseRow_ < w.bottom) {
+    code |= static_cast<uint16_t>(mouseRow_ - w.top - 1);
+    return 0;
+  }
+  code |= key::HitOutside;
+  forgetDoubleClick();
+  return code;
+}
+
+TuiInput::LineHit TuiInput::hitTestLine(uint16_t& code, int row, const std::vector<const char*>& texts, int startColumn) {
+  if (code & key::MouseRightBit) return LineHit::Cancel;
+  if (mouseRow_ != row) return LineHit::NotOnLine;
+  int col = startColumn;
+  for (size_t i = 0; i < texts.size(); ++i) {
+    int len = static_cast<int>(std::strlen(texts[i]));
+    if (mouseCol_ >= col && mouseCol_ < col + len) {
+      code = static_cast<uint16_t>((code & ~0x1F) | (i & 0x1F));
+      return LineHit::Found;
+    }
+    col += len;
+  }
+  return LineHit::BeyondEnd;
 }
 
 }  // namespace rz

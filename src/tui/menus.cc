@@ -1,12 +1,11 @@
-// Pull-down menus and pick lists, the menu bar, the status line, message boxes
-// and the confirmation dialog.
+// Pull-down menus and pick lists, the menu bar and the status line.
 #include <algorithm>
 #include <cstring>
 
 #include "core/settings.h"
 #include "texts/edition.h"
 #include "texts/tui_texts.h"
-#include "tui/tui.h"
+#include "tui/tui_menus.h"
 
 namespace rz {
 namespace {
@@ -20,7 +19,7 @@ const char* const kStatusLabels[] = {"F2", "F3", "F4", "F5", "F6", "F7", "F8", "
 
 }  // namespace
 
-int Tui::visibleLine(const MenuHeader& h, int index) const {
+int TuiMenus::visibleLine(const MenuHeader& h, int index) const {
   int line = 0;
   for (int i = 0; i <= index && i < h.count(); ++i)
     if (!(h.items[i].itemFlags & kItemHidden)) ++line;
@@ -28,7 +27,7 @@ int Tui::visibleLine(const MenuHeader& h, int index) const {
   return line;
 }
 
-int Tui::itemAtLine(const MenuHeader& h, int line) const {
+int TuiMenus::itemAtLine(const MenuHeader& h, int line) const {
   int seen = 0;
   for (int i = 0; i < h.count(); ++i) {
     if (h.items[i].itemFlags & kItemHidden) continue;
@@ -37,7 +36,7 @@ int Tui::itemAtLine(const MenuHeader& h, int line) const {
   return -1;
 }
 
-void Tui::drawMenuItem(const MenuHeader& h, int index, int left, int top) {
+void TuiMenus::drawMenuItem(const MenuHeader& h, int index, int left, int top) {
   const MenuItem& item = h.items[index];
   int line = visibleLine(h, index);
   if (line <= 0) return;
@@ -63,26 +62,47 @@ void Tui::drawMenuItem(const MenuHeader& h, int index, int left, int top) {
   }
 }
 
-void Tui::drawSelection(int left, int row, int width, bool selected, int) {
+void TuiMenus::drawSelection(int left, int row, int width, bool selected, int) {
   if (!selected) return;
   gotoXY(left + 1, row);
   for (int i = 0; i < width; ++i) setAttrOnly(colour(menuSelectColour));
 }
 
-uint16_t Tui::ownAltKey(const MenuHeader& h) const {
+uint16_t TuiMenus::ownAltKey(const MenuHeader& h) const {
   for (const auto& t : menuBar_)
     if (t.pullDown == &h) return t.altKey;
   return 0;
 }
 
-void Tui::refreshUnderMenus() {
+bool TuiMenus::anySelectable(const MenuHeader& h) const {
+  for (int i = 0; i < h.count(); ++i)
+    if (selectable(h, i)) return true;
+  return false;
+}
+
+int TuiMenus::nextSelectable(const MenuHeader& h, int from, int direction) const {
+  int i = from;
+  for (int n = 0; n < h.count(); ++n) {
+    i = (i + direction + h.count()) % h.count();
+    if (selectable(h, i)) return i;
+  }
+  return from;
+}
+
+int TuiMenus::endSelectable(const MenuHeader& h, int direction, int none) const {
+  for (int i = direction > 0 ? 0 : h.count() - 1; i >= 0 && i < h.count(); i += direction)
+    if (selectable(h, i)) return i;
+  return none;
+}
+
+void TuiMenus::refreshUnderMenus() {
   if (host_ == nullptr) return;
   swapWindows(1);
   host_->refreshScreen();
   swapWindows(0);
 }
 
-int Tui::runMenu(MenuHeader& h) {
+int TuiMenus::runMenu(MenuHeader& h) {
   // Position: cascade from the parent item, then keep the box on the screen.
   const CascadePos parent = cascade_[cascadeDepth_];
   int L = h.column != 0 ? h.column - 1 : parent.column + 3;
@@ -105,29 +125,9 @@ int Tui::runMenu(MenuHeader& h) {
   for (int i = 0; i < h.count(); ++i) drawMenuItem(h, i, L, T);
 
   int sel = std::min<int>(h.current, std::max(0, h.count() - 1));
-  bool any = false;
-  for (int i = 0; i < h.count(); ++i) any = any || selectable(h, i);
+  bool any = anySelectable(h);
   if (V > 0 && any)
     while (!selectable(h, sel)) sel = sel == 0 ? h.count() - 1 : sel - 1;
-
-  auto step = [&](int from, int dir) {
-    int i = from;
-    for (int n = 0; n < h.count(); ++n) {
-      i = (i + dir + h.count()) % h.count();
-      if (selectable(h, i)) return i;
-    }
-    return from;
-  };
-  auto firstSelectable = [&] {
-    for (int i = 0; i < h.count(); ++i)
-      if (selectable(h, i)) return i;
-    return sel;
-  };
-  auto lastSelectable = [&] {
-    for (int i = h.count() - 1; i >= 0; --i)
-      if (selectable(h, i)) return i;
-    return sel;
-  };
 
   uint16_t pending = 0;
   uint16_t result = 0;
@@ -138,12 +138,12 @@ int Tui::runMenu(MenuHeader& h) {
     int oldSel = sel;
     bool choose = false;
 
-    int cls = classifyKey(k);
-    if (cls == 1 && h.row == 1 && k != ownAltKey(h)) {
+    const KeyClass cls = classifyKey(k);
+    if (cls == KeyClass::MenuBar && h.row == 1 && k != ownAltKey(h)) {
       result = k;
       break;
     }
-    if (cls == 2) {
+    if (cls == KeyClass::Command) {
       if (host_ != nullptr && host_->runCommandKey(k) == key::CommandRefresh) refreshUnderMenus();
       continue;
     }
@@ -156,13 +156,13 @@ int Tui::runMenu(MenuHeader& h) {
       pickMode = k;
       choose = any;
     } else if (k == key::Down) {
-      sel = step(sel, 1);
+      sel = nextSelectable(h, sel, 1);
     } else if (k == key::Up) {
-      sel = step(sel, -1);
+      sel = nextSelectable(h, sel, -1);
     } else if (k == key::Home || k == key::PgUp) {
-      sel = firstSelectable();
+      sel = endSelectable(h, 1, sel);
     } else if (k == key::End || k == key::PgDn) {
-      sel = lastSelectable();
+      sel = endSelectable(h, -1, sel);
     } else if (k == key::Left || k == key::Right) {
       if (h.row == 1) {
         result = k;
@@ -210,8 +210,7 @@ int Tui::runMenu(MenuHeader& h) {
         drawMenuItem(h, sel, L, T);
       }
       // A handler may have changed which items can be chosen.
-      any = false;
-      for (int i = 0; i < h.count(); ++i) any = any || selectable(h, i);
+      any = anySelectable(h);
     }
     if (h.menuFlags & kCloseAfterChoice) {
       result = 0;
@@ -227,7 +226,7 @@ int Tui::runMenu(MenuHeader& h) {
 
 // ---- Menu bar ------------------------------------------------------------------------
 
-void Tui::drawMenuTitle(int index, bool highlighted) {
+void TuiMenus::drawMenuTitle(int index, bool highlighted) {
   if (index < 0 || index >= static_cast<int>(menuBar_.size())) return;
   int col = 4;
   for (int i = 0; i < index; ++i) col += textLength(menuBar_[i].text);
@@ -244,13 +243,13 @@ void Tui::drawMenuTitle(int index, bool highlighted) {
   }
 }
 
-void Tui::drawMenuBar(int selected) {
+void TuiMenus::drawMenuBar(int selected) {
   gotoXY(0, 0);
   repeatCharAttr(' ', colour(menuColour), kScreenCols);
   for (int i = 0; i < static_cast<int>(menuBar_.size()); ++i) drawMenuTitle(i, i == selected);
 }
 
-int Tui::runMenuBar(uint16_t& pendingKey, int index) {
+int TuiMenus::runMenuBar(uint16_t& pendingKey, int index) {
   const int n = static_cast<int>(menuBar_.size());
   bool autoOpen = false;
   if (pendingKey == key::Enter) {
@@ -279,14 +278,14 @@ int Tui::runMenuBar(uint16_t& pendingKey, int index) {
     } else {
       k = readKey();
     }
-    int cls = classifyKey(k);
-    if (cls == 2) {
+    const KeyClass cls = classifyKey(k);
+    if (cls == KeyClass::Command) {
       if (host_ != nullptr && host_->runCommandKey(k) == key::CommandRefresh) host_->refreshScreen();
       continue;
     }
     int title = -1;
     for (int i = 0; i < n && title < 0; ++i)
-      if ((cls == 1 && k == menuBar_[i].altKey) || (k < 256 && sameLetter(k, static_cast<uint8_t>(menuBar_[i].text[0]))))
+      if ((cls == KeyClass::MenuBar && k == menuBar_[i].altKey) || (k < 256 && sameLetter(k, static_cast<uint8_t>(menuBar_[i].text[0]))))
         title = i;
     if (title >= 0) {
       select(title);
@@ -302,153 +301,62 @@ int Tui::runMenuBar(uint16_t& pendingKey, int index) {
   }
 }
 
-int Tui::classifyKey(uint16_t& k) {
+KeyClass TuiMenus::classifyKey(uint16_t& k) {
   for (const auto& t : menuBar_)
-    if (k == t.altKey) return 1;
+    if (k == t.altKey) return KeyClass::MenuBar;
   for (uint16_t c : kCommandKeys)
-    if (k == c) return 2;
-  if (!key::isMouse(k)) return 0;
+    if (k == c) return KeyClass::Command;
+  if (!key::isMouse(k)) return KeyClass::Other;
   if (mouseRow_ == 0) {
     std::vector<const char*> titles;
     for (const auto& t : menuBar_) titles.push_back(t.text);
     uint16_t code = k;
     if (hitTestLine(code, 0, titles, 4) == LineHit::Found) {
       k = menuBar_[code & 0x1F].altKey;
-      return 1;
+      return KeyClass::MenuBar;
     }
-    return 0;
+    return KeyClass::Other;
   }
   if (mouseRow_ == kScreenRows - 1) {
     const StatusList& entries = statusLineEntries();
     uint16_t code = k;
-    if (hitTestLine(code, kScreenRows - 1, entries, 0) != LineHit::Found) return 0;
+    if (hitTestLine(code, kScreenRows - 1, entries, 0) != LineHit::Found) return KeyClass::Other;
     const char* entry = entries[code & 0x1F];
     for (size_t i = 0; i < std::size(kStatusLabels); ++i) {
       if (std::strstr(entry, kStatusLabels[i]) != nullptr) {
         k = altHeld_ ? kAltCommandKeys[i] : kCommandKeys[i];
-        return 2;
+        return KeyClass::Command;
       }
     }
   }
-  return 0;
+  return KeyClass::Other;
 }
 
 // ---- Status line ------------------------------------------------------------------------
 
-void Tui::pushStatusLine(const StatusList* plain, const StatusList* alt) {
+void TuiMenus::pushStatusLine(const StatusList* plain, const StatusList* alt) {
   if (statusStack_.size() >= 4) return;
   const StatusLevel below = statusStack_.empty() ? StatusLevel{nullptr, nullptr} : statusStack_.back();
   statusStack_.push_back({plain != nullptr ? plain : below.plain, alt != nullptr ? alt : below.alt});
   drawStatusLine();
 }
 
-void Tui::popStatusLine() {
+void TuiMenus::popStatusLine() {
   if (!statusStack_.empty()) statusStack_.pop_back();
   drawStatusLine();
 }
 
-const Tui::StatusList& Tui::statusLineEntries() const {
+const TuiMenus::StatusList& TuiMenus::statusLineEntries() const {
   if (statusStack_.empty()) return noStatus_;
   const StatusList* list = altHeld_ ? statusStack_.back().alt : statusStack_.back().plain;
   return list != nullptr ? *list : noStatus_;
 }
 
-void Tui::drawStatusLine() {
+void TuiMenus::drawStatusLine() {
   gotoXY(0, kScreenRows - 1);
   for (const char* entry : statusLineEntries()) putKeyText(entry, colour(hotKeyColour), colour(menuColour));
   int used = currentColumn();
   if (currentRow() == kScreenRows - 1 && used < kScreenCols) repeatCharAttr(' ', colour(menuColour), kScreenCols - used);
-}
-
-// ---- Message box and confirmation ----------------------------------------------------------
-
-void Tui::showMessageAttr(uint8_t attr, const char* fmt, ...) {
-  va_list args;
-  va_start(args, fmt);
-  std::string text = vformat(fmt, args);
-  va_end(args);
-  openDialog(text, DialogLayout::aroundTitle(0, 3), 1, attr);
-  if (attr == colour(errorColour) || attr == colour(warningColour)) {
-    errorTune();
-  } else if (attr == colour(infoColour)) {
-    beep();
-  }
-  readKey();
-  closeWindow();
-}
-
-void Tui::showMessage(MessageKind kind, std::string_view text) {
-  uint8_t attr = kind == MessageKind::Error     ? colour(errorColour)
-                 : kind == MessageKind::Warning ? colour(warningColour)
-                                                : colour(infoColour);
-  std::string bounded(text.substr(0, sizeof formatBuffer_ - 1));
-  showMessageAttr(attr, "%s", bounded.c_str());
-}
-
-int Tui::confirmBox(std::string_view question, bool defaultNo) {
-  if (settings_.noConfirmation) return 0;
-  question = question.substr(0, sizeof formatBuffer_ - 1);
-  int qlen = static_cast<int>(question.size());
-  int w = qlen < 14 ? 16 : qlen + 2;
-  openDialog(texts_->confirmTitle, DialogLayout::framed(w, 2), 2, colour(confirmColour));
-  // F1 explains the dialog, whatever asked the question: its title without
-  // the blanks that pad it on the frame names the topic.
-  std::string_view title = texts_->confirmTitle;
-  title.remove_prefix(std::min(title.size(), title.find_first_not_of(' ')));
-  title = title.substr(0, title.find_last_not_of(' ') + 1);
-  const HelpContextScope help(*this, title);
-  gotoInWindow(0, 0);
-  putText(question);
-  const int c = (w - 14) / 2;
-  bool yes = !defaultNo;
-  auto drawButtons = [&] {
-    gotoInWindow(c, 1);
-    putTextAttr(texts_->yes, yes ? colour(buttonColour) : colour(confirmColour));
-    gotoInWindow(c + 8, 1);
-    putTextAttr(texts_->no, yes ? colour(confirmColour) : colour(buttonColour));
-  };
-  const int buttonRow = originRow_ + 1;
-  const int insideCol = originCol_;
-  int answer;
-  for (;;) {
-    drawButtons();
-    uint16_t k = readKey();
-    if (k == key::Tab || k == key::Left || k == key::Right) {
-      yes = !yes;
-      continue;
-    }
-    if (k == key::Enter) {
-      answer = yes ? 0 : -1;
-      break;
-    }
-    if (k < 256 && edition_.isYesKey(k)) {
-      answer = 0;
-      break;
-    }
-    if (k == 'N' || k == 'n' || k == key::Esc) {
-      answer = -1;
-      break;
-    }
-    if (key::isMouse(k)) {
-      if (k & key::MouseRightBit) {
-        answer = -1;
-        break;
-      }
-      if (mouseRow_ == buttonRow) {
-        int col = mouseCol_ - insideCol;
-        if (col >= c && col <= c + 4) {
-          answer = 0;
-          break;
-        }
-        if (col >= c + 5 && col <= c + 11) {
-          answer = -1;
-          break;
-        }
-      }
-    }
-  }
-  closeWindow();
-  return answer;
 }
 
 }  // namespace rz

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tui/tui.h"
+#include "tui/tui_dialogs.h"
 
 namespace rz {
 namespace {
@@ -14,13 +14,13 @@ constexpr int kBarCells = 35;
 constexpr uint8_t kBarEmpty = 0xB0, kBarFull = 0xDB, kBarOneThird = 0xB1, kBarTwoThirds = 0xB2;
 }  // namespace
 
-bool Tui::progressShown() const {
+bool TuiDialogs::progressShown() const {
   if (!progress_.open || windows_.size() != progress_.depth) return false;
   const WindowRecord& w = windows_.back();
   return w.left == progress_.left && w.top == progress_.top && w.right == progress_.right;
 }
 
-void Tui::progressOpen(const ProgressWindow& window) {
+void TuiDialogs::progressOpen(const ProgressWindow& window) {
   const WindowRecord& w = openDialog(window.title, DialogLayout::framed(kInsideWidth), 4, colour(progressColour));
   const int left = w.left, top = w.top, right = w.right, bottom = w.bottom;
   gotoXY(left + 11, bottom);
@@ -45,7 +45,7 @@ void Tui::progressOpen(const ProgressWindow& window) {
   present();
 }
 
-void Tui::progressRetitle(std::string_view title) {
+void TuiDialogs::progressRetitle(std::string_view title) {
   if (!progressShown()) return;
   // The frame's own line goes back under the old title, then the new one is
   // centred on it as the window opened it.
@@ -61,7 +61,7 @@ void Tui::progressRetitle(std::string_view title) {
   repeatChar(kBarEmpty, progress_.cells);
 }
 
-void Tui::progressBar(int percent) {
+void TuiDialogs::progressBar(int percent) {
   if (!progressShown()) return;
   const int n = static_cast<int16_t>(std::clamp(percent, 0, 100) * 3 * progress_.cells / 100);
   if (n <= progress_.thirds) return;
@@ -73,9 +73,9 @@ void Tui::progressBar(int percent) {
   presentSoon();
 }
 
-bool Tui::progressCancelled() { return escPressed() != 0; }
+bool TuiDialogs::progressCancelled() { return escPressed() != 0; }
 
-void Tui::progressClose() {
+void TuiDialogs::progressClose() {
   if (progressShown()) closeWindow();
   progress_ = {};
 }

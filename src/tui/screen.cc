@@ -1,4 +1,4 @@
-// Cell output, windows, frames, dialogs, the cursor, the mouse and colours.
+// Cell output, windows, frames, dialog boxes, the cursor and colours.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include "core/settings.h"
 #include "texts/edition.h"
 #include "texts/tui_texts.h"
-#include "tui/tui.h"
+#include "tui/tui_screen.h"
 
 namespace rz {
 namespace {
@@ -26,73 +26,72 @@ constexpr uint8_t kFrameChars[2][6] = {{0xDA, 0xC0, 0xD9, 0xBF, 0xC4, 0xB3}, {0x
 
 }  // namespace
 
-Tui::Tui(Platform& platform, const Edition& edition, const Settings& settings)
+TuiScreen::TuiScreen(Platform& platform, const Edition& edition, const Settings& settings)
     : platform_(platform),
       edition_(edition),
       settings_(settings),
-      texts_(edition.tui),
-      configKeys_{texts_->configWriteKey, texts_->configExitKey} {
+      texts_(edition.tui) {
   for (int i = 0; i < kColourSlots; ++i) colours_[i] = kColourTable[i].colour;
   if (platform_.display != nullptr) platform_.display->follow(&cells_);
 }
 
-Tui::~Tui() {
+TuiScreen::~TuiScreen() {
   if (platform_.display != nullptr) platform_.display->follow(nullptr);
 }
 
 // ---- Output --------------------------------------------------------------
 
 // Nothing wraps at the end of a line, but nothing may write past the screen.
-void Tui::clampedPut(int pos, uint8_t ch, const uint8_t* attr) {
+void TuiScreen::clampedPut(int pos, uint8_t ch, const uint8_t* attr) {
   if (pos < 0 || pos >= kScreenCols * kScreenRows) return;
   Cell& c = cells_.at(pos % kScreenCols, pos / kScreenCols);
   c.ch = ch;
   if (attr != nullptr) c.attr = *attr;
 }
 
-void Tui::gotoXY(int column, int row) { writePos_ = row * kScreenCols + column; }
-void Tui::gotoInWindow(int column, int row) { gotoXY(originCol_ + column, originRow_ + row); }
+void TuiScreen::gotoXY(int column, int row) { writePos_ = row * kScreenCols + column; }
+void TuiScreen::gotoInWindow(int column, int row) { gotoXY(originCol_ + column, originRow_ + row); }
 
-void Tui::putText(std::string_view text) {
+void TuiScreen::putText(std::string_view text) {
   for (char ch : text) clampedPut(writePos_++, static_cast<uint8_t>(ch), nullptr);
 }
 
-void Tui::putTextAttr(std::string_view text, uint8_t attr) {
+void TuiScreen::putTextAttr(std::string_view text, uint8_t attr) {
   for (char ch : text) clampedPut(writePos_++, static_cast<uint8_t>(ch), &attr);
 }
 
-void Tui::putCells(int column, int row, int count, const Cell* cells) {
+void TuiScreen::putCells(int column, int row, int count, const Cell* cells) {
   int pos = row * kScreenCols + column;
   for (int i = 0; i < count; ++i, ++pos) clampedPut(pos, cells[i].ch, &cells[i].attr);
 }
 
-void Tui::repeatChar(uint8_t ch, int count) {
+void TuiScreen::repeatChar(uint8_t ch, int count) {
   for (int i = 0; i < count; ++i) clampedPut(writePos_++, ch, nullptr);
 }
 
-void Tui::repeatCharAttr(uint8_t ch, uint8_t attr, int count) {
+void TuiScreen::repeatCharAttr(uint8_t ch, uint8_t attr, int count) {
   for (int i = 0; i < count; ++i) clampedPut(writePos_++, ch, &attr);
 }
 
-void Tui::putCharAttr(uint8_t ch, uint8_t attr) { clampedPut(writePos_++, ch, &attr); }
+void TuiScreen::putCharAttr(uint8_t ch, uint8_t attr) { clampedPut(writePos_++, ch, &attr); }
 
-void Tui::putCharAttrAt(int column, int row, uint8_t ch, uint8_t attr) {
+void TuiScreen::putCharAttrAt(int column, int row, uint8_t ch, uint8_t attr) {
   if (CellScreen::inside(column, row)) cells_.at(column, row) = Cell{ch, attr};
 }
 
-void Tui::putCharAt(int column, int row, uint8_t ch) {
+void TuiScreen::putCharAt(int column, int row, uint8_t ch) {
   if (CellScreen::inside(column, row)) cells_.at(column, row).ch = ch;
 }
 
-void Tui::setAttrOnly(uint8_t attr) {
+void TuiScreen::setAttrOnly(uint8_t attr) {
   if (writePos_ >= 0 && writePos_ < kScreenCols * kScreenRows)
     cells_.at(writePos_ % kScreenCols, writePos_ / kScreenCols).attr = attr;
   ++writePos_;
 }
 
-void Tui::putCharOnly(uint8_t ch) { clampedPut(writePos_++, ch, nullptr); }
+void TuiScreen::putCharOnly(uint8_t ch) { clampedPut(writePos_++, ch, nullptr); }
 
-void Tui::putKeyText(std::string_view text, uint8_t keyAttr, uint8_t textAttr) {
+void TuiScreen::putKeyText(std::string_view text, uint8_t keyAttr, uint8_t textAttr) {
   uint8_t attr = keyAttr;
   for (char ch : text) {
     if (ch == '-') attr = textAttr;
@@ -100,12 +99,12 @@ void Tui::putKeyText(std::string_view text, uint8_t keyAttr, uint8_t textAttr) {
   }
 }
 
-const char* Tui::vformat(const char* fmt, va_list args) {
+const char* TuiScreen::vformat(const char* fmt, va_list args) {
   std::vsnprintf(formatBuffer_, sizeof formatBuffer_, fmt, args);
   return formatBuffer_;
 }
 
-const char* Tui::format(const char* fmt, ...) {
+const char* TuiScreen::format(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
   vformat(fmt, args);
@@ -113,7 +112,7 @@ const char* Tui::format(const char* fmt, ...) {
   return formatBuffer_;
 }
 
-void Tui::printHere(const char* fmt, ...) {
+void TuiScreen::printHere(const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
   vformat(fmt, args);
@@ -121,7 +120,7 @@ void Tui::printHere(const char* fmt, ...) {
   putText(formatBuffer_);
 }
 
-int Tui::printAttr(uint8_t attr, const char* fmt, ...) {
+int TuiScreen::printAttr(uint8_t attr, const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
   vformat(fmt, args);
@@ -130,7 +129,7 @@ int Tui::printAttr(uint8_t attr, const char* fmt, ...) {
   return static_cast<int>(std::strlen(formatBuffer_));
 }
 
-int Tui::printCentered(int row, const char* fmt, ...) {
+int TuiScreen::printCentered(int row, const char* fmt, ...) {
   va_list args;
   va_start(args, fmt);
   vformat(fmt, args);
@@ -145,12 +144,12 @@ int Tui::printCentered(int row, const char* fmt, ...) {
 
 // ---- Areas and windows ------------------------------------------------------
 
-void Tui::fillRect(int left, int top, int right, int bottom, uint8_t attr) {
+void TuiScreen::fillRect(int left, int top, int right, int bottom, uint8_t attr) {
   for (int r = std::max(top, 0); r <= std::min(bottom, kScreenRows - 1); ++r)
     for (int c = std::max(left, 0); c <= std::min(right, kScreenCols - 1); ++c) cells_.at(c, r) = Cell{' ', attr};
 }
 
-void Tui::drawFrame(int left, int top, int right, int bottom, uint8_t frameAttr) {
+void TuiScreen::drawFrame(int left, int top, int right, int bottom, uint8_t frameAttr) {
   const uint8_t* f = kFrameChars[(frameAttr & kDoubleFrame) ? 1 : 0];
   uint8_t attr = frameAttr & 0x7F;
   putCharAttrAt(left, top, f[0], attr);
@@ -168,20 +167,20 @@ void Tui::drawFrame(int left, int top, int right, int bottom, uint8_t frameAttr)
 }
 
 // Off-screen parts of a rectangle are neither saved nor restored.
-void Tui::saveRect(int left, int top, int right, int bottom, std::vector<Cell>& store) const {
+void TuiScreen::saveRect(int left, int top, int right, int bottom, std::vector<Cell>& store) const {
   store.clear();
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right; ++c) store.push_back(CellScreen::inside(c, r) ? cells_.at(c, r) : Cell{});
 }
 
-void Tui::restoreRect(int left, int top, int right, int bottom, const std::vector<Cell>& store) {
+void TuiScreen::restoreRect(int left, int top, int right, int bottom, const std::vector<Cell>& store) {
   size_t i = 0;
   for (int r = top; r <= bottom; ++r)
     for (int c = left; c <= right; ++c, ++i)
       if (i < store.size() && CellScreen::inside(c, r)) cells_.at(c, r) = store[i];
 }
 
-Tui::WindowRecord& Tui::openWindow(int left, int top, int right, int bottom) {
+TuiScreen::WindowRecord& TuiScreen::openWindow(int left, int top, int right, int bottom) {
   WindowRecord w{left, top, right, bottom, {}};
   saveRect(left, top, right, bottom, w.saved);
   windows_.push_back(std::move(w));
@@ -189,14 +188,14 @@ Tui::WindowRecord& Tui::openWindow(int left, int top, int right, int bottom) {
   return windows_.back();
 }
 
-Tui::WindowRecord& Tui::openFramedWindow(int left, int top, int right, int bottom, uint8_t frameAttr) {
+TuiScreen::WindowRecord& TuiScreen::openFramedWindow(int left, int top, int right, int bottom, uint8_t frameAttr) {
   WindowRecord& w = openWindow(left, top, right, bottom);
   fillRect(left + 1, top + 1, right - 1, bottom - 1, frameAttr & 0x7F);
   drawFrame(left, top, right, bottom, frameAttr);
   return w;
 }
 
-void Tui::closeWindow() {
+void TuiScreen::closeWindow() {
   if (windows_.empty()) return;
   const WindowRecord& w = windows_.back();
   restoreRect(w.left, w.top, w.right, w.bottom, w.saved);
@@ -208,12 +207,12 @@ void Tui::closeWindow() {
   }
 }
 
-const Tui::WindowRecord& Tui::currentWindow() const {
+const TuiScreen::WindowRecord& TuiScreen::currentWindow() const {
   static const WindowRecord base{0, 0, kScreenCols - 1, kScreenRows - 1, {}};
   return windows_.empty() ? base : windows_.back();
 }
 
-void Tui::scrollWindowUp() {
+void TuiScreen::scrollWindowUp() {
   const WindowRecord& w = currentWindow();
   for (int r = w.top + 1; r < w.bottom - 1; ++r)
     for (int c = w.left + 1; c < w.right; ++c)
@@ -221,7 +220,7 @@ void Tui::scrollWindowUp() {
   for (int c = w.left + 1; c < w.right; ++c) putCharAt(c, w.bottom - 1, ' ');
 }
 
-void Tui::swapWindows(int direction) {
+void TuiScreen::swapWindows(int direction) {
   auto swapOne = [this](WindowRecord& w) {
     std::vector<Cell> current;
     saveRect(w.left, w.top, w.right, w.bottom, current);
@@ -235,7 +234,7 @@ void Tui::swapWindows(int direction) {
   }
 }
 
-Tui::WindowRecord& Tui::openDialog(std::string_view title, DialogLayout layout, int height, uint8_t colour) {
+TuiScreen::WindowRecord& TuiScreen::openDialog(std::string_view title, DialogLayout layout, int height, uint8_t colour) {
   const int titleLength = static_cast<int>(title.size());
   const bool fixed = layout.widthKind == DialogLayout::Width::Fixed;
   const int w = fixed ? layout.width : layout.width + titleLength + 2;
@@ -248,105 +247,34 @@ Tui::WindowRecord& Tui::openDialog(std::string_view title, DialogLayout layout, 
   return win;
 }
 
-// ---- Cursor, mouse and colours -------------------------------------------------
+// ---- Cursor and colours -------------------------------------------------
 
-bool Tui::hideCursor() {
+bool TuiScreen::hideCursor() {
   bool wasVisible = cells_.cursorVisible;
   cells_.cursorVisible = false;
   cursorHidden_ = true;
   return wasVisible;
 }
 
-void Tui::showCursor() {
+void TuiScreen::showCursor() {
   cells_.cursorVisible = true;
   cursorHidden_ = false;
 }
 
-void Tui::detectMouse() { mouseButtons_ = platform_.keys.mouseButtons(); }
-
-void Tui::adaptColours(bool monochrome) {
+void TuiScreen::adaptColours(bool monochrome) {
   if (!monochrome) return;
   for (int i = 0; i < kColourSlots; ++i) colours_[i] = kColourTable[i].mono;
 }
 
-uint16_t Tui::pollMouse() {
-  if (mouseButtons_ == 0) return 0;
-  MouseState next = mouse_;
-  platform_.keys.takeMouse(next);
-  bool moved = next.col != mouseCol_ || next.row != mouseRow_;
-  bool same = next.left == mouse_.left && next.right == mouse_.right;
-  mouseCol_ = next.col;
-  mouseRow_ = next.row;
-  if (same) {
-    if (!next.left || !moved) {
-      mouse_ = next;
-      return 0;
-    }
-    forgetDoubleClick();  // dragging: a new press at the new cell
-  }
-  mouse_ = next;
-  if (next.right) {
-    forgetDoubleClick();
-    return key::MouseRight;
-  }
-  if (!next.left) return 0;
-  uint32_t now = platform_.clock.ticks();
-  if (lastPressTick_ != kNoPress && lastPressCol_ == mouseCol_ && lastPressRow_ == mouseRow_ &&
-      now - lastPressTick_ < 7) {
-    return key::MouseDouble;
-  }
-  lastPressCol_ = mouseCol_;
-  lastPressRow_ = mouseRow_;
-  lastPressTick_ = now;
-  return key::MouseLeft;
-}
-
-uint16_t Tui::hitTestWindow(uint16_t& code) {
-  if (code & key::MouseRightBit) return code;
-  const WindowRecord& w = currentWindow();
-  code &= 0xFF00;
-  bool inColumns = mouseCol_ >= w.left && mouseCol_ <= w.right;
-  if (inColumns && mouseRow_ == w.top) {
-    code |= key::HitTopFrame;
-    return code;
-  }
-  if (inColumns && mouseRow_ == w.bottom) {
-    code |= key::HitBottomFrame;
-    return code;
-  }
-  if (inColumns && mouseRow_ > w.top && mouseRow_ < w.bottom) {
-    code |= static_cast<uint16_t>(mouseRow_ - w.top - 1);
-    return 0;
-  }
-  code |= key::HitOutside;
-  forgetDoubleClick();
-  return code;
-}
-
-Tui::LineHit Tui::hitTestLine(uint16_t& code, int row, const std::vector<const char*>& texts, int startColumn) {
-  if (code & key::MouseRightBit) return LineHit::Cancel;
-  if (mouseRow_ != row) return LineHit::NotOnLine;
-  int col = startColumn;
-  for (size_t i = 0; i < texts.size(); ++i) {
-    int len = static_cast<int>(std::strlen(texts[i]));
-    if (mouseCol_ >= col && mouseCol_ < col + len) {
-      code = static_cast<uint16_t>((code & ~0x1F) | (i & 0x1F));
-      return LineHit::Found;
-    }
-    col += len;
-  }
-  return LineHit::BeyondEnd;
-}
-
-void Tui::present() {
+void TuiScreen::present() {
   if (platform_.display != nullptr) platform_.display->present(cells_);
 }
 
-void Tui::presentSoon() {
+void TuiScreen::presentSoon() {
   if (platform_.display != nullptr) platform_.display->presentSoon(cells_);
 }
 
-void Tui::repaintTerminal() {
+void TuiScreen::repaintTerminal() {
   if (platform_.display != nullptr) platform_.display->invalidate();
 }
 

@@ -22,9 +22,9 @@
 #include "buffer/buffer_store.h"
 #include "core/device_state.h"
 #include "core/settings.h"
+#include "ports/ui_port.h"
 #include "testing/recording_ui.h"
 #include "testing/scratch_directory.h"
-#include "tui/ui_port.h"
 
 namespace rz::testing {
 

@@ -8,8 +8,8 @@
 #include "core/device_table.h"
 #include "headless/environment_scope.h"
 #include "headless/harness.h"
+#include "ports/ui_port.h"
 #include "texts/shell_texts.h"
-#include "tui/ui_port.h"
 
 namespace rz::test {
 namespace {

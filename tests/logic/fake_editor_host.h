@@ -5,8 +5,8 @@
 #include <functional>
 #include <vector>
 
+#include "ports/editor.h"
 #include "testing/editor_screen.h"
-#include "tui/editor.h"
 
 namespace rz::testing {
 

@@ -23,11 +23,11 @@
 #include "core/settings.h"
 #include "logic/logic_devices.h"
 #include "ops/device_setup.h"
+#include "ports/ui_port.h"
 #include "testing/recording_ui.h"
 #include "texts/edition.h"
 #include "texts/logic_texts.h"
 #include "texts/ops_texts.h"
-#include "tui/ui_port.h"
 
 namespace rz::testing {
 

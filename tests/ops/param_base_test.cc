@@ -9,9 +9,9 @@
 #include "buffer/buffer_fixture.h"
 #include "buffer/file_stream.h"
 #include "ops/parameters.h"
+#include "ports/ui_port.h"
 #include "testing/recording_ui.h"
 #include "texts/params_texts.h"
-#include "tui/ui_port.h"
 
 namespace rz {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "logic/family_tables.h"
 #include "ops/parameters.h"
+#include "ports/ui_port.h"
 #include "testing/recording_ui.h"
 #include "texts/params_texts.h"
-#include "tui/ui_port.h"
 
 namespace rz {
 namespace {

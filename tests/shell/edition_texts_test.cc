@@ -8,13 +8,13 @@
 #include <string>
 
 #include "platform/codepage.h"
+#include "ports/ui_port.h"
 #include "texts/cp866.h"
 #include "texts/edition.h"
 #include "texts/link_texts.h"
 #include "texts/ops_texts.h"
 #include "texts/shell_texts.h"
 #include "texts/tui_texts.h"
-#include "tui/ui_port.h"
 
 namespace rz {
 namespace {

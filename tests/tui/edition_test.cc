@@ -46,7 +46,7 @@ TEST(LetterRules, RussianFoldsCyrillicAndMatchesLatinKeys) {
 }  // namespace
 }  // namespace rz
 
-#include "tui/ui_port.h"
+#include "ports/ui_port.h"
 
 namespace rz {
 namespace {

@@ -187,13 +187,13 @@ TEST_F(MenuTest, StatusLineEntriesAndClicks) {
   tui.detectMouse();
   mouse(12, 24, true);
   uint16_t code = tui.pollMouse();
-  EXPECT_EQ(tui.classifyKey(code), 2);
+  EXPECT_EQ(tui.classifyKey(code), KeyClass::Command);
   EXPECT_EQ(code, key::F2);
   mouse(2, 24, false);
   tui.pollMouse();
   mouse(2, 24, true);
   code = tui.pollMouse();
-  EXPECT_EQ(tui.classifyKey(code), 0);  // " F1-Help  " carries no command label
+  EXPECT_EQ(tui.classifyKey(code), KeyClass::Other);  // " F1-Help  " carries no command label
 }
 
 TEST_F(MenuTest, MessageBoxSounds) {

@@ -15,8 +15,9 @@ class EditorHost {
   // Draws the device title and the file name onto the top frame line after the
   // editor has drawn its frame.
   virtual void drawFrameTitles() = 0;
-  // Runs a command key (F2-F9, Alt-X) as the main menu does; 1 asks for a
-  // refresh of the screen (the editor then re-reads its data and redraws).
+  // Runs a command key (F2-F9, Alt-X) as the main menu does;
+  // key::CommandRefresh asks for a refresh of the screen (the editor then
+  // re-reads its data and redraws).
   virtual int runCommandKey(uint16_t key) = 0;
 };
 
