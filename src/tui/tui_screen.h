@@ -92,20 +92,14 @@ class TuiScreen {
   int windowOriginRow() const { return originRow_; }
   void putText(std::string_view text);
   void putTextAttr(std::string_view text, uint8_t attr);
-  void putTextCurrent(std::string_view text) { putTextAttr(text, currentAttr_); }
   void putCells(int column, int row, int count, const Cell* cells);
   void repeatChar(uint8_t ch, int count);
   void repeatCharAttr(uint8_t ch, uint8_t attr, int count);
   void putCharAttr(uint8_t ch, uint8_t attr);
   void putCharAttrAt(int column, int row, uint8_t ch, uint8_t attr);
   void putCharAt(int column, int row, uint8_t ch);
-  void putBlank() { putCharOnly(' '); }
-  void putBlankCurrent() { putCharAttr(' ', currentAttr_); }
-  void putBlankAttr(uint8_t attr) { putCharAttr(' ', attr); }
   void setAttrOnly(uint8_t attr);
   void putCharOnly(uint8_t ch);
-  void setCurrentAttr(uint8_t attr) { currentAttr_ = attr; }
-  uint8_t currentAttr() const { return currentAttr_; }
   int currentColumn() const { return writePos_ % kScreenCols; }
   int currentRow() const { return writePos_ / kScreenCols; }
   void putKeyText(std::string_view text, uint8_t keyAttr, uint8_t textAttr);
@@ -166,7 +160,6 @@ class TuiScreen {
   void clampedPut(int pos, uint8_t ch, const uint8_t* attr);
 
   int writePos_ = 0;
-  uint8_t currentAttr_ = 0x07;
   std::array<uint8_t, kColourSlots> colours_;
   bool cursorHidden_ = false;
 };
