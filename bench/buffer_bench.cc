@@ -25,9 +25,7 @@
 namespace rz {
 namespace {
 
-
 constexpr uint32_t k2MB = 2 * 1024 * 1024;
-
 
 // A 2 MB device with its store in a fresh directory.
 struct Rig {
@@ -60,8 +58,8 @@ struct HexCorpus {
     for (auto& b : bytes) b = static_cast<char>(gen());
     const std::string bin = dir.file("image.bin");
     std::ofstream(bin, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    const std::string cmd = "srec_cat " + bin + " -binary -exclude 0x1000 0x1800 -exclude 0x100000 0x100400 -o " +
-                            hex + " -intel >/dev/null 2>&1";
+    const std::string cmd = "srec_cat " + bin + " -binary -exclude 0x1000 0x1800 -exclude 0x100000 0x100400 -o " + hex +
+                            " -intel >/dev/null 2>&1";
     ok = std::system(cmd.c_str()) == 0;
   }
 };
@@ -82,7 +80,8 @@ void BM_LoadHex2MB(benchmark::State& state) {
     FileStream f = FileStream::open(c.hex, "rb");
     if (rig.files.image_load(0, static_cast<int32_t>(k2MB), f, true) != 0) state.SkipWithError("load failed");
   }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(std::filesystem::file_size(c.hex)));
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(std::filesystem::file_size(c.hex)));
 }
 
 void BM_SrecCatHexToBinary2MB(benchmark::State& state) {

@@ -43,9 +43,9 @@
 #include "testing/fake_clock.h"
 #include "testing/fake_host.h"
 #include "testing/recording_speaker.h"
+#include "testing/scratch_directory.h"
 #include "testing/scripted_input.h"
 #include "texts/edition.h"
-#include "testing/scratch_directory.h"
 
 namespace rz {
 namespace {
@@ -187,10 +187,14 @@ void registerCases() {
   }
   // A lost byte of an answer leaves the rest of it on the line; the retries
   // must get past it at either counter.
-  const Noise evenNoises[] = {{"drop0.02%", 0, 0.0002},           {"flip0.02%", 0.0002, 0},
-                              {"flip+drop0.02%", 0.0002, 0.0002}, {"drop0.1%", 0, 0.001},
-                              {"flip0.1%", 0.001, 0},             {"flip+drop0.1%", 0.001, 0.001},
-                              {"drop0.02%+escapes", 0, 0.0002, true}, {"drop0.1%+escapes", 0, 0.001, true}};
+  const Noise evenNoises[] = {{"drop0.02%", 0, 0.0002},
+                              {"flip0.02%", 0.0002, 0},
+                              {"flip+drop0.02%", 0.0002, 0.0002},
+                              {"drop0.1%", 0, 0.001},
+                              {"flip0.1%", 0.001, 0},
+                              {"flip+drop0.1%", 0.001, 0.001},
+                              {"drop0.02%+escapes", 0, 0.0002, true},
+                              {"drop0.1%+escapes", 0, 0.001, true}};
   for (const Noise& n : evenNoises) {
     for (bool write : {true, false}) {
       for (uint16_t retryIndex : {uint16_t{2}, uint16_t{4}}) {

@@ -25,7 +25,6 @@ namespace {
 
 using bench::SteadyTicks;
 
-
 ChipModel chipOf(uint32_t size) {
   ChipModel m;
   m.name = "bench";
@@ -82,10 +81,20 @@ void transfer(benchmark::State& state, bool write) {
 void BM_ReadPaced115200(benchmark::State& state) { transfer(state, false); }
 void BM_WritePaced115200(benchmark::State& state) { transfer(state, true); }
 
-BENCHMARK(BM_ReadPaced115200)->Arg(32 << 10)->Arg(512 << 10)->Iterations(1)->Repetitions(3)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WritePaced115200)->Arg(32 << 10)->Arg(512 << 10)->Iterations(1)->Repetitions(3)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadPaced115200)
+    ->Arg(32 << 10)
+    ->Arg(512 << 10)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_WritePaced115200)
+    ->Arg(32 << 10)
+    ->Arg(512 << 10)
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The frame code alone, unpaced: what one 256-byte read costs the CPU.
 void BM_ReadBlockUnpaced(benchmark::State& state) {

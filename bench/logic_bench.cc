@@ -1,8 +1,8 @@
 // Saving and loading the JEDEC file of the largest fuse map, the 5AC324's
 // 47493 fuses, as a user does it: written to a file, then read back with its
 // transmission checksum checked. Medians of repeated runs.
-#include <random>
 #include <benchmark/benchmark.h>
+#include <random>
 
 #include "bench_support.h"
 

@@ -10,9 +10,9 @@
 // it: ops_bench --benchmark_filter=2MB
 #include <benchmark/benchmark.h>
 
-#include "bench_support.h"
 #include <stdlib.h>
 #include <unistd.h>
+#include "bench_support.h"
 
 #include <chrono>
 #include <cstring>
@@ -28,15 +28,14 @@
 #include "sim/sim_port.h"
 #include "testing/fake_host.h"
 #include "testing/recording_speaker.h"
+#include "testing/scratch_directory.h"
 #include "testing/scripted_input.h"
 #include "texts/edition.h"
-#include "testing/scratch_directory.h"
 
 namespace rz {
 namespace {
 
 using bench::SteadyTicks;
-
 
 // The whole program on a silent platform, its link on the paced simulator.
 struct Program {
@@ -109,8 +108,8 @@ void registerCases() {
       for (bool verify : {true, false}) {
         if (write && !verify) continue;
         std::string name = std::string(write ? "BM_Program/" : "BM_Read/") + c.label + (verify ? "" : "/noverify");
-        benchmark::RegisterBenchmark(name.c_str(),
-                                     [c, write, verify](benchmark::State& s) { runOperation(s, c.device, write, verify); })
+        benchmark::RegisterBenchmark(
+            name.c_str(), [c, write, verify](benchmark::State& s) { runOperation(s, c.device, write, verify); })
             ->Iterations(1)
             ->Repetitions(3)
             ->UseManualTime()

@@ -9,12 +9,12 @@
 
 #include "bench_support.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <random>
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -33,7 +33,6 @@
 
 namespace rz {
 namespace {
-
 
 struct Stop {};
 
@@ -83,11 +82,11 @@ class NoHost : public RomEditorHost {
   int printRange(int32_t, int32_t) override { return -1; }
 };
 
-
 // An 8-bit device of `size` bytes holding random data, in the editor.
 struct Rig {
   // With `render`, every frame goes through the real renderer into `sink`.
-  explicit Rig(uint32_t size, bool render = false) : platform{clock, keys, render ? &renderer : nullptr, speaker, services, nullptr} {
+  explicit Rig(uint32_t size, bool render = false)
+      : platform{clock, keys, render ? &renderer : nullptr, speaker, services, nullptr} {
     dev.dev_size = size;
     dev.window_size = static_cast<uint16_t>(size < 4096 ? size : 4096);
     dev.blank_value = 0xFF;
@@ -141,7 +140,7 @@ struct KeyFigures {
   double bytes = 0;  // terminal bytes, mean per key
   size_t maxBytes = 0;
   std::map<uint16_t, size_t> maxBytesOf;  // the largest frame after each key
-  int entryCells = 0;                      // cells that entering the editor changed
+  int entryCells = 0;                     // cells that entering the editor changed
 };
 
 // Figures per script key over `keys` keys after the prefix.
@@ -233,13 +232,13 @@ BENCHMARK(BM_ScrollLineUp)->Iterations(100000)->Repetitions(5)->ReportAggregates
 void BM_CursorKeys(benchmark::State& state) {
   const std::vector<uint16_t> walk = {
       key::Right, key::Right, key::Right, key::Right, key::Right, key::Down, key::Down, key::Down, key::End,
-      key::Tab,   key::Left,  key::Left,  key::Left,  key::Right, key::Tab, key::Up,   key::Up,   key::Up,
+      key::Tab,   key::Left,  key::Left,  key::Left,  key::Right, key::Tab,  key::Up,   key::Up,   key::Up,
       key::Home,  '5',        'A',        '5',        key::Up,    key::Down, key::Home, key::Down, key::End,
       key::Left,  key::Up,    key::Home,  key::Tab,   key::Down,  key::End,  key::Up,   key::Tab,  key::Home};
   const KeyFigures f = runScenario(state, 32768, repeat(key::Down, 9), walk);
   const std::pair<uint16_t, const char*> names[] = {{key::Left, "Left"}, {key::Right, "Right"}, {key::Up, "Up"},
                                                     {key::Down, "Down"}, {key::Home, "Home"},   {key::End, "End"},
-                                                    {key::Tab, "Tab"},   {'5', "digit5"},     {'A', "digitA"}};
+                                                    {key::Tab, "Tab"},   {'5', "digit5"},       {'A', "digitA"}};
   for (const auto& [k, name] : names)
     state.counters[std::string("bytes_max/") + name] = static_cast<double>(f.maxBytesOf.at(k));
 }
@@ -256,7 +255,9 @@ void BM_PageSwapped(benchmark::State& state) {
 BENCHMARK(BM_PageSwapped)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Typing a byte: two digits, each echoed, and the step to the next digit.
-void BM_TypeByte(benchmark::State& state) { runScenario(state, 32768, {}, join(join(repeat('5', 32), {key::Home}), repeat('A', 32))); }
+void BM_TypeByte(benchmark::State& state) {
+  runScenario(state, 32768, {}, join(join(repeat('5', 32), {key::Home}), repeat('A', 32)));
+}
 BENCHMARK(BM_TypeByte)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A full repaint in place (Alt+R): everything is drawn again, nothing changes.

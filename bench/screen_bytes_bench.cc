@@ -142,7 +142,8 @@ void RomEditorFrames(benchmark::State& state) {
     });
     // Keys: Esc, Alt-E (the editor opens), the steps, the two repaints.
     std::vector<size_t> opened, steps, repaints;
-    if (!s.bytesOfKeys(2, 2, opened) || !s.bytesOfKeys(3, 2 + kSteps, steps) || !s.bytesOfKeys(3 + kSteps, 4 + kSteps, repaints)) {
+    if (!s.bytesOfKeys(2, 2, opened) || !s.bytesOfKeys(3, 2 + kSteps, steps) ||
+        !s.bytesOfKeys(3 + kSteps, 4 + kSteps, repaints)) {
       state.SkipWithError("the script did not run to its end");
       return;
     }
@@ -175,7 +176,8 @@ void RomEditorScroll(benchmark::State& state) {
     // Keys: Esc, Alt-E; Downs to the last line, then scrolling; Ups likewise.
     constexpr size_t kFirstDown = 3, kFirstUp = kFirstDown + kLines + kScrolls;
     std::vector<size_t> downs, ups;
-    if (!s.bytesOfKeys(kFirstDown + kLines, kFirstUp - 1, downs) || !s.bytesOfKeys(kFirstUp + kLines, kFirstUp + kLines + kScrolls - 1, ups)) {
+    if (!s.bytesOfKeys(kFirstDown + kLines, kFirstUp - 1, downs) ||
+        !s.bytesOfKeys(kFirstUp + kLines, kFirstUp + kLines + kScrolls - 1, ups)) {
       state.SkipWithError("the script did not run to its end");
       return;
     }

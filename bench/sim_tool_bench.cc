@@ -38,7 +38,7 @@ constexpr int kBaud = 115200;
 constexpr uint32_t kSize = 32768;
 
 // The parameter block of a 27C256 (key "27256").
-const uint8_t kBlock[] = {0x17, '2', '7', '2', '5', '6', ' ', ' ', ' ', ' ', ' ', 0x02,
+const uint8_t kBlock[] = {0x17, '2',  '7',  '2',  '5',  '6',  ' ',  ' ',  ' ',  ' ',  ' ',  0x02,
                           0x84, 0x46, 0x3A, 0x35, 0x00, 0x02, 0x0A, 0x02, 0x4A, 0x00, 0x19, 0x00};
 
 std::string toolPath() {
@@ -197,10 +197,26 @@ void transfer(benchmark::State& state, bool write) {
 void BM_SimTool27C256Read(benchmark::State& state) { transfer(state, false); }
 void BM_SimTool27C256Program(benchmark::State& state) { transfer(state, true); }
 
-BENCHMARK(BM_SimTool27C256Read)->ArgName("latency_ms")->Arg(0)->Arg(1)->Arg(16)->Iterations(1)->Repetitions(5)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_SimTool27C256Program)->ArgName("latency_ms")->Arg(0)->Arg(1)->Arg(16)->Iterations(1)->Repetitions(5)
-    ->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SimTool27C256Read)
+    ->ArgName("latency_ms")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(16)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SimTool27C256Program)
+    ->ArgName("latency_ms")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(16)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Reads through rezoz-sim --drop: bytes lost each way at drop_per_10000, the
 // retry counter at 16. failures counts the reads that ended in an error.
@@ -221,8 +237,13 @@ void BM_SimTool27C256ReadDropping(benchmark::State& state) {
   state.counters["reads"] = reads;
   state.counters["failures"] = failures;
 }
-BENCHMARK(BM_SimTool27C256ReadDropping)->ArgName("drop_per_10000")->Arg(2)->Arg(10)->Iterations(10)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SimTool27C256ReadDropping)
+    ->ArgName("drop_per_10000")
+    ->Arg(2)
+    ->Arg(10)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace rz

@@ -145,8 +145,10 @@ struct Rig : rz::CommandFileWindow, rz::CommandFileHost {
   rz::BufferStore buffer{dev, settings, link, "."};
   rz::ImageFiles files{buffer, dev, settings, ui, link, rz::kBufferTextsEn};
   rz::ParamStore params{rz::kParamsTextsEn, ui};
-  rz::Operations ops{ui, link, buffer, dev, settings, rz::kOpsTextsEn, rz::kLinkTextsEn,
-                     [this]() -> const rz::DeviceRecord& { return row(); }};
+  rz::Operations ops{
+      ui, link, buffer, dev, settings, rz::kOpsTextsEn, rz::kLinkTextsEn, [this]() -> const rz::DeviceRecord& {
+        return row();
+      }};
   int opened = 0, finished = 0;
   std::string ending;
   std::vector<std::string> echoed;

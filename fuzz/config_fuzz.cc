@@ -11,11 +11,11 @@
 #include <string>
 
 #include "buffer/file_stream.h"
+#include "core/configuration.h"
 #include "core/device_table.h"
 #include "fuzz_support.h"
 #include "platform/platform.h"
 #include "shell/app.h"
-#include "core/configuration.h"
 #include "testing/fake_clock.h"
 #include "testing/fake_host.h"
 #include "testing/recording_speaker.h"
@@ -32,8 +32,8 @@ void check_in_range(const rz::Settings& s) {
   // The Port list has BIOS entries for COM1 and COM2 only: the port used must be one it can show.
   RZ_FUZZ_CHECK(!s.link_bios_mode || s.link_port <= 1);
   RZ_FUZZ_CHECK(s.display_mode <= 7 && (s.display_mode & 3) != 2);
-  for (uint16_t flag : {s.soundOff, s.defaultFormat, s.noJedecChecksum, s.nativeEditors, s.noConfirmation,
-                        s.noInitBeforeLoad})
+  for (uint16_t flag :
+       {s.soundOff, s.defaultFormat, s.noJedecChecksum, s.nativeEditors, s.noConfirmation, s.noInitBeforeLoad})
     RZ_FUZZ_CHECK(flag <= 1);
   RZ_FUZZ_CHECK(s.noVerify <= 1);
   RZ_FUZZ_CHECK(s.autoSaveFlags <= 3);
@@ -71,8 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     return 0;
   }
   check_in_range(app.settings);
-  RZ_FUZZ_CHECK(app.currentDeviceIndex >= 0 &&
-                static_cast<size_t>(app.currentDeviceIndex) < rz::deviceTable().size());
+  RZ_FUZZ_CHECK(app.currentDeviceIndex >= 0 && static_cast<size_t>(app.currentDeviceIndex) < rz::deviceTable().size());
   RZ_FUZZ_CHECK(app.portText() != nullptr && app.baudText() != nullptr);
 
   const char* device = rz::deviceTable()[static_cast<size_t>(app.currentDeviceIndex)].name;

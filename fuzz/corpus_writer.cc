@@ -19,14 +19,14 @@
 
 #include "buffer/file_stream.h"
 #include "buffer/help_database.h"
+#include "core/configuration.h"
 #include "core/settings.h"
 #include "image_rig.h"
-#include "logic_rig.h"
-#include "parameter_block.h"
 #include "link/link.h"
+#include "logic_rig.h"
 #include "ops/parameters.h"
+#include "parameter_block.h"
 #include "program_keys.h"
-#include "core/configuration.h"
 #include "sim/chip_model.h"
 #include "sim/programmer_sim.h"
 #include "sim/sim_port.h"
@@ -142,7 +142,7 @@ void image_seeds(const fsys::path& root) {
   not_hex[9] = 'G';  // a data digit
   hex.put("not_hex", image_head("27C256") + not_hex);
   hex.put("other_types", image_head("27C256") + hex_record(3, 0, {0, 0, 0x12, 0x34}) +
-                                     hex_record(5, 0, {0, 0, 0x12, 0x34}) + data + eof);
+                             hex_record(5, 0, {0, 0, 0x12, 0x34}) + data + eof);
   std::string full = hex_record(0, 0, {});
   full.replace(1, 2, "FF");  // a record claiming 255 bytes, cut off
   hex.put("count_255", image_head("27C256") + full);
@@ -152,8 +152,8 @@ void image_seeds(const fsys::path& root) {
   hex.put("pic14_saved", image_head("PIC16F84") + saved_image("PIC16F84", Form::Hex));
   hex.put("pic17_saved", image_head("PIC17C42") + saved_image("PIC17C42", Form::Hex));
   hex.put("pic_id_straddle", image_head("PIC16F84") + hex_record(0, 0x3FFC, {1, 2, 3, 4, 5, 6, 7, 8}) + eof);
-  hex.put("pic_id_part", image_head("PIC16C84", 2, 0, 0, 0x1000) +
-                                     hex_record(0, 0x4000, {1, 2, 3, 4, 5, 6, 7, 8}) + eof);
+  hex.put("pic_id_part",
+          image_head("PIC16C84", 2, 0, 0, 0x1000) + hex_record(0, 0x4000, {1, 2, 3, 4, 5, 6, 7, 8}) + eof);
 
   bin.put("empty", image_head("27C256"));
   bin.put("short", image_head("27C256") + bytes({1, 2, 3, 4, 5, 6, 7, 8}));
@@ -232,8 +232,10 @@ void config_seeds(const fsys::path& root) {
   cfg.put("defaults", bytes({0}) + config_with({}));
   cfg.put("defaults_ru_pipe", bytes({1 | 2}) + config_with({}));
   cfg.put("com4_bios", bytes({0}) + config_with({{56, 3}, {58, 1}, {57, 11}}));
-  cfg.put("odd_values", bytes({0}) + config_with({{57, 9}, {59, 0xFE}, {60, 0xFF}, {65, 0xFF}, {66, 0xFF},
-                                                  {67, 0xFF}, {68, 40}, {72, 1}, {78, 3}}));
+  cfg.put("odd_values",
+          bytes({0}) +
+              config_with(
+                  {{57, 9}, {59, 0xFE}, {60, 0xFF}, {65, 0xFF}, {66, 0xFF}, {67, 0xFF}, {68, 40}, {72, 1}, {78, 3}}));
   // Name and directory fields without their terminating zero.
   std::vector<std::pair<int, int>> full;
   for (int i = 0; i < 56; ++i) full.emplace_back(i, i < 16 ? 'N' : 'd');
@@ -329,8 +331,8 @@ void link_seeds(const fsys::path& root) {
   link.put("identify", link_head(2, 40, 2) + answer(ack) + answer(ack + data_frame(ident)));
   link.put("read", link_head(3, 8, 2) + answer(ack + data_frame(payload)));
   link.put("read_256", link_head(3, 256, 2, 0, 7) + answer(ack + data_frame(block)));
-  link.put("read_retry", link_head(3, 8, 2) + answer(bytes({0x0F, rz::ANS_NO_ALGORITHM})) + answer(ack) +
-                             answer(ack) + answer(ack + data_frame(payload)));
+  link.put("read_retry", link_head(3, 8, 2) + answer(bytes({0x0F, rz::ANS_NO_ALGORITHM})) + answer(ack) + answer(ack) +
+                             answer(ack + data_frame(payload)));
   link.put("write", link_head(4, 16, 2, 0, 3) + answer(ack + bytes({0x0F, rz::ANS_WRITTEN})));
   link.put("write_failed", link_head(4, 16, 2 | 0x40) + answer(ack + bytes({0x0F, rz::ANS_WRITE_FAILED})));
   link.put("write_line_gone", link_head(4, 16, 2 | 0x40 | 0x80, 5) + answer(ack + bytes({0x0F, rz::ANS_WRITTEN})));
@@ -363,7 +365,9 @@ void key_seeds(const fsys::path& root) {
   key.put("function_keys", keys(false, {{"\x1bOP\x1b[15~\x1b[1;5A\x1b[24;2~", false}}));
   key.put("split_sequence", keys(false, {{"\x1b[1", false}, {";3", false}, {"D", false}}));
   key.put("lone_esc", keys(false, {{"\x1b", true}, {"x", false}}));
-  key.put("alt_keys", keys(false, {{"\x1bx\x1b\x1b[A\x1b\r\x1b" "1", false}}));
+  key.put("alt_keys", keys(false, {{"\x1bx\x1b\x1b[A\x1b\r\x1b"
+                                    "1",
+                                    false}}));
   key.put("mouse", keys(false, {{"\x1b[<0;10;5M\x1b[<32;11;5M\x1b[<0;200;90m", false}}));
   key.put("cyrillic", keys(true, {{"\xd0\xb9\xd1\x91\x1b\xd1\x87", false}}));
   key.put("utf8_broken", keys(true, {{"\xd0", true}, {"\xe2\x82\xe2\x82\xac\xf4\x90\x80\x80", false}}));
@@ -410,7 +414,9 @@ Bytes saved_logic(const char* device, rz::LogicFileForm form) {
 
 // A JEDEC transmission: STX, the fields, ETX and the checksum text.
 Bytes jedec(const std::string& fields, const std::string& checksum = "0000") {
-  return "\x02" "design*\r\n" + fields + "\x03" + checksum + "\r\n";
+  return "\x02"
+         "design*\r\n" +
+         fields + "\x03" + checksum + "\r\n";
 }
 
 void logic_seeds(const fsys::path& root) {
@@ -423,7 +429,7 @@ void logic_seeds(const fsys::path& root) {
   for (const char* device : {"PAL16L8", "PAL20L8", "ATF16V8", "85C508", "85C22V10", "556RT1"})
     jed.put(std::string("saved_") + device, head(device) + saved_logic(device, LogicFileForm::Jedec));
   jed.put("vectors", head("PAL16L8") + jedec("QP20*QF2048*QV3*F0*L0 1101*X1*P 20 19 18 1 2 3*"
-                                               "V0001 C01HLXXXXN00000000N*V2 1111111111HHHHLLLLN1*V0003 KUDZFPX*"));
+                                             "V0001 C01HLXXXXN00000000N*V2 1111111111HHHHLLLLN1*V0003 KUDZFPX*"));
   jed.put("two_clocks", head("PAL16L8") + jedec("QV1*V1 CK010101010101010101*"));
   jed.put("above_qv", head("ATF16V8") + jedec("QV1*V1 0*V2 1*V3 H*V0 L*"));
   jed.put("no_qv", head("PAL16L8", 0) + jedec("V1 01*V2 10*"));
@@ -437,9 +443,15 @@ void logic_seeds(const fsys::path& root) {
   jed.put("bad_checksum", head("PAL16L8") + jedec("L0 1*", "1234"));
   jed.put("bad_checksum_off", head("PAL16L8", 1) + jedec("L0 1*", "1234"));
   jed.put("wide_checksum", head("PAL16L8") + jedec("L0 1*", "12345"));
-  jed.put("no_stx", head("PAL16L8") + "QF2048*L0 1*\x03" "0000");
-  jed.put("no_checksum", head("PAL16L8") + "\x02" "L0 1*\x03");
-  jed.put("eof_in_field", head("PAL20L8") + "\x02" "L0 1010");
+  jed.put("no_stx", head("PAL16L8") +
+                        "QF2048*L0 1*\x03"
+                        "0000");
+  jed.put("no_checksum", head("PAL16L8") +
+                             "\x02"
+                             "L0 1*\x03");
+  jed.put("eof_in_field", head("PAL20L8") +
+                              "\x02"
+                              "L0 1010");
   jed.put("pipe_read_error", head("PAL16L8", 4 | 8, 6) + jedec("QF2048*L0 1111*L100 0000*"));
 
   auto phead = [](const char* device, uint8_t flags = 0, uint8_t fail = 0) {
@@ -458,7 +470,10 @@ void logic_seeds(const fsys::path& root) {
   pof.put("bad_crc_off", phead("PAL16L8", 1) + bad_crc);
   pof.put("cut_short", phead("PAL16L8") + pal.substr(0, pal.size() - 7));
   pof.put("read_error", phead("PAL16L8", 8, 9) + pal);
-  pof.put("not_pof", phead("EPC1064") + "\x02" "L0 1*\x03" "0000");
+  pof.put("not_pof", phead("EPC1064") +
+                         "\x02"
+                         "L0 1*\x03"
+                         "0000");
   Bytes big_endian = pal;
   big_endian[4] = 1;  // a byte-order word that is not 0
   pof.put("byte_order", phead("PAL16L8") + big_endian);
@@ -479,12 +494,15 @@ void command_seeds(const fsys::path& root) {
   cmd.put("hex_part", command_head(kProgrammer | kHex) +
                           "SET TYPE 27C128\r\nSET ADDR 16000\r\nSET SIZE 1000\r\nSAVE Part.HEX\r\nLOAD Part.HEX\r\n"
                           "READ\r\nCOMPARE\r\n");
-  cmd.put("lock_bits", command_head(kProgrammer) + "set type at89c51\nset noask\nwrite lock 5\nwrite lock\n"
-                                                     "write encrypt\nerase\nident\n");
-  cmd.put("keys", command_head(kProgrammer) + "set type 87c51fb\nsave k.bin\nload_encr k.bin\nload_key k.bin\n"
-                                               "set ask\nwrite encrypt\n");
-  cmd.put("mcs196", command_head(kProgrammer) + "set type 87c196kb\nset addr 8193\nread\nset addr 8192\n"
-                                                 "set size 7\nwrite\n");
+  cmd.put("lock_bits", command_head(kProgrammer) +
+                           "set type at89c51\nset noask\nwrite lock 5\nwrite lock\n"
+                           "write encrypt\nerase\nident\n");
+  cmd.put("keys", command_head(kProgrammer) +
+                      "set type 87c51fb\nsave k.bin\nload_encr k.bin\nload_key k.bin\n"
+                      "set ask\nwrite encrypt\n");
+  cmd.put("mcs196", command_head(kProgrammer) +
+                        "set type 87c196kb\nset addr 8193\nread\nset addr 8192\n"
+                        "set size 7\nwrite\n");
   cmd.put("pic", command_head(kProgrammer | kHex) + "set type pic16f84\nread\nsave p.hex\nload p.hex\ncompare\n");
   cmd.put("sectors", command_head(kProgrammer) + "set type am29f010\nprotect\nunprotect\nerase\nident\n");
   cmd.put("no_programmer", command_head(0) + "set type 2716\nread\n");
@@ -503,10 +521,9 @@ void command_seeds(const fsys::path& root) {
 // Steering bytes of help_database_fuzz.cc and the keys of the shows (indexes
 // into its key table: 0 Tab, 2 Down, 4 Up, 6 Enter, 7 F1, 9 Backspace,
 // 12 End, 13 PgUp, 14 PgDn, 16 Ctrl-Right, 17 Ctrl-End, 19 Ctrl-Home).
-Bytes help_head(uint8_t flags, uint8_t contexts, const Bytes& first, const Bytes& second,
-                uint8_t fail_before_end = 0) {
-  return bytes({flags, fail_before_end, contexts,
-                static_cast<int>(first.size() | second.size() << 4)}) + first + second + second;
+Bytes help_head(uint8_t flags, uint8_t contexts, const Bytes& first, const Bytes& second, uint8_t fail_before_end = 0) {
+  return bytes({flags, fail_before_end, contexts, static_cast<int>(first.size() | second.size() << 4)}) + first +
+         second + second;
 }
 
 void put_u16(Bytes& b, size_t v) {
@@ -539,8 +556,11 @@ Bytes small_help_database() {
   many[3].links = {{0, 4, 0}};
   many[10].links = {{0, 4, 1}, {5, 2, 1}};
   const std::vector<SeedTopic> topics = {
-      {'e', "*", "Contents " + help, {{"see " + help + " or more", {{0, 3, 1}, {4, 4, 7}}, {{4, 4, 1}, {9, 4, -1}}},
-                                      {std::string(60, 'w'), {{50, 30, 2}}, {}}}},
+      {'e',
+       "*",
+       "Contents " + help,
+       {{"see " + help + " or more", {{0, 3, 1}, {4, 4, 7}}, {{4, 4, 1}, {9, 4, -1}}},
+        {std::string(60, 'w'), {{50, 30, 2}}, {}}}},
       {'e', "romed", "Rom", many},
       {'e', "Load_file", "Load", {{"back", {}, {{0, 4, 2}}}}},
       {'r', "*", "\x91\xAE\xA4\xA5\xE0\xA6\xA0\xAD\xA8\xA5", {{"\xE2\xA5\xAA\xE1\xE2", {}, {{0, 5, 0}}}}},
@@ -628,8 +648,9 @@ void help_seeds(const fsys::path& root) {
   const Bytes follow = bytes({6, 9, 0, 6, 4});
   constexpr uint8_t kRu = 1, kAppended = 2, kPipe = 4, kFails = 8, kMono = 16, kLeftOpen = 32;
   help.put("shipped", help_head(0, 0 | 1 << 2, tour, follow) + shipped);
-  help.put("shipped_ru_appended", help_head(kRu | kAppended, 1, follow, tour.substr(0, 8)) +
-                                      appended("\x7F" "ELF program", shipped));
+  help.put("shipped_ru_appended", help_head(kRu | kAppended, 1, follow, tour.substr(0, 8)) + appended("\x7F"
+                                                                                                      "ELF program",
+                                                                                                      shipped));
   help.put("small", help_head(kLeftOpen, 0 | 2 << 2, tour, follow) + small);
   help.put("small_ru_mono", help_head(kRu | kMono, 3, follow, follow) + small);
   help.put("small_appended", help_head(kAppended | kLeftOpen, 0, tour, follow) + appended("prog", small));
@@ -655,7 +676,6 @@ void help_seeds(const fsys::path& root) {
   size[size.find("Ka") + 3] = '\x40';  // an index block beyond the file
   help.put("index_size", help_head(0, 0, {}, {}) + size);
 }
-
 
 // ---------------------------------------------------------------- simulator frames
 
@@ -760,12 +780,12 @@ void program_key_seeds(const fsys::path& root) {
   namespace key = rz::key;
   const Seeds program(root, "program_keys");
   const Bytes en = bytes({0}), ru = bytes({1}), mono = bytes({2});
-  program.put("read_and_edit", en + pressed({key::F5, key::AltE, key::Down, key::Right}) + typed("5A") +
-                                   pressed({key::PgDn, key::Esc}));
+  program.put("read_and_edit",
+              en + pressed({key::F5, key::AltE, key::Down, key::Right}) + typed("5A") + pressed({key::PgDn, key::Esc}));
   program.put("save_load", en + pressed({key::F2}) + typed("a.bin") + pressed({key::Enter, key::Enter, key::F3}) +
                                typed("a.bin") + pressed({key::Enter, key::Enter}));
-  program.put("menus", en + pressed({key::AltD, key::Enter, key::Down, key::Enter, key::Down, key::Down,
-                                     key::Enter, key::Esc, key::AltO, key::Down, key::Enter, key::Esc}));
+  program.put("menus", en + pressed({key::AltD, key::Enter, key::Down, key::Enter, key::Down, key::Down, key::Enter,
+                                     key::Esc, key::AltO, key::Down, key::Enter, key::Esc}));
   program.put("logic_device", en + pressed({key::AltD, key::Enter}) + typed("pal16l8") +
                                   pressed({key::Enter, key::AltE, key::Right, key::Space, key::Esc}));
   program.put("help_ru", ru + pressed({key::F1, key::PgDn, key::Tab, key::Enter, key::Esc, key::AltC}));

@@ -14,12 +14,12 @@
 namespace rz::fuzz {
 
 // Ends the run as a finding; libFuzzer saves the input that got here.
-#define RZ_FUZZ_CHECK(cond)                                                           \
-  do {                                                                                \
-    if (!(cond)) {                                                                    \
+#define RZ_FUZZ_CHECK(cond)                                                             \
+  do {                                                                                  \
+    if (!(cond)) {                                                                      \
       std::fprintf(stderr, "%s:%d: invariant broken: %s\n", __FILE__, __LINE__, #cond); \
-      std::abort();                                                                   \
-    }                                                                                 \
+      std::abort();                                                                     \
+    }                                                                                   \
   } while (0)
 
 // The bytes at the front of an input that choose how a target runs; a short
@@ -87,8 +87,9 @@ class MemoryFile {
   }
   static int seek(void* cookie, off64_t* offset, int whence) {
     auto* f = static_cast<MemoryFile*>(cookie);
-    const off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? static_cast<off64_t>(f->pos_)
-                                                                     : static_cast<off64_t>(f->size_);
+    const off64_t base = whence == SEEK_SET   ? 0
+                         : whence == SEEK_CUR ? static_cast<off64_t>(f->pos_)
+                                              : static_cast<off64_t>(f->size_);
     const off64_t to = base + *offset;
     if (to < 0) return -1;
     f->pos_ = static_cast<size_t>(to);

@@ -44,10 +44,9 @@ using namespace rz;
 using fuzz::MemoryFile;
 
 constexpr uint16_t kViewerKeys[] = {
-    key::Tab,      key::Right,  key::Down,      key::ShiftTab, key::Up,       key::Left,     key::Enter,
-    key::F1,       key::CtrlF1, key::Backspace, key::AltF1,    key::Home,     key::End,      key::PgUp,
-    key::PgDn,     key::CtrlLeft, key::CtrlRight, key::CtrlEnd, key::CtrlPgDn, key::CtrlHome, key::CtrlPgUp,
-    'x'};
+    key::Tab,       key::Right,     key::Down,     key::ShiftTab, key::Up,       key::Left, key::Enter, key::F1,
+    key::CtrlF1,    key::Backspace, key::AltF1,    key::Home,     key::End,      key::PgUp, key::PgDn,  key::CtrlLeft,
+    key::CtrlRight, key::CtrlEnd,   key::CtrlPgDn, key::CtrlHome, key::CtrlPgUp, 'x'};
 constexpr size_t kKeyCount = sizeof kViewerKeys / sizeof kViewerKeys[0];
 
 // Names as the program pushes them: an editor, a dialog title with blanks, a

@@ -5,7 +5,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace rz::fuzz;
-  run_image_load(data, size, true,
-                 [](ImageRig& rig, int r, const uint8_t*, size_t, const MemoryFile::Shape&) { check_text_load(rig, r); });
+  run_image_load(data, size, true, [](ImageRig& rig, int r, const uint8_t*, size_t, const MemoryFile::Shape&) {
+    check_text_load(rig, r);
+  });
   return 0;
 }

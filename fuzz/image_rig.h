@@ -20,7 +20,6 @@
 #include "buffer/file_stream.h"
 #include "buffer/image_files.h"
 #include "core/device_family.h"
-#include "core/device_family.h"
 #include "core/device_state.h"
 #include "core/device_table.h"
 #include "core/settings.h"
@@ -110,8 +109,7 @@ struct ImageRig {
   }
 
   // [lo, hi) minus the spared stretch holds the marks.
-  void check_marked(const std::vector<uint8_t>& bytes, int64_t lo, int64_t hi, int64_t spared_from,
-                    int64_t spared_to) {
+  void check_marked(const std::vector<uint8_t>& bytes, int64_t lo, int64_t hi, int64_t spared_from, int64_t spared_to) {
     if (spared_from < spared_to && spared_from < hi && spared_to > lo) {
       check_marked(bytes, lo, spared_from, 0, 0);
       check_marked(bytes, spared_to, hi, 0, 0);
@@ -122,8 +120,8 @@ struct ImageRig {
       const auto at = static_cast<size_t>(a % BufferStore::kPageSize);
       const auto n = static_cast<size_t>(page_end - a);
       if (std::memcmp(bytes.data() + a, page_mark.data() + at, n) != 0) {
-        std::fprintf(stderr, "%s: a byte in [%llX, %llX) outside [%X, %X) of a %X-byte device changed\n",
-                     dev.dev_name, static_cast<unsigned long long>(a), static_cast<unsigned long long>(page_end),
+        std::fprintf(stderr, "%s: a byte in [%llX, %llX) outside [%X, %X) of a %X-byte device changed\n", dev.dev_name,
+                     static_cast<unsigned long long>(a), static_cast<unsigned long long>(page_end),
                      static_cast<unsigned>(start), static_cast<unsigned>(end), static_cast<unsigned>(dev.dev_size));
         RZ_FUZZ_CHECK(false);
       }

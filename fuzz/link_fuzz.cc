@@ -20,8 +20,8 @@
 #include "core/device_state.h"
 #include "core/settings.h"
 #include "fuzz_support.h"
-#include "parameter_block.h"
 #include "link/link.h"
+#include "parameter_block.h"
 #include "platform/clock.h"
 #include "platform/screen.h"
 #include "platform/serial.h"
@@ -149,8 +149,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       break;
     case WriteBlock:
       r = link.link_write_block(out.data(), count);
-      RZ_FUZZ_CHECK(r == 0 || r == -1 || r == rz::ANS_WRITE_FAILED || r == rz::ANS_NOT_CLEAR ||
-                    r == rz::ANS_OVERLOAD);
+      RZ_FUZZ_CHECK(r == 0 || r == -1 || r == rz::ANS_WRITE_FAILED || r == rz::ANS_NOT_CLEAR || r == rz::ANS_OVERLOAD);
       break;
     case BlankCheck:
       r = link.link_blank_check();

@@ -114,9 +114,7 @@ struct LogicRig {
   EchoLink link;
   LogicDevices logic{dev, store, {ui, errors, host, link}, kLogicTextsEn};
 
-  bool set_up(const DeviceRecord& row) {
-    return device_setup(row, dev, settings, store, ui, kOpsTextsEn, &logic) >= 0;
-  }
+  bool set_up(const DeviceRecord& row) { return device_setup(row, dev, settings, store, ui, kOpsTextsEn, &logic) >= 0; }
   bool fuse_map() const { return dev.family().fuseMap(); }
 
   std::vector<uint8_t> fuses() {
@@ -185,7 +183,8 @@ void run_logic_load(const uint8_t* data, size_t size, LogicTarget target, LogicF
   // A load reports its failure in one box, unless it was refused (the
   // refusal said why) or, for PofOnly, the file was simply not POF. (Code 0,
   // a vector work file that could not be written, may come on the way.)
-  const bool silent = r == kLogicOk || r == kLogicRefused || (hint == LogicFormHint::PofOnly && r == kLogicNotThisFormat);
+  const bool silent =
+      r == kLogicOk || r == kLogicRefused || (hint == LogicFormHint::PofOnly && r == kLogicNotThisFormat);
   const auto reported = std::count_if(rig.errors.codes.begin(), rig.errors.codes.end(), [](int c) { return c != 0; });
   RZ_FUZZ_CHECK(reported == (silent ? 0 : 1));
   RZ_FUZZ_CHECK(rig.present_plane() == present);  // a load moves fuse states only

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool image = rig.dev.family().memoryImage();
     const std::vector<uint8_t> before = image ? rig.image() : rig.fuses();
     MemoryOut out;
-    RZ_FUZZ_CHECK(rig.logic.saveLogicFile(out.stream(), image ? LogicFileForm::PofMemoryImage : LogicFileForm::PofFuseMap) == 0);
+    RZ_FUZZ_CHECK(
+        rig.logic.saveLogicFile(out.stream(), image ? LogicFileForm::PofMemoryImage : LogicFileForm::PofFuseMap) == 0);
     const std::vector<uint8_t> saved = out.bytes();
     if (!image) rig.logic.fillFuses(rig.logic.geometry().blankFuseState ? 0 : 1);
     rig.host.checksum = true;

@@ -12,9 +12,9 @@
 
 #include "core/keys.h"
 #include "fuzz_support.h"
-#include "program_keys.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
+#include "program_keys.h"
 #include "shell/app.h"
 #include "sim/chip_model.h"
 #include "sim/programmer_sim.h"

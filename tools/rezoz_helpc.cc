@@ -37,7 +37,7 @@ struct Failure : std::runtime_error {
 [[noreturn]] void fail(const std::string& where, const std::string& what) { throw Failure(where + ": " + what); }
 
 constexpr int kDefaultWidth = 70, kDefaultHeight = 18;
-constexpr size_t kMaxName = 79;          // the viewer compares at most this much of a context
+constexpr size_t kMaxName = 79;              // the viewer compares at most this much of a context
 constexpr size_t kMaxSourceBytes = 1 << 22;  // no topic source is anywhere near this
 
 struct Run {

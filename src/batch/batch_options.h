@@ -17,10 +17,10 @@ enum class FileFormat {
 };
 
 struct BatchOptions {
-  std::vector<std::string> lines;    // -e, in order
-  std::optional<std::string> file;   // FILE, or "-" for standard input
-  std::optional<std::string> port;   // a device path, "sim" or "sim:fast"; the first of `ports`
-  std::vector<std::string> ports;    // every --port, in order: more than one runs a gang
+  std::vector<std::string> lines;   // -e, in order
+  std::optional<std::string> file;  // FILE, or "-" for standard input
+  std::optional<std::string> port;  // a device path, "sim" or "sim:fast"; the first of `ports`
+  std::vector<std::string> ports;   // every --port, in order: more than one runs a gang
   std::optional<int> baud;
   FileFormat format = FileFormat::Auto;
   bool yes = false;

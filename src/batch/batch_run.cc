@@ -131,7 +131,7 @@ class BatchRun final : public CommandFileHost {
   Operations& ops_;
   LineWindow window_;
   ProgrammerConnection programmer_;
-  bool portFailed_ = false;  // a line needed the programmer and its port could not be opened
+  bool portFailed_ = false;                // a line needed the programmer and its port could not be opened
   std::vector<std::string> pendingLoads_;  // by the line being run
   RunRecord record_;
   int logFd_ = -1;
@@ -219,21 +219,20 @@ void BatchRun::changed(Change what, std::string_view file) {
   if ((what == Change::Loaded || what == Change::Data) && !file.empty()) pendingLoads_.emplace_back(file);
 }
 
-int BatchRun::loadSave(ImageFiles& files, int32_t start, int32_t end, const std::string& name, const char* mode,
-                       bool) {
+int BatchRun::loadSave(ImageFiles& files, int32_t start, int32_t end, const std::string& name, const char* mode, bool) {
   if (mode[0] == 'r') {
     // Damaged records are a HEX file's format error, not a binary image.
-    const bool hex = o_.format == FileFormat::Hex ||
-                     (o_.format == FileFormat::Auto && image_content(name) != ImageContent::Binary);
+    const bool hex =
+        o_.format == FileFormat::Hex || (o_.format == FileFormat::Auto && image_content(name) != ImageContent::Binary);
     return files.file_load_save(start, end, name, mode, hex, false, false);
   }
   const std::string_view extension = extensionOf(name);
   const int addressBytes = srecAddressBytes(extension);
   if (o_.format != FileFormat::Binary && addressBytes != 0 && dev_.family().imageFiles())
     return files.save_srec_file(start, end, name, addressBytes);
-  const bool hex = o_.format == FileFormat::Hex ||
-                   (o_.format == FileFormat::Auto &&
-                    (equalsIgnoringCase(extension, "hex") || equalsIgnoringCase(extension, "ihx")));
+  const bool hex =
+      o_.format == FileFormat::Hex ||
+      (o_.format == FileFormat::Auto && (equalsIgnoringCase(extension, "hex") || equalsIgnoringCase(extension, "ihx")));
   return files.file_load_save(start, end, name, mode, hex, false);
 }
 
@@ -480,8 +479,8 @@ int runBatch(const BatchOptions& options, const Edition& edition, const BatchEnv
     return lines.empty() ? kBatchAborted : kBatchDone;
   }
   if (options.listPorts) {
-    const std::vector<std::string> lines = portListing(
-        options, edition, [&](const std::string& port) { return probePort(port, options, edition, env); });
+    const std::vector<std::string> lines =
+        portListing(options, edition, [&](const std::string& port) { return probePort(port, options, edition, env); });
     for (const std::string& line : lines) out.userText(line);
     if (lines.empty()) out.error(t.noPorts);
     return lines.empty() ? kBatchAborted : kBatchDone;
@@ -497,9 +496,8 @@ int batchMain(int argc, char** argv) {
   // millions of lines); a terminal keeps its lines as they come.
   static char outputBuffer[1 << 16];
   if (!Terminal::isTerminal(1)) std::setvbuf(stdout, outputBuffer, _IOFBF, sizeof outputBuffer);
-  const ParsedOptions parsed =
-      parseOptions(std::span<const char* const>(const_cast<const char* const*>(argv) + (argc > 0 ? 1 : 0),
-                                                static_cast<size_t>(argc > 0 ? argc - 1 : 0)));
+  const ParsedOptions parsed = parseOptions(std::span<const char* const>(
+      const_cast<const char* const*>(argv) + (argc > 0 ? 1 : 0), static_cast<size_t>(argc > 0 ? argc - 1 : 0)));
   const Edition& edition = parsed.options.russian ? russianEdition() : englishEdition();
   if (parsed.error) {
     LineOutput err(stderr, stderr, edition.codePage, false);

@@ -26,7 +26,7 @@ struct BatchEnvironment {
   std::string programPath;  // argv[0]: its directory is where data files are looked for
   std::FILE* out = stdout;
   std::FILE* err = stderr;
-  bool progressBar = false;        // the error stream is a terminal
+  bool progressBar = false;  // the error stream is a terminal
   // One programmer of a gang: where its lines go, and its port's name there.
   LineSink* sink = nullptr;
   std::string portName{};

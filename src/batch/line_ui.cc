@@ -50,15 +50,13 @@ void LineOutput::text(std::string_view codePageText) { indented({}, codePageText
 
 void LineOutput::indented(std::string_view indent, std::string_view codePageText) {
   // ASCII reads the same in every code page: most lines need no conversion.
-  const bool ascii =
-      std::all_of(codePageText.begin(), codePageText.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  const bool ascii = std::all_of(codePageText.begin(), codePageText.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
   if (ascii) return put(indent, codePageText);
   put(indent, toUtf8(codePage_, codePageText));
 }
 
-void LineOutput::error(std::string_view codePageText) {
-  put(kErrorPrefix, toUtf8(codePage_, codePageText));
-}
+void LineOutput::error(std::string_view codePageText) { put(kErrorPrefix, toUtf8(codePage_, codePageText)); }
 
 void LineOutput::userText(std::string_view bytes) { put(withoutControls(bytes)); }
 

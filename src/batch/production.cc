@@ -97,8 +97,7 @@ std::vector<int> runChip(const BatchOptions& options, const Edition& edition, co
   }
   {
     std::vector<std::jthread> members;
-    for (size_t i = 0; i < n; ++i)
-      members.emplace_back([&, i] { status[i] = runner(own[i], envs[i]); });
+    for (size_t i = 0; i < n; ++i) members.emplace_back([&, i] { status[i] = runner(own[i], envs[i]); });
   }
   // The summary names every port that did not run its lines to the end.
   std::string failed;
@@ -118,8 +117,8 @@ int gangStatus(const std::vector<int>& status) {
   return kBatchDone;
 }
 
-int runLoop(const BatchOptions& options, const Edition& edition, const BatchEnvironment& env,
-            const PortRunner& runner, const std::vector<std::string>& names) {
+int runLoop(const BatchOptions& options, const Edition& edition, const BatchEnvironment& env, const PortRunner& runner,
+            const std::vector<std::string>& names) {
   const BatchTexts& t = *edition.batch;
   LineOutput out(env.out, env.err, edition.codePage, false);
   std::unique_ptr<TerminalPrompt> prompt = TerminalPrompt::open();
@@ -191,7 +190,8 @@ std::vector<std::string> gangNames(const std::vector<std::string>& ports) {
 
 int runProduction(const BatchOptions& options, const Edition& edition, const BatchEnvironment& env,
                   const PortRunner& runner) {
-  const std::vector<std::string> names = gangNames(options.ports.empty() ? std::vector<std::string>{""} : options.ports);
+  const std::vector<std::string> names =
+      gangNames(options.ports.empty() ? std::vector<std::string>{""} : options.ports);
   if (options.loop) return runLoop(options, edition, env, runner, names);
   return gangStatus(runChip(options, edition, env, runner, names));
 }

@@ -35,9 +35,7 @@ std::FILE* BufferStore::createWorkFile(const char* stem) const {
   return nullptr;
 }
 
-int BufferStore::window_size() const {
-  return std::clamp<int>(dev_.window_size, 1, kWorkAreaSize);
-}
+int BufferStore::window_size() const { return std::clamp<int>(dev_.window_size, 1, kWorkAreaSize); }
 
 int BufferStore::rereadWindow() { return buf_read(window_base_, window_size()); }
 
@@ -188,8 +186,7 @@ int BufferStore::buf_move(int32_t s, int32_t d, int32_t e) {
     int64_t srcTop = int64_t{e} + s - d;
     while (top > d) {
       const int k = static_cast<int>(std::min(ws, top - d));
-      if (buf_read(static_cast<int32_t>(srcTop - k), k) != 0 ||
-          buf_write(static_cast<int32_t>(top - k), k) != 0) {
+      if (buf_read(static_cast<int32_t>(srcTop - k), k) != 0 || buf_write(static_cast<int32_t>(top - k), k) != 0) {
         failed = true;
         break;
       }

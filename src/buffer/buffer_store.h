@@ -34,14 +34,13 @@ class BufferStore {
  public:
   static constexpr int kWorkAreaSize = 4096;
   static constexpr int kPageSize = 4096;
-  static constexpr int kPageSlots = 200;  // 800 KB in memory at most
+  static constexpr int kPageSlots = 200;         // 800 KB in memory at most
   static constexpr uint16_t kFillWord = 0x04;    // buf_fill flag: fill with a 16-bit word
   static constexpr uint16_t kFillInvert = 0x01;  // buf_fill flag: complement instead of fill
 
   // `workDir`, when given, is the only directory the work files may be
   // made in; otherwise the settings and the environment choose.
-  BufferStore(const DeviceState& dev, const Settings& settings, FileErrorReporter& errors,
-              std::string workDir = {});
+  BufferStore(const DeviceState& dev, const Settings& settings, FileErrorReporter& errors, std::string workDir = {});
   // Closes the work files, which vanish with them.
   ~BufferStore();
   BufferStore(const BufferStore&) = delete;

@@ -27,8 +27,7 @@ FileStream open_in_program_dir(const std::string& name, const std::string& progr
   return open_in_program_dir(name, program_path, installed_data_directories());
 }
 
-FileStream open_in_program_dir(const std::string& name, const std::string& program_path,
-                               const DataDirectories& data) {
+FileStream open_in_program_dir(const std::string& name, const std::string& program_path, const DataDirectories& data) {
   if (FileStream f = FileStream::open(name, "rb")) return f;
   const std::string::size_type cut = program_path.find_last_of("/\\");
   const std::string dir = cut == std::string::npos ? std::string() : program_path.substr(0, cut + 1);

@@ -114,8 +114,7 @@ DataDirectories installed_data_directories();
 // in '/'), else in the data directories. Only regular files are opened. No
 // message.
 FileStream open_in_program_dir(const std::string& name, const std::string& program_path);
-FileStream open_in_program_dir(const std::string& name, const std::string& program_path,
-                               const DataDirectories& data);
+FileStream open_in_program_dir(const std::string& name, const std::string& program_path, const DataDirectories& data);
 
 // Lets the readers that take a std::istream read a FileStream without
 // holding the whole file: std::istream in(&buf). A read error of the file

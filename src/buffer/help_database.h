@@ -33,10 +33,10 @@ inline constexpr char kMagic[8] = "VAZHelp";
 inline constexpr int kHeaderSize = 32;
 inline constexpr int kColourCount = 12;
 inline constexpr std::array<uint8_t, kColourCount> kBuiltInColours = {0x3F, 0x30, 0x31, 0x32, 0x38, 0x16,
-                                                                       0x17, 0x1F, 0x30, 0x3E, 0x3E, 0x70};
+                                                                      0x17, 0x1F, 0x30, 0x3E, 0x3E, 0x70};
 // Header field offsets.
-inline constexpr int kColoursAt = 8, kWidthAt = 20, kHeightAt = 21, kVersionAt = 22, kMaxLinesAt = 23,
-                     kEscapeAt = 29, kEntryCountAt = 30;
+inline constexpr int kColoursAt = 8, kWidthAt = 20, kHeightAt = 21, kVersionAt = 22, kMaxLinesAt = 23, kEscapeAt = 29,
+                     kEntryCountAt = 30;
 // Between a program file and the database appended to it; the file then ends
 // with the u32 length of the database counting that length word.
 inline constexpr uint8_t kAppendMark[3] = {0xF6, '\r', '\n'};

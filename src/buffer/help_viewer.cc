@@ -13,7 +13,7 @@ constexpr uint8_t kUpArrow = 0x18, kDownArrow = 0x19, kRule = 0xC4;
 
 // What a monochrome screen can tell apart: plain, bright and reverse.
 constexpr std::array<uint8_t, help::kColourCount> kMonoColours = {0x07, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F,
-                                                                   0x0F, 0x0F, 0x07, 0x0F, 0x0F, 0x70};
+                                                                  0x0F, 0x0F, 0x07, 0x0F, 0x0F, 0x70};
 
 }  // namespace
 

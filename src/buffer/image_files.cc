@@ -123,7 +123,6 @@ ImageContentGuess guess_open_file(FileStream& file) {
   return guess;
 }
 
-
 ImageContent image_content(const std::string& name) {
   FileStream f = FileStream::open(name, "rb");  // regular files only, never blocking
   if (!f) return ImageContent::Binary;
@@ -251,8 +250,7 @@ std::string ImageFiles::load_note(const std::string& name) const {
   return {};
 }
 
-int ImageFiles::load_save_range(int32_t start, int32_t end, const std::string& name, const char* mode,
-                                bool hex) {
+int ImageFiles::load_save_range(int32_t start, int32_t end, const std::string& name, const char* mode, bool hex) {
   FileStream f = open_file(name, mode);
   if (!f) return -1;
   if (mode[0] == 'r') {
@@ -331,7 +329,7 @@ int ImageFiles::save_range(int32_t start, int32_t end, FileStream& file, TextIma
     if (hex) {
       for (int i = 0; i < aux; i += kHexRecordBytes) {
         if (!text->data(static_cast<uint32_t>(kPicEepromAddress + i), dev_.aux_image.data() + i,
-                         std::min(kHexRecordBytes, aux - i))) {
+                        std::min(kHexRecordBytes, aux - i))) {
           return write_failed();
         }
       }

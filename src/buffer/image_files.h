@@ -69,8 +69,8 @@ class ImageFiles {
   static constexpr int32_t kPicEepromAddress = 0x4200;
 
   // `dev` is written only in its side images (aux_image, config_image).
-  ImageFiles(BufferStore& store, DeviceState& dev, const Settings& settings, UiPort& ui,
-             FileErrorReporter& errors, const BufferTexts& texts, LogicFileHandler* logic = nullptr);
+  ImageFiles(BufferStore& store, DeviceState& dev, const Settings& settings, UiPort& ui, FileErrorReporter& errors,
+             const BufferTexts& texts, LogicFileHandler* logic = nullptr);
   void set_logic_handler(LogicFileHandler* logic) { logic_ = logic; }
 
   // Opens with an fopen mode. For "w" modes an existing file is first
@@ -129,8 +129,8 @@ class ImageFiles {
 
  private:
   struct LoadTally {
-    int64_t stored = 0;  // bytes put into the buffer or the side images
-    int64_t beyond = 0;  // bytes of a binary file left unread
+    int64_t stored = 0;   // bytes put into the buffer or the side images
+    int64_t beyond = 0;   // bytes of a binary file left unread
     bool no_end = false;  // a HEX file without its end record
   };
   class LoadProgress;

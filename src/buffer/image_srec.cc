@@ -61,8 +61,7 @@ class SrecWriter : public TextImageWriter {
   // records' width (S9, S8, S7) with `start` in its address.
   bool end(uint32_t start) override {
     if (data_records_ <= 0xFFFF && !record('5', 2, data_records_, nullptr, 0)) return false;
-    if (data_records_ > 0xFFFF && data_records_ <= 0xFFFFFF && !record('6', 3, data_records_, nullptr, 0))
-      return false;
+    if (data_records_ > 0xFFFF && data_records_ <= 0xFFFFFF && !record('6', 3, data_records_, nullptr, 0)) return false;
     return record(static_cast<char>('0' + 11 - size_), size_, start, nullptr, 0);
   }
 
@@ -89,7 +88,8 @@ int ImageFiles::image_save_srec(int32_t start, int32_t end, FileStream& file, in
   if (is_pic()) {
     top = std::max<int64_t>(top, int64_t{dev_.id_address} + 15);
     if (whole_range(start, end)) {
-      top = std::max({top, int64_t{kPicEepromAddress} + dev_.aux_size, int64_t{dev_.config_address} + dev_.config_size});
+      top =
+          std::max({top, int64_t{kPicEepromAddress} + dev_.aux_size, int64_t{dev_.config_address} + dev_.config_size});
     }
   }
   const int needed = top > 0xFFFFFF ? 4 : top > 0xFFFF ? 3 : 2;

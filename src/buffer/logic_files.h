@@ -14,7 +14,7 @@ enum class LogicFileForm { Jedec, PofFuseMap, PofMemoryImage };
 // Results shared by the logic-file readers and writers.
 inline constexpr int kLogicOk = 0;
 inline constexpr int kLogicIoError = -1;
-inline constexpr int kLogicRefused = -2;    // message already shown
+inline constexpr int kLogicRefused = -2;  // message already shown
 inline constexpr int kLogicNotThisFormat = -3;
 inline constexpr int kLogicBadJedecChecksum = -4;
 inline constexpr int kLogicBadPofCrc = -5;

@@ -19,7 +19,6 @@ constexpr uint8_t kHorizontal = 0xC4;
 constexpr uint8_t kTeeLeft = 0xC3;
 constexpr uint8_t kTeeRight = 0xB4;
 
-
 }  // namespace
 
 RomEditor::RomEditor(Tui& tui, BufferStore& store, ImageFiles& files, DeviceState& dev, Settings& settings,
@@ -162,7 +161,9 @@ void RomEditor::buildTemplates() {
         n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), lay().format, unsigned{odd & 0xFFu});
       }
       n = std::min<int>(n, static_cast<int>(t.value.size()) - 1);
-      for (int i = 0; i < n; ++i) t.value[static_cast<size_t>(i)] = static_cast<uint8_t>(std::max(0, romed::hexValue(static_cast<uint8_t>(text[i]))));
+      for (int i = 0; i < n; ++i)
+        t.value[static_cast<size_t>(i)] =
+            static_cast<uint8_t>(std::max(0, romed::hexValue(static_cast<uint8_t>(text[i]))));
       t.period = n + 1;
     }
     templates_[static_cast<size_t>(side)] = t;

@@ -163,9 +163,9 @@ class RomEditor : public EditorLoop {
   bool lineExists(bool side, int row) const;
 
   // Cursor positions within a line.
-  int byteOfPos(int pos) const;      // byte offset of the position's cell
-  int cellOfPos(int pos) const;      // digit cell (ASCII: the cell holding the byte)
-  int posOfByte(int byte) const;     // first position of the cell holding the byte
+  int byteOfPos(int pos) const;   // byte offset of the position's cell
+  int cellOfPos(int pos) const;   // digit cell (ASCII: the cell holding the byte)
+  int posOfByte(int byte) const;  // first position of the cell holding the byte
   bool editable(bool side, int32_t line, int pos) const;
   int nextEditable(bool side, int32_t line, int pos) const;  // first after pos, -1 when none
   int prevEditable(bool side, int32_t line, int pos) const;  // last before pos, -1 when none

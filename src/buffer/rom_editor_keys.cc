@@ -18,7 +18,6 @@ using romed::kHexBit;
 using romed::kWordBit;
 constexpr int kConfigBytesCleared = 14;
 
-
 // One digit of a formatted number replaced, and the number read back.
 unsigned replaceDigit(const char* format, unsigned value, int digit, int newDigit, int base) {
   char text[16];
@@ -43,14 +42,30 @@ void RomEditor::editKey(uint16_t k) {
   const Spot before = spot();
   bool moved = true;
   switch (k) {
-    case key::Left: moveLeft(); break;
-    case key::Right: moveRight(false); break;
-    case key::Up: moveUp(); break;
-    case key::Down: moveDown(); break;
-    case key::PgUp: pageUp(); break;
-    case key::PgDn: pageDown(); break;
-    case key::CtrlPgUp: firstScreen(); break;
-    case key::CtrlPgDn: lastScreen(); break;
+    case key::Left:
+      moveLeft();
+      break;
+    case key::Right:
+      moveRight(false);
+      break;
+    case key::Up:
+      moveUp();
+      break;
+    case key::Down:
+      moveDown();
+      break;
+    case key::PgUp:
+      pageUp();
+      break;
+    case key::PgDn:
+      pageDown();
+      break;
+    case key::CtrlPgUp:
+      firstScreen();
+      break;
+    case key::CtrlPgDn:
+      lastScreen();
+      break;
     case key::Home: {
       const int p = firstEditable(side_, lineAddress(side_, area_[side_].row));
       if (p >= 0) area_[side_].col = p;
@@ -76,31 +91,56 @@ void RomEditor::editKey(uint16_t k) {
         moveRight(true);
       }
       break;
-    case key::alt('N'): switchArea(); break;
-    default: moved = false; break;
+    case key::alt('N'):
+      switchArea();
+      break;
+    default:
+      moved = false;
+      break;
   }
   if (moved) {
     afterMove(before);
     return;
   }
   switch (k) {
-    case key::Space: break;
-    case key::Tab: toggleAsciiColumn(); break;
+    case key::Space:
+      break;
+    case key::Tab:
+      toggleAsciiColumn();
+      break;
     case key::alt('W'):
-    case key::alt('B'): toggleWordMode(); break;
-    case key::alt('M'): toggleRadix(); break;
-    case key::alt('G'): gotoAddress(); break;
+    case key::alt('B'):
+      toggleWordMode();
+      break;
+    case key::alt('M'):
+      toggleRadix();
+      break;
+    case key::alt('G'):
+      gotoAddress();
+      break;
     case key::alt('R'):
       tui_.repaintTerminal();
       fullRedraw();
       break;
-    case key::AltF4: invertAll(); break;
-    case key::AltF5: invertLine(); break;
-    case key::AltF6: reverseAll(); break;
+    case key::AltF4:
+      invertAll();
+      break;
+    case key::AltF5:
+      invertLine();
+      break;
+    case key::AltF6:
+      reverseAll();
+      break;
     case key::AltF7:
-    case key::CtrlF: fillFromCursor(false); break;
-    case key::AltF8: fillFromCursor(true); break;
-    case key::AltF10: clearAll(); break;
+    case key::CtrlF:
+      fillFromCursor(false);
+      break;
+    case key::AltF8:
+      fillFromCursor(true);
+      break;
+    case key::AltF10:
+      clearAll();
+      break;
     default:
       if (k < 256) typeKey(k);
       break;
@@ -266,7 +306,8 @@ void RomEditor::moveTo(int32_t a) {
 void RomEditor::gotoAddress() {
   const int digits = lay().hex ? 6 : 8;
   const int promptLength = static_cast<int>(std::strlen(tx_.gotoPrompt));
-  const Tui::WindowRecord& box = tui_.openDialog(tx_.gotoPrompt, DialogLayout::aroundTitle(digits + 1, 3), 1, tui_.colour(chooserColour));
+  const Tui::WindowRecord& box =
+      tui_.openDialog(tx_.gotoPrompt, DialogLayout::aroundTitle(digits + 1, 3), 1, tui_.colour(chooserColour));
   const int col = box.left + 2 + promptLength;
   const int row = box.top + 1;
   tui_.gotoXY(col, row);
@@ -603,8 +644,7 @@ void RomEditor::blockFile(bool load) {
   const char* extension = dev_.dev_extension != nullptr ? dev_.dev_extension : "";
   if (fileDialog(tui_, load ? tx_.loadBlock : tx_.saveBlock, blockFileName_, extension, choice) != 0) return;
   store_.buf_flush();
-  files_.load_save_range(block_.begin, block_.end + 1, blockFileName_, load ? "rb" : "wb",
-                         (choice & kHexFormat) != 0);
+  files_.load_save_range(block_.begin, block_.end + 1, blockFileName_, load ? "rb" : "wb", (choice & kHexFormat) != 0);
 }
 
 void RomEditor::showChecksum() {

@@ -20,11 +20,11 @@ enum class EditorKind : uint8_t { Rom, Plm, Pal, Pld, Jedec };
 
 // Layout of the identification box.
 enum class IdentLayout : uint8_t {
-  Codes,       // maker and device code
-  Mcu8751,     // codes, lock bits and configuration bytes
-  Mcs196,      // signature word, programming voltages
-  FuseMap,     // the logic subsystem's record
-  Pld,         // as FuseMap, or the ATF and PALCE layouts chosen by name
+  Codes,    // maker and device code
+  Mcu8751,  // codes, lock bits and configuration bytes
+  Mcs196,   // signature word, programming voltages
+  FuseMap,  // the logic subsystem's record
+  Pld,      // as FuseMap, or the ATF and PALCE layouts chosen by name
 };
 
 // The table of the logic subsystem that lays out the device's fuses.
@@ -36,7 +36,7 @@ enum class Printing : uint8_t { Image, ArrayPalOnly, None };
 struct DeviceFamily {
   DeviceKind kind;
   Transfer transfer;
-  EditorKind ownEditor;       // used unless the device or the options ask for the JEDEC editor
+  EditorKind ownEditor;  // used unless the device or the options ask for the JEDEC editor
   IdentLayout ident;
   FuseFamily fuses;
   Printing printing;
@@ -60,7 +60,9 @@ struct DeviceFamily {
 };
 
 const DeviceFamily& deviceFamily(DeviceKind kind);
-inline const DeviceFamily& deviceFamily(const DeviceRecord& row) { return deviceFamily(static_cast<DeviceKind>(row.kind)); }
+inline const DeviceFamily& deviceFamily(const DeviceRecord& row) {
+  return deviceFamily(static_cast<DeviceKind>(row.kind));
+}
 
 // The editor the main loop runs for a device: the kind's own editor for memory
 // devices, and for logic devices unless the device is JEDEC-only or the option
@@ -69,27 +71,27 @@ EditorKind chooseEditor(const DeviceFamily& family, bool jedecOnly, uint16_t nat
 
 // Behaviour chosen by a fragment of a device's name (letters without case).
 enum class NameTrait : uint8_t {
-  Atmel,     // starts "AT": the ATF PLD ident layout; four configuration-pair lines
-  Palce,     // starts "palce": the PALCE PLD ident layout
-  Ep600,     // starts "ep6": EPLD signature record of three lines
-  Ep900,     // starts "ep9"
-  Epm7064,   // starts "epm7064"
+  Atmel,        // starts "AT": the ATF PLD ident layout; four configuration-pair lines
+  Palce,        // starts "palce": the PALCE PLD ident layout
+  Ep600,        // starts "ep6": EPLD signature record of three lines
+  Ep900,        // starts "ep9"
+  Epm7064,      // starts "epm7064"
   EraseRange,   // "28f008", "28f016": erased in 64 KiB blocks chosen as an address range
   Am29Sectors,  // "m29f": sectors labelled by number, protection by sector
   TopBoot,      // "t": the sector layout runs from the top of the device down
   Mcs196Kb,     // "87c196kb": CCB and PCCB lock bits only, no UPROM bits
   DeviceCode,   // "573rf3", "1801rr1": a device-code byte in place of configuration bits
   // Sector layouts of flash devices, in the order they are looked for.
-  Sectors8k,     // "c64b"
-  Sectors16x8,   // "010"
-  Sectors64x8,   // "040"
-  Sectors29f100, // "9f100"
-  Sectors29f200, // "9f200"
-  Sectors29f400, // "9f400"
-  Sectors28f001, // "001"
-  Sectors28f002, // "002", "8f200"
-  Sectors28f004, // "004", "8f400"
-  Sectors28f800, // "8f800"
+  Sectors8k,      // "c64b"
+  Sectors16x8,    // "010"
+  Sectors64x8,    // "040"
+  Sectors29f100,  // "9f100"
+  Sectors29f200,  // "9f200"
+  Sectors29f400,  // "9f400"
+  Sectors28f001,  // "001"
+  Sectors28f002,  // "002", "8f200"
+  Sectors28f004,  // "004", "8f400"
+  Sectors28f800,  // "8f800"
 };
 bool hasNameTrait(const char* name, NameTrait trait);
 

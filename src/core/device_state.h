@@ -10,7 +10,7 @@ namespace rz {
 
 struct DeviceState {
   const char* dev_name = "";
-  uint32_t dev_size = 8192;         // buffer bytes of the device image
+  uint32_t dev_size = 8192;  // buffer bytes of the device image
   const char* dev_extension = "";
   uint16_t even_mask = 0xFFFF;
   uint16_t odd_mask = 0x00FF;
@@ -19,16 +19,16 @@ struct DeviceState {
   uint16_t dev_array_pal = 0;
   uint16_t dev_ident_bytes = 0;
   uint16_t dev_features = 0;
-  uint16_t key_blocks = 0;          // 0, 2, 4 or 8 blocks of 16 bytes
+  uint16_t key_blocks = 0;  // 0, 2, 4 or 8 blocks of 16 bytes
   DeviceKind dev_kind = kBipolarProm;
   const DeviceFamily* dev_family = &deviceFamily(kBipolarProm);  // of dev_kind, set with it
-  int32_t dev_base = 0;             // 8192 for the 87C196 kind
-  uint16_t window_size = 4096;      // min(4096, dev_size)
-  int16_t config_entry = -1;        // row of the PIC configuration table, -1 when none
-  uint16_t config_size = 0;         // PIC: 2, or 14 for PIC17
+  int32_t dev_base = 0;                                          // 8192 for the 87C196 kind
+  uint16_t window_size = 4096;                                   // min(4096, dev_size)
+  int16_t config_entry = -1;                                     // row of the PIC configuration table, -1 when none
+  uint16_t config_size = 0;                                      // PIC: 2, or 14 for PIC17
   int32_t config_address = 0;
   uint16_t id_address = 0;
-  uint16_t aux_size = 0;            // PIC data EEPROM image bytes, at most 512
+  uint16_t aux_size = 0;  // PIC data EEPROM image bytes, at most 512
   std::array<uint8_t, 20> chip_signature{};
   uint8_t chip_signature_valid = 0;
   uint16_t pld_ident_capable = 0;

@@ -17,10 +17,9 @@ constexpr ListEntry kCategories[] = {
 static_assert(std::size(kCategories) == devbits::kCategoryCount);
 
 constexpr ListEntry kManufacturers[] = {
-    {"ALL", 0},     {"Russia", 0},      {"Altera", 2},  {"AMD", 2},      {"Atmel", 2},
-    {"Dallas", 2},  {"Intel", 0},       {"ITT", 0},     {"Macronix", 5}, {"Microchip", 2},
-    {"Philips", 0}, {"SGS-Thomson", 1}, {"Siemens", 2}, {"SST", 0},      {"Texas", 2},
-    {"Toshiba", 2}, {"Winbond", 0},     {"Xicor", 3},   {"Zilog", 0},
+    {"ALL", 0},   {"Russia", 0},   {"Altera", 2},    {"AMD", 2},     {"Atmel", 2},       {"Dallas", 2},  {"Intel", 0},
+    {"ITT", 0},   {"Macronix", 5}, {"Microchip", 2}, {"Philips", 0}, {"SGS-Thomson", 1}, {"Siemens", 2}, {"SST", 0},
+    {"Texas", 2}, {"Toshiba", 2},  {"Winbond", 0},   {"Xicor", 3},   {"Zilog", 0},
 };
 static_assert(std::size(kManufacturers) == devbits::kMakerCount + 1);
 
@@ -62,9 +61,7 @@ int bytesPerWord(const DeviceRecord& d) {
   return w > 0 ? ((w - 1) >> 3) + 1 : 0;
 }
 
-uint32_t imageStart(const DeviceRecord& d) {
-  return deviceFamily(d).imageBase;
-}
+uint32_t imageStart(const DeviceRecord& d) { return deviceFamily(d).imageBase; }
 
 uint32_t wordCount(const DeviceRecord& d) {
   const int perWord = bytesPerWord(d);

@@ -33,13 +33,13 @@ struct DeviceRecord {
   const char* name;
   uint32_t imageSize;
   const char* defaultExtension;
-  uint8_t widthCode;    // bits 0-4 dataWidth, bit 7 readsSignature
-  uint8_t attributes;   // bit 7 blankOnes, 6 jedecOnly, 5 arrayPal, 3-4 configPairs, 0-2 identBytes
-  uint16_t features;    // bits 0-1 lockBitCount, 2-3 keyBlockCode, 4-6 eraseMode, 8-12 option bits
+  uint8_t widthCode;   // bits 0-4 dataWidth, bit 7 readsSignature
+  uint8_t attributes;  // bit 7 blankOnes, 6 jedecOnly, 5 arrayPal, 3-4 configPairs, 0-2 identBytes
+  uint16_t features;   // bits 0-1 lockBitCount, 2-3 keyBlockCode, 4-6 eraseMode, 8-12 option bits
   const char* parameterKey;
-  uint8_t manufacturer; // 0 Russia ... 17 Zilog
+  uint8_t manufacturer;  // 0 Russia ... 17 Zilog
   DeviceKind kind;
-  uint8_t category;     // 1 PROM ... 11 FPGA
+  uint8_t category;  // 1 PROM ... 11 FPGA
 
   int dataWidth() const { return widthCode & devbits::kDataWidthMask; }
   bool readsSignature() const { return (widthCode & devbits::kReadsSignature) != 0; }
@@ -63,8 +63,6 @@ struct DeviceRecord {
   unsigned configFamily() const { return features >> devbits::kConfigFamilyShift; }
 };
 
-
-
 std::span<const DeviceRecord> deviceTable();  // 466 rows
 
 struct ListEntry {
@@ -79,20 +77,20 @@ int countDevices(int categoryFilter, int manufacturerFilter);
 std::optional<int> findDeviceByName(const char* text);
 
 // Derived values of a row.
-int bytesPerWord(const DeviceRecord& d);       // 0 when dataWidth is 0
-uint32_t imageStart(const DeviceRecord& d);    // 8192 for the 87C196 kind
-uint32_t wordCount(const DeviceRecord& d);     // words shown in the device list
+int bytesPerWord(const DeviceRecord& d);     // 0 when dataWidth is 0
+uint32_t imageStart(const DeviceRecord& d);  // 8192 for the 87C196 kind
+uint32_t wordCount(const DeviceRecord& d);   // words shown in the device list
 uint8_t blankByte(const DeviceRecord& d);
 // The size as the device list shows it: "%5d*%d" (words, bits) up to 1024
 // words, else "%4dk*%d"; empty for the PLM and fuse-map devices.
 std::string deviceSizeText(const DeviceRecord& d);
 
 struct PicConfigEntry {
-  const char* name;         // nullptr for the end entry
+  const char* name;  // nullptr for the end entry
   uint16_t configAddress;
-  uint8_t eepromSize;       // units of 32 buffer bytes
-  uint8_t idArea;           // high byte of the ID locations' device address
-  uint8_t configLayout;     // 0-8; 1 marks PIC17
+  uint8_t eepromSize;    // units of 32 buffer bytes
+  uint8_t idArea;        // high byte of the ID locations' device address
+  uint8_t configLayout;  // 0-8; 1 marks PIC17
   uint16_t configMask;
   uint8_t extra[2];
 };

@@ -15,9 +15,8 @@ using namespace devbits;
 constexpr uint32_t K = 1024;
 
 // Every row goes through here; the helpers only choose the fields.
-constexpr DeviceRecord row(const char* name, uint32_t size, const char* ext, uint8_t widthCode,
-                           uint8_t attributes, uint16_t features, const char* key, Maker maker,
-                           DeviceKind kind, Category category) {
+constexpr DeviceRecord row(const char* name, uint32_t size, const char* ext, uint8_t widthCode, uint8_t attributes,
+                           uint16_t features, const char* key, Maker maker, DeviceKind kind, Category category) {
   return DeviceRecord{name,       size,
                       ext,        widthCode,
                       attributes, features,
@@ -27,41 +26,38 @@ constexpr DeviceRecord row(const char* name, uint32_t size, const char* ext, uin
 
 // --- Bipolar PROMs: one byte per word; fuses read as zeros unless blown, apart
 // from the Intel-type 556RT5/6/7 whose unprogrammed cells read as ones.
-constexpr DeviceRecord prom(const char* name, uint32_t words, uint8_t width, const char* ext,
-                            const char* key, uint8_t blank = 0) {
+constexpr DeviceRecord prom(const char* name, uint32_t words, uint8_t width, const char* ext, const char* key,
+                            uint8_t blank = 0) {
   return row(name, words, ext, width, blank, 0, key, kRussia, kBipolarProm, kCatProm);
 }
 
 // --- UV and OTP EPROMs: erased cells read as ones. Parts with an electronic
 // signature return two identification bytes (maker and device code).
-constexpr DeviceRecord eprom8(const char* name, uint32_t bytes, const char* ext, const char* key,
-                              Maker maker, uint8_t ident = kSignature) {
+constexpr DeviceRecord eprom8(const char* name, uint32_t bytes, const char* ext, const char* key, Maker maker,
+                              uint8_t ident = kSignature) {
   return row(name, bytes, ext, 8, kBlankOnes | ident, 0, key, maker, kEprom, kCatEprom);
 }
-constexpr DeviceRecord eprom16(const char* name, uint32_t words, const char* ext, const char* key,
-                               Maker maker, uint8_t ident = kSignature) {
+constexpr DeviceRecord eprom16(const char* name, uint32_t words, const char* ext, const char* key, Maker maker,
+                               uint8_t ident = kSignature) {
   return row(name, 2 * words, ext, 16, kBlankOnes | ident, 0, key, maker, kEprom, kCatEprom);
 }
 
 // --- Parallel EEPROMs and the page-write flash of the EEPROM kind: erased as a
 // whole; ones when erased.
-constexpr DeviceRecord eeprom(const char* name, uint32_t bytes, const char* ext, const char* key,
-                              Maker maker, uint8_t ident = 0, Category category = kCatEeprom) {
+constexpr DeviceRecord eeprom(const char* name, uint32_t bytes, const char* ext, const char* key, Maker maker,
+                              uint8_t ident = 0, Category category = kCatEeprom) {
   return row(name, bytes, ext, 8, kBlankOnes | ident, kEraseWhole, key, maker, kEeprom, category);
 }
-constexpr DeviceRecord eeprom16(const char* name, uint32_t words, const char* ext, const char* key,
-                                Maker maker, uint8_t ident = 0, Category category = kCatEeprom) {
-  return row(name, 2 * words, ext, 16, kBlankOnes | ident, kEraseWhole, key, maker, kEeprom,
-             category);
+constexpr DeviceRecord eeprom16(const char* name, uint32_t words, const char* ext, const char* key, Maker maker,
+                                uint8_t ident = 0, Category category = kCatEeprom) {
+  return row(name, 2 * words, ext, 16, kBlankOnes | ident, kEraseWhole, key, maker, kEeprom, category);
 }
 
 // --- Serial EEPROMs: byte-wide I2C/SPI parts and word-wide Microwire parts.
-constexpr DeviceRecord serial8(const char* name, uint32_t bytes, const char* ext, const char* key,
-                               Maker maker) {
+constexpr DeviceRecord serial8(const char* name, uint32_t bytes, const char* ext, const char* key, Maker maker) {
   return row(name, bytes, ext, 8, kBlankOnes, kEraseWhole, key, maker, kEeprom, kCatSeeprom);
 }
-constexpr DeviceRecord serial16(const char* name, uint32_t words, const char* ext, const char* key,
-                                Maker maker) {
+constexpr DeviceRecord serial16(const char* name, uint32_t words, const char* ext, const char* key, Maker maker) {
   return row(name, 2 * words, ext, 16, kBlankOnes, kEraseWhole, key, maker, kEeprom, kCatSeeprom);
 }
 
@@ -74,25 +70,23 @@ constexpr uint16_t kUniformSectors = kEraseSectors | kProtect;
 constexpr uint16_t kBootSectors = kEraseSectors | kPerItem | kProtect;
 constexpr uint16_t kIntelBlocks = kEraseSectors | kPerItem;
 
-constexpr DeviceRecord flash8(const char* name, uint32_t bytes, const char* ext, const char* key,
-                              Maker maker, uint16_t features) {
+constexpr DeviceRecord flash8(const char* name, uint32_t bytes, const char* ext, const char* key, Maker maker,
+                              uint16_t features) {
   return row(name, bytes, ext, 8, kBlankOnes | kSignature, features, key, maker, kFlash, kCatFlash);
 }
-constexpr DeviceRecord flash16(const char* name, uint32_t words, const char* ext, const char* key,
-                               Maker maker, uint16_t features) {
-  return row(name, 2 * words, ext, 16, kBlankOnes | kSignature, features, key, maker, kFlash,
-             kCatFlash);
+constexpr DeviceRecord flash16(const char* name, uint32_t words, const char* ext, const char* key, Maker maker,
+                               uint16_t features) {
+  return row(name, 2 * words, ext, 16, kBlankOnes | kSignature, features, key, maker, kFlash, kCatFlash);
 }
 
 // --- 8748-type microcontrollers: erased EPROM reads as zeros, no lock bits.
-constexpr DeviceRecord mcs48(const char* name, uint32_t bytes, const char* ext, const char* key,
-                             Maker maker = kIntel) {
+constexpr DeviceRecord mcs48(const char* name, uint32_t bytes, const char* ext, const char* key, Maker maker = kIntel) {
   return row(name, bytes, ext, 8, 0, 0, key, maker, kMcu8748, kCatMicro);
 }
 
 // --- 8751-type microcontrollers.
-constexpr DeviceRecord mcs51(const char* name, uint32_t bytes, const char* ext, uint8_t ident,
-                             uint16_t features, const char* key, Maker maker) {
+constexpr DeviceRecord mcs51(const char* name, uint32_t bytes, const char* ext, uint8_t ident, uint16_t features,
+                             const char* key, Maker maker) {
   return row(name, bytes, ext, 8, kBlankOnes | ident, features, key, maker, kMcu8751, kCatMicro);
 }
 // Intel 8751H: one security bit, no signature.
@@ -106,16 +100,13 @@ constexpr uint16_t kAt89x051Features = lockBits(2) | kEraseWhole;
 constexpr uint16_t kAt89Features = lockBits(3) | kEraseWhole;
 
 // Devices with configuration bytes: one pair, the bit family in the high byte.
-constexpr DeviceRecord configured(const char* name, uint32_t bytes, const char* ext, uint8_t ident,
-                                  uint16_t features, int family, const char* key, Maker maker) {
+constexpr DeviceRecord configured(const char* name, uint32_t bytes, const char* ext, uint8_t ident, uint16_t features,
+                                  int family, const char* key, Maker maker) {
   return row(name, bytes, ext, 8, kBlankOnes | configPairs(1) | ident,
-             static_cast<uint16_t>(features | configFamily(family)), key, maker, kMcu8751,
-             kCatMicro);
+             static_cast<uint16_t>(features | configFamily(family)), key, maker, kMcu8751, kCatMicro);
 }
 // AVR parts: program flash followed by the data EEPROM in one image.
-constexpr uint32_t avr(uint32_t flashBytes, uint32_t eepromBytes) {
-  return flashBytes + eepromBytes;
-}
+constexpr uint32_t avr(uint32_t flashBytes, uint32_t eepromBytes) { return flashBytes + eepromBytes; }
 constexpr uint16_t kAvrFeatures = lockBits(2) | kEraseWhole;
 constexpr uint16_t kAt89sFeatures = lockBits(3) | kEraseWhole;
 // MCS 151/251: three lock bits and a 128-byte encryption array.
@@ -123,13 +114,11 @@ constexpr uint16_t kMcs251Features = lockBits(3) | keyBlocks(3);
 
 // --- 87C196: the on-chip memory sits 8192 bytes into the image, 16-bit words.
 constexpr DeviceRecord mcs196(const char* name, uint32_t otpBytes, const char* key) {
-  return row(name, kMcs196Gap + otpBytes, "196", 16, kBlankOnes | 3, lockBits(3), key, kIntel,
-             kMcu87C196, kCatMicro);
+  return row(name, kMcs196Gap + otpBytes, "196", 16, kBlankOnes | 3, lockBits(3), key, kIntel, kMcu87C196, kCatMicro);
 }
 
 // --- Z86 microcontrollers: their EPROM options are the feature bits.
-constexpr DeviceRecord z86(const char* name, uint32_t bytes, const char* ext, uint16_t options,
-                           const char* key) {
+constexpr DeviceRecord z86(const char* name, uint32_t bytes, const char* ext, uint16_t options, const char* key) {
   return row(name, bytes, ext, 8, kBlankOnes, options, key, kZilog, kMcuZ86, kCatMicro);
 }
 
@@ -137,13 +126,10 @@ constexpr DeviceRecord z86(const char* name, uint32_t bytes, const char* ext, ui
 constexpr uint32_t picImage(uint32_t words, uint32_t idBytes) { return 2 * words + idBytes; }
 constexpr uint32_t kPicIdBytes = 8;  // four ID words of the 12- and 14-bit cores
 constexpr DeviceRecord pic12bit(const char* name, uint32_t words, const char* key) {
-  return row(name, picImage(words, kPicIdBytes), "hex", 12, kBlankOnes, 0, key, kMicrochip, kPic,
-             kCatMicro);
+  return row(name, picImage(words, kPicIdBytes), "hex", 12, kBlankOnes, 0, key, kMicrochip, kPic, kCatMicro);
 }
-constexpr DeviceRecord pic14bit(const char* name, uint32_t words, const char* key,
-                                uint16_t features = 0) {
-  return row(name, picImage(words, kPicIdBytes), "hex", 14, kBlankOnes, features, key, kMicrochip,
-             kPic, kCatMicro);
+constexpr DeviceRecord pic14bit(const char* name, uint32_t words, const char* key, uint16_t features = 0) {
+  return row(name, picImage(words, kPicIdBytes), "hex", 14, kBlankOnes, features, key, kMicrochip, kPic, kCatMicro);
 }
 // PIC17 parts have no ID locations.
 constexpr DeviceRecord pic17(const char* name, uint32_t words, const char* key) {
@@ -154,17 +140,14 @@ constexpr DeviceRecord pic17(const char* name, uint32_t words, const char* key) 
 // fuse-address function lays it out.
 constexpr uint32_t kPal16Plane = 256;
 constexpr uint32_t kPal20Plane = 1024;
-constexpr DeviceRecord pal20pin(const char* name, uint8_t attributes, const char* key,
-                                Maker maker) {
+constexpr DeviceRecord pal20pin(const char* name, uint8_t attributes, const char* key, Maker maker) {
   return row(name, kPal16Plane, "jed", 0, attributes, lockBits(1), key, maker, kPal20, kCatPal);
 }
 constexpr DeviceRecord pal24pin(const char* name) {
-  return row(name, kPal20Plane, "jed", 0, kJedecOnly, lockBits(1), "pal20", kTexas, kPal24,
-             kCatPal);
+  return row(name, kPal20Plane, "jed", 0, kJedecOnly, lockBits(1), "pal20", kTexas, kPal24, kCatPal);
 }
-constexpr DeviceRecord pld(const char* name, uint32_t plane, const char* ext, uint8_t width,
-                           uint8_t attributes, uint16_t features, const char* key, Maker maker,
-                           Category category = kCatEpld) {
+constexpr DeviceRecord pld(const char* name, uint32_t plane, const char* ext, uint8_t width, uint8_t attributes,
+                           uint16_t features, const char* key, Maker maker, Category category = kCatEpld) {
   return row(name, plane, ext, width, attributes, features, key, maker, kPld, category);
 }
 // Planes of the segment-mapped PLD types: the segment tables spread a type's
@@ -226,16 +209,14 @@ constexpr DeviceRecord kDevices[] = {
     prom("1623RT2", 16 * K, 8, "rt2", "1623rt2"),
     // EPROM: no electronic signature; 573RF3 carries a device-code byte.
     eprom8("573RF2", 2 * K, "rf2", "2716", kRussia, 0),
-    row("573RF3", 8 * K, "rf3", 16, kBlankOnes | configPairs(1), 0, "573rf3", kRussia, kEprom,
-        kCatEprom),
+    row("573RF3", 8 * K, "rf3", 16, kBlankOnes | configPairs(1), 0, "573rf3", kRussia, kEprom, kCatEprom),
     eprom8("573RF5", 2 * K, "rf5", "2716", kRussia, 0),
     eprom8("573RF4", 8 * K, "rf4", "2764", kRussia, 0),
     eprom8("573RF6", 8 * K, "rf6", "2764", kRussia, 0),
     eprom8("573RF7", 32 * K, "rf7", "27256", kRussia, 0),
     eprom8("573RF8", 32 * K, "rf8", "27256", kRussia, 0),
     // EEPROM: 1801RR1 is word-wide and has a device-code byte.
-    row("1801RR1", 4 * K, "rr1", 16, kBlankOnes | configPairs(1), kEraseWhole, "1801rr1", kRussia,
-        kEeprom, kCatEeprom),
+    row("1801RR1", 4 * K, "rr1", 16, kBlankOnes | configPairs(1), kEraseWhole, "1801rr1", kRussia, kEeprom, kCatEeprom),
     eeprom("558RR2", 2 * K, "rr2", "558rr2", kRussia),
     eeprom("573RR2", 2 * K, "rr2", "573rr2", kRussia),
     eeprom("558RR3", 8 * K, "rr3", "558rr3", kRussia),
@@ -261,22 +242,18 @@ constexpr DeviceRecord kDevices[] = {
     // ===================================================== Altera
     // Configuration EPROMs (EPLD category).
     row("EPC1064", 8 * K, "pof", 8, kBlankOnes | 1, 0, "epc1064", kAltera, kConfigEprom, kCatEpld),
-    row("EPC1213", kEpc1213Bytes, "pof", 8, kBlankOnes | 1, 0, "epc1213", kAltera, kConfigEprom,
-        kCatEpld),
+    row("EPC1213", kEpc1213Bytes, "pof", 8, kBlankOnes | 1, 0, "epc1213", kAltera, kConfigEprom, kCatEpld),
     pld("EP300", segmentPlane(kFuses85c220), "jed", 0, 1, lockBits(1), "ep300", kAltera),
-    pld("EP600", segmentPlane(kFuses85c060), "jed", kReadsSignature, 1, lockBits(1), "ep600",
-        kAltera),
-    pld("EP610", segmentPlane(kFuses85c060), "jed", kReadsSignature, 1, lockBits(1), "ep610-15",
-        kAltera),
-    pld("EP910", segmentPlane(kFuses85c090), "jed", kReadsSignature, 1, lockBits(1), "ep910",
-        kAltera),
+    pld("EP600", segmentPlane(kFuses85c060), "jed", kReadsSignature, 1, lockBits(1), "ep600", kAltera),
+    pld("EP610", segmentPlane(kFuses85c060), "jed", kReadsSignature, 1, lockBits(1), "ep610-15", kAltera),
+    pld("EP910", segmentPlane(kFuses85c090), "jed", kReadsSignature, 1, lockBits(1), "ep910", kAltera),
     pld("EP1800", segmentPlane(kFuses5c180), "jed", 0, kJedecOnly, lockBits(1), "ep1800", kAltera),
-    pld("EPM7064LC44", kPlaneEpm7064, "pof", kReadsSignature, kBlankOnes | kJedecOnly | 3,
-        kEePldFeatures, "epm7064a", kAltera),
-    pld("EPM7064LC68", kPlaneEpm7064, "pof", kReadsSignature, kBlankOnes | kJedecOnly | 3,
-        kEePldFeatures, "epm7064a", kAltera),
-    pld("EPM7064LC84", kPlaneEpm7064, "pof", kReadsSignature, kBlankOnes | kJedecOnly | 3,
-        kEePldFeatures, "epm7064a", kAltera),
+    pld("EPM7064LC44", kPlaneEpm7064, "pof", kReadsSignature, kBlankOnes | kJedecOnly | 3, kEePldFeatures, "epm7064a",
+        kAltera),
+    pld("EPM7064LC68", kPlaneEpm7064, "pof", kReadsSignature, kBlankOnes | kJedecOnly | 3, kEePldFeatures, "epm7064a",
+        kAltera),
+    pld("EPM7064LC84", kPlaneEpm7064, "pof", kReadsSignature, kBlankOnes | kJedecOnly | 3, kEePldFeatures, "epm7064a",
+        kAltera),
 
     // ===================================================== AMD
     // EPROM
@@ -313,10 +290,10 @@ constexpr DeviceRecord kDevices[] = {
     flash16("Am29F400AB", 256 * K, "400", "29f400b", kAmd, kBootSectors),
     flash16("Am28F1024", 64 * K, "024", "28f1024", kAmd, kBulkFlash),
     // PAL (PLD kind): no macrocell data, so JEDEC only.
-    pld("PALCE16V8H", segmentPlane(kFuses16v8), "jed", 0, kBlankOnes | kJedecOnly | 1,
-        kEePldFeatures, "palce16v8", kAmd, kCatPal),
-    pld("PALCE16V8Q", segmentPlane(kFuses16v8), "jed", 0, kBlankOnes | kJedecOnly | 1,
-        kEePldFeatures, "palce16v8", kAmd, kCatPal),
+    pld("PALCE16V8H", segmentPlane(kFuses16v8), "jed", 0, kBlankOnes | kJedecOnly | 1, kEePldFeatures, "palce16v8",
+        kAmd, kCatPal),
+    pld("PALCE16V8Q", segmentPlane(kFuses16v8), "jed", 0, kBlankOnes | kJedecOnly | 1, kEePldFeatures, "palce16v8",
+        kAmd, kCatPal),
 
     // ===================================================== Atmel
     // EPROM
@@ -347,18 +324,17 @@ constexpr DeviceRecord kDevices[] = {
     // EEPROM. AT28C64B is of the FLASH kind: one 8 KiB sector in the sector
     // list and software data protection.
     eeprom("AT28C64", 8 * K, "064", "28c64", kAtmel),
-    row("AT28C64B", 8 * K, "64b", 8, kBlankOnes, kEraseSectors | kProtect, "28c64b", kAtmel, kFlash,
-        kCatEeprom),
+    row("AT28C64B", 8 * K, "64b", 8, kBlankOnes, kEraseSectors | kProtect, "28c64b", kAtmel, kFlash, kCatEeprom),
     eeprom("AT28C256", 32 * K, "256", "28c256", kAtmel),
     eeprom16("AT28C1024", 64 * K, "024", "28c1024", kAtmel),
     // SEEPROM. AT17C serial configuration memories keep their reset polarity in
     // a configuration byte.
-    row("AT17C65", 8 * K, "17c", 8, kBlankOnes | configPairs(1), configFamily(5), "17c65", kAtmel,
-        kMcu8751, kCatSeeprom),
-    row("AT17C128", 16 * K, "17c", 8, kBlankOnes | configPairs(1), configFamily(5), "17c128",
-        kAtmel, kMcu8751, kCatSeeprom),
-    row("AT17C256", 32 * K, "17c", 8, kBlankOnes | configPairs(1), configFamily(5), "17c256",
-        kAtmel, kMcu8751, kCatSeeprom),
+    row("AT17C65", 8 * K, "17c", 8, kBlankOnes | configPairs(1), configFamily(5), "17c65", kAtmel, kMcu8751,
+        kCatSeeprom),
+    row("AT17C128", 16 * K, "17c", 8, kBlankOnes | configPairs(1), configFamily(5), "17c128", kAtmel, kMcu8751,
+        kCatSeeprom),
+    row("AT17C256", 32 * K, "17c", 8, kBlankOnes | configPairs(1), configFamily(5), "17c256", kAtmel, kMcu8751,
+        kCatSeeprom),
     serial8("AT24C01", 128, "001", "24c01", kAtmel),
     serial8("AT24C01A", 128, "001", "24c01a", kAtmel),
     serial8("AT24C04", 512, "004", "24c04", kAtmel),
@@ -418,21 +394,17 @@ constexpr DeviceRecord kDevices[] = {
     configured("AT90S8515", avr(8 * K, 512), "hex", 3, kAvrFeatures, 6, "90s8515", kAtmel),
     configured("ATmega603", avr(64 * K, 2 * K), "hex", 3, kAvrFeatures, 9, "atmega603p", kAtmel),
     configured("ATmega603L", avr(64 * K, 2 * K), "hex", 3, kAvrFeatures, 9, "atmega603p", kAtmel),
-    configured("ATmega603 (S)", avr(64 * K, 2 * K), "hex", 3, kAvrFeatures, 9, "atmega603s",
-               kAtmel),
-    configured("ATmega603L(S)", avr(64 * K, 2 * K), "hex", 3, kAvrFeatures, 9, "atmega603s",
-               kAtmel),
+    configured("ATmega603 (S)", avr(64 * K, 2 * K), "hex", 3, kAvrFeatures, 9, "atmega603s", kAtmel),
+    configured("ATmega603L(S)", avr(64 * K, 2 * K), "hex", 3, kAvrFeatures, 9, "atmega603s", kAtmel),
     configured("ATmega103", avr(128 * K, 4 * K), "hex", 3, kAvrFeatures, 9, "atmega103p", kAtmel),
     configured("ATmega103L", avr(128 * K, 4 * K), "hex", 3, kAvrFeatures, 9, "atmega103p", kAtmel),
-    configured("ATmega103 (S)", avr(128 * K, 4 * K), "hex", 3, kAvrFeatures, 9, "atmega103s",
-               kAtmel),
-    configured("ATmega103L(S)", avr(128 * K, 4 * K), "hex", 3, kAvrFeatures, 9, "atmega103s",
-               kAtmel),
+    configured("ATmega103 (S)", avr(128 * K, 4 * K), "hex", 3, kAvrFeatures, 9, "atmega103s", kAtmel),
+    configured("ATmega103L(S)", avr(128 * K, 4 * K), "hex", 3, kAvrFeatures, 9, "atmega103s", kAtmel),
     // PAL (PLD kind), JEDEC only.
-    pld("ATF16V8", segmentPlane(kFuses16v8), "jed", 0, kBlankOnes | kJedecOnly | 1, kEePldFeatures,
-        "atf16v8", kAtmel, kCatPal),
-    pld("ATF20V8", segmentPlane(kFusesAtf20v8), "jed", 0, kBlankOnes | kJedecOnly | 1,
-        kEePldFeatures, "atf20v8", kAtmel, kCatPal),
+    pld("ATF16V8", segmentPlane(kFuses16v8), "jed", 0, kBlankOnes | kJedecOnly | 1, kEePldFeatures, "atf16v8", kAtmel,
+        kCatPal),
+    pld("ATF20V8", segmentPlane(kFusesAtf20v8), "jed", 0, kBlankOnes | kJedecOnly | 1, kEePldFeatures, "atf20v8",
+        kAtmel, kCatPal),
 
     // ===================================================== Dallas
     row("62256", 32 * K, "256", 8, kBlankOnes, 0, "62256", kDallas, kRam, kCatRam),

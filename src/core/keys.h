@@ -26,9 +26,8 @@ inline constexpr uint16_t CtrlLeft = ext(0x73), CtrlRight = ext(0x74), CtrlEnd =
 
 // Shift-, Ctrl- and Alt-function keys: F1..F10 at these bases plus 0..9.
 inline constexpr uint16_t ShiftF1 = ext(0x54), CtrlF1 = ext(0x5E), AltF1 = ext(0x68);
-inline constexpr uint16_t AltF2 = AltF1 + 1, AltF3 = AltF1 + 2, AltF4 = AltF1 + 3, AltF5 = AltF1 + 4,
-                          AltF6 = AltF1 + 5, AltF7 = AltF1 + 6, AltF8 = AltF1 + 7, AltF9 = AltF1 + 8,
-                          AltF10 = AltF1 + 9;
+inline constexpr uint16_t AltF2 = AltF1 + 1, AltF3 = AltF1 + 2, AltF4 = AltF1 + 3, AltF5 = AltF1 + 4, AltF6 = AltF1 + 5,
+                          AltF7 = AltF1 + 6, AltF8 = AltF1 + 7, AltF9 = AltF1 + 8, AltF10 = AltF1 + 9;
 
 // Alt + letter: the scan code of the letter's key.
 constexpr uint16_t alt(char letter) {
@@ -54,8 +53,8 @@ inline constexpr uint16_t HitBottomFrame = 0x4000;
 constexpr bool isMouse(uint16_t code) { return (code & MouseFlag) != 0; }
 
 // What running a command key answers.
-inline constexpr int CommandNotRun = 0;     // F4, or Quit declined
-inline constexpr int CommandRefresh = 1;    // Load file, Read: the screen must be refreshed
-inline constexpr int CommandDone = 0xFF;    // Save file, Program, Compare, Check, Test on Write
+inline constexpr int CommandNotRun = 0;   // F4, or Quit declined
+inline constexpr int CommandRefresh = 1;  // Load file, Read: the screen must be refreshed
+inline constexpr int CommandDone = 0xFF;  // Save file, Program, Compare, Check, Test on Write
 
 }  // namespace rz::key

@@ -33,16 +33,14 @@ enum Layout : uint8_t {
   kLayoutPic16c505 = 8,
 };
 
-constexpr PicConfigEntry entry(const char* name, uint16_t address, uint8_t eeprom, uint8_t id,
-                               Layout layout, uint16_t mask, uint8_t extra0, uint8_t extra1 = 0) {
+constexpr PicConfigEntry entry(const char* name, uint16_t address, uint8_t eeprom, uint8_t id, Layout layout,
+                               uint16_t mask, uint8_t extra0, uint8_t extra1 = 0) {
   return PicConfigEntry{name, address, eeprom, id, layout, mask, {extra0, extra1}};
 }
-constexpr PicConfigEntry baseline(const char* name, uint8_t id, Layout layout, uint16_t mask,
-                                  uint8_t extra) {
+constexpr PicConfigEntry baseline(const char* name, uint8_t id, Layout layout, uint16_t mask, uint8_t extra) {
   return entry(name, kBaselineConfig, 0, id, layout, mask, extra);
 }
-constexpr PicConfigEntry midrange(const char* name, Layout layout, uint16_t mask, uint8_t extra,
-                                  uint8_t eeprom = 0) {
+constexpr PicConfigEntry midrange(const char* name, Layout layout, uint16_t mask, uint8_t extra, uint8_t eeprom = 0) {
   return entry(name, kMidrangeConfig, eeprom, kIdMidrange, layout, mask, extra);
 }
 constexpr PicConfigEntry pic17(const char* name, uint16_t mask) {

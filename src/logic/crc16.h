@@ -10,7 +10,8 @@ class Crc16X25 {
  public:
   void update(uint8_t byte) {
     crc_ ^= byte;
-    for (int i = 0; i < 8; ++i) crc_ = (crc_ & 1) != 0 ? static_cast<uint16_t>((crc_ >> 1) ^ 0x8408) : static_cast<uint16_t>(crc_ >> 1);
+    for (int i = 0; i < 8; ++i)
+      crc_ = (crc_ & 1) != 0 ? static_cast<uint16_t>((crc_ >> 1) ^ 0x8408) : static_cast<uint16_t>(crc_ >> 1);
   }
   void update(const uint8_t* p, size_t n) {
     for (size_t i = 0; i < n; ++i) update(p[i]);

@@ -16,9 +16,9 @@ constexpr const char* kPal20Names[] = {
     "PAL20R4", "PAL20R6", "PAL20R8",  "PAL12L10", "PAL14L8", "PAL16L6", "PAL18L4",
 };
 constexpr const char* kPldNames[] = {
-    "85C220", "85C060", "85C090",      "85C224",      "85C22V10",    "5AC312", "5AC324",  "5C180",
-    "EP300",  "EP600",  "EP610",       "EP910",       "EP1800",      "EPM7064LC44", "EPM7064LC68", "EPM7064LC84",
-    "85C508", "85C960", "ATF16V8",     "ATF20V8",     "PALCE16V8H",  "PALCE16V8Q",
+    "85C220", "85C060", "85C090",  "85C224",  "85C22V10",   "5AC312",      "5AC324",      "5C180",
+    "EP300",  "EP600",  "EP610",   "EP910",   "EP1800",     "EPM7064LC44", "EPM7064LC68", "EPM7064LC84",
+    "85C508", "85C960", "ATF16V8", "ATF20V8", "PALCE16V8H", "PALCE16V8Q",
 };
 static_assert(std::size(kPldNames) == kPldTypeCount);
 
@@ -29,9 +29,8 @@ constexpr PalRecord kPal16Twelve{384, 12, {0, 0, 4, 6, 8, 10, 12, 16, 16}};
 constexpr PalRecord kPal16Fourteen{448, 14, {0, 0, 0, 4, 8, 12, 16, 16, 16}};
 constexpr PalRecord kPal16Sixteen{512, 16, {0, 0, 0, 0, 8, 16, 16, 16, 16}};
 constexpr PalRecord kPal16[] = {
-    kPal16Full,   kPal16Full,     kPal16Full,   kPal16Full,     kPal16Ten,
-    kPal16Twelve, kPal16Fourteen, kPal16Sixteen, kPal16Sixteen, kPal16Ten,
-    kPal16Twelve, kPal16Fourteen, kPal16Sixteen, kPal16Full,    kPal16Full,
+    kPal16Full,    kPal16Full, kPal16Full,   kPal16Full,     kPal16Ten,     kPal16Twelve, kPal16Fourteen, kPal16Sixteen,
+    kPal16Sixteen, kPal16Ten,  kPal16Twelve, kPal16Fourteen, kPal16Sixteen, kPal16Full,   kPal16Full,
 };
 
 constexpr PalRecord kPal20L8{2560, 20, {0, 0, 8, 16, 24, 32, 40, 48, 56, 64, 64}};
@@ -57,22 +56,24 @@ static_assert(std::size(kPal16) == 15 && std::size(kPal20) == std::size(kPal20Na
 // Pin data of the macrocell editor: bits 0-5 the pin, bits 7 and 6 the row
 // label (0/0 I/O, 1/0 In, 0/1 LI, 1/1 PF).
 constexpr uint8_t kIn = 0x80, kLi = 0x40, kPf = 0xC0;
-constexpr uint8_t kPins85c220[] = {kIn | 1, kIn | 2, kIn | 3, kIn | 4, kIn | 5, kIn | 6, kIn | 7, kIn | 8, kIn | 9,
-                                   kIn | 11, 19, 18, 17, 16, 15, 14, 13, 12};
+constexpr uint8_t kPins85c220[] = {kIn | 1,  kIn | 2, kIn | 3, kIn | 4, kIn | 5, kIn | 6, kIn | 7, kIn | 8, kIn | 9,
+                                   kIn | 11, 19,      18,      17,      16,      15,      14,      13,      12};
 constexpr uint8_t kPins85c060[] = {kIn | 2, kIn | 11, kIn | 14, kIn | 23, 3,  4,  5,  6,  7,  8,
                                    9,       10,       22,       21,       20, 19, 18, 17, 16, 15};
-constexpr uint8_t kPins85c090[] = {kIn | 1, kIn | 2, kIn | 15, kIn | 16, kIn | 17, kIn | 18, kIn | 22, kIn | 23, kIn | 24,
-                                   kIn | 25, kIn | 39, kIn | 40, 3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
-                                   27,       28,       29,       30, 31, 32, 33, 34, 35, 36, 37, 38};
-constexpr uint8_t kPins85c224[] = {kIn | 1,  kIn | 2,  kIn | 3,  kIn | 4,  kIn | 5,  kIn | 6,  kIn | 7, kIn | 8,
-                                   kIn | 9,  kIn | 10, kIn | 11, kIn | 13, kIn | 14, kIn | 23, 22,      21,
-                                   20,       19,       18,       17,       16,       15};
-constexpr uint8_t kPins85c22v10[] = {kIn | 1, kIn | 2, kIn | 3,  kIn | 4,  kIn | 5, kIn | 6, kIn | 7, kIn | 8,
-                                     kIn | 9, kIn | 10, kIn | 11, kIn | 13, 23,     22,      21,      20,
-                                     19,      18,       17,       16,       15,     14};
-constexpr uint8_t kPins5ac312[] = {kIn | 1, kIn | 2, kIn | 11, kIn | 13, kIn | 14, kIn | 23, 3,       4,       5,
-                                   6,       7,       8,        17,       18,       19,       20,      21,      22,
-                                   kLi | 9, kLi | 10, kLi | 15, kLi | 16, kPf | 3, kPf | 4, kPf | 5, kPf | 6, kPf | 7,
+constexpr uint8_t kPins85c090[] = {kIn | 1,  kIn | 2,  kIn | 15, kIn | 16, kIn | 17, kIn | 18, kIn | 22, kIn | 23,
+                                   kIn | 24, kIn | 25, kIn | 39, kIn | 40, 3,        4,        5,        6,
+                                   7,        8,        9,        10,       11,       12,       13,       14,
+                                   27,       28,       29,       30,       31,       32,       33,       34,
+                                   35,       36,       37,       38};
+constexpr uint8_t kPins85c224[] = {kIn | 1, kIn | 2,  kIn | 3,  kIn | 4,  kIn | 5,  kIn | 6,  kIn | 7, kIn | 8,
+                                   kIn | 9, kIn | 10, kIn | 11, kIn | 13, kIn | 14, kIn | 23, 22,      21,
+                                   20,      19,       18,       17,       16,       15};
+constexpr uint8_t kPins85c22v10[] = {kIn | 1, kIn | 2,  kIn | 3,  kIn | 4,  kIn | 5, kIn | 6, kIn | 7, kIn | 8,
+                                     kIn | 9, kIn | 10, kIn | 11, kIn | 13, 23,      22,      21,      20,
+                                     19,      18,       17,       16,       15,      14};
+constexpr uint8_t kPins5ac312[] = {kIn | 1, kIn | 2,  kIn | 11, kIn | 13, kIn | 14, kIn | 23, 3,       4,       5,
+                                   6,       7,        8,        17,       18,       19,       20,      21,      22,
+                                   kLi | 9, kLi | 10, kLi | 15, kLi | 16, kPf | 3,  kPf | 4,  kPf | 5, kPf | 6, kPf | 7,
                                    kPf | 8, kPf | 17, kPf | 18, kPf | 19, kPf | 20, kPf | 21, kPf | 22};
 static_assert(std::size(kPins85c220) == 18 && std::size(kPins85c060) == 20 && std::size(kPins85c090) == 36);
 static_assert(std::size(kPins85c224) == 22 && std::size(kPins85c22v10) == 22 && std::size(kPins5ac312) == 34);
@@ -112,23 +113,20 @@ constexpr PldRecord kPld[] = {
      kIdent85c090},
     {"85C224", 3204, 24, 22, 8, 6, k85c224Segments, kPins85c224, 9, 2, 3168, 1, 0, A::Segment, kSecret576,
      kIdent85c224},
-    {"85C22V10", 5848, 24, 22, 10, 7, k85c22v10Segments, kPins85c22v10, 19, 4, 5808, 0, 1, A::Segment,
-     kSecret22v10, kIdent22v10},
+    {"85C22V10", 5848, 24, 22, 10, 7, k85c22v10Segments, kPins85c22v10, 19, 4, 5808, 0, 1, A::Segment, kSecret22v10,
+     kIdent22v10},
     {"5AC312", 13713, 24, 34, 12, 7, k5ac312Segments, kPins5ac312, 16, 8, 13600, 1, 0, A::Segment, kSecret5ac312,
      kIdent5ac312},
-    {"5AC324", 47493, 40, 60, 24, 8, k5ac324Segments, nullptr, 16, 18, 47040, 1, 1, A::Segment, nullptr,
-     kIdent5ac324},
+    {"5AC324", 47493, 40, 60, 24, 8, k5ac324Segments, nullptr, 16, 18, 47040, 1, 1, A::Segment, nullptr, kIdent5ac324},
     {"5C180", 42490, 68, 44, 48, 8, k5c180Segments, nullptr, 10, 5, 42240, 2, 0, A::Segment, kSecret5c180, nullptr},
-    {"EP300", 2916, 20, 18, 8, 6, k85c220Segments, kPins85c220, 9, 2, 2592, 1, 0, A::Segment, kSecret576,
-     kIdent85c220},
+    {"EP300", 2916, 20, 18, 8, 6, k85c220Segments, kPins85c220, 9, 2, 2592, 1, 0, A::Segment, kSecret576, kIdent85c220},
     {"EP600", 6482, 24, 20, 16, 7, k85c060Segments, kPins85c060, 10, 5, 6400, 2, 0, A::Segment, kSecret6400[0],
      nullptr},
     {"EP610", 6482, 24, 20, 16, 7, k85c060Segments, kPins85c060, 10, 5, 6400, 2, 0, A::Segment, kSecret6400[0],
      nullptr},
     {"EP910", 17402, 40, 36, 24, 8, k85c090Segments, kPins85c090, 10, 5, 17280, 2, 0, A::Segment, kSecret17280[0],
      nullptr},
-    {"EP1800", 42490, 68, 44, 48, 8, k5c180Segments, nullptr, 10, 5, 42240, 2, 0, A::Segment, kSecret5c180,
-     nullptr},
+    {"EP1800", 42490, 68, 44, 48, 8, k5c180Segments, nullptr, 10, 5, 42240, 2, 0, A::Segment, kSecret5c180, nullptr},
     {"EPM7064LC44", 29424, 44, 44, 64, 8, nullptr, nullptr, 5, 0, 0, 0, 0, A::Epm7064, kSecretEpm7064, nullptr},
     {"EPM7064LC68", 29456, 68, 44, 64, 8, nullptr, nullptr, 5, 0, 0, 0, 0, A::Epm7064, kSecretEpm7064, nullptr},
     {"EPM7064LC84", 29488, 84, 44, 64, 8, nullptr, nullptr, 5, 0, 0, 0, 0, A::Epm7064, kSecretEpm7064, nullptr},
@@ -142,13 +140,12 @@ constexpr PldRecord kPld[] = {
 static_assert(std::size(kPld) == kPldTypeCount);
 
 constexpr LayoutVariants kVariants6400{6400, {k85c060Segments, k85c060AltSegments}, {kSecret6400[0], kSecret6400[1]}};
-constexpr LayoutVariants kVariants17280{17280,
-                                        {k85c090Segments, k85c090AltSegments},
-                                        {kSecret17280[0], kSecret17280[1]}};
+constexpr LayoutVariants kVariants17280{
+    17280, {k85c090Segments, k85c090AltSegments}, {kSecret17280[0], kSecret17280[1]}};
 
 constexpr const SegmentRecord* kNormalTables[] = {
-    k85c220Segments, k85c060Segments, k85c090Segments, k85c224Segments, k85c22v10Segments,
-    k5ac312Segments, k5ac324Segments, k5c180Segments,  k85c508Segments, k85c960Segments,
+    k85c220Segments,  k85c060Segments,  k85c090Segments,    k85c224Segments, k85c22v10Segments,
+    k5ac312Segments,  k5ac324Segments,  k5c180Segments,     k85c508Segments, k85c960Segments,
     kAtf16v8Segments, kAtf20v8Segments, kPalce16v8Segments,
 };
 constexpr const SegmentRecord* kVariantTables[] = {k85c060AltSegments, k85c090AltSegments};
@@ -237,17 +234,28 @@ constexpr uint8_t kLines22v10[] = {11, 13, 15, 17, 19, 19, 17, 15, 13, 11};
 constexpr uint8_t kRowBase22v10[] = {122, 111, 98, 83, 66, 49, 34, 21, 10, 1};
 
 constexpr PldMacrocellData kMacrocells85c220{"01234567O", kResourcesCombInv, ResourceRule::Pair, {}, {}, {}, false};
-constexpr PldMacrocellData kMacrocells85c060{"01234567RO", kResourcesRegistered, ResourceRule::Plain, {}, {}, {}, false};
+constexpr PldMacrocellData kMacrocells85c060{"01234567RO", kResourcesRegistered, ResourceRule::Plain, {}, {}, {},
+                                             false};
 constexpr PldMacrocellData kMacrocells22v10{
     "RPO0123456789ABCDEF", kResources22v10, ResourceRule::Spread22v10, kLines22v10, kRowBase22v10, {0, 131}, false};
-constexpr PldMacrocellData kMacrocells5ac312{"01234567OOPPCCRR", kResources5ac312, ResourceRule::Plain, {}, {}, {}, true};
+constexpr PldMacrocellData kMacrocells5ac312{
+    "01234567OOPPCCRR", kResources5ac312, ResourceRule::Plain, {}, {}, {}, true};
 
 // By PLD type: 85C220, 85C060, 85C090, 85C224, 85C22V10, 5AC312, 5AC324, 5C180,
 // EP300, EP600, EP610, EP910; none from EP1800 on.
 constexpr const PldMacrocellData* kMacrocellData[] = {
-    &kMacrocells85c220, &kMacrocells85c060, &kMacrocells85c060, &kMacrocells85c220,
-    &kMacrocells22v10,  &kMacrocells5ac312, nullptr,            nullptr,
-    &kMacrocells85c220, &kMacrocells85c060, &kMacrocells85c060, &kMacrocells85c060,
+    &kMacrocells85c220,
+    &kMacrocells85c060,
+    &kMacrocells85c060,
+    &kMacrocells85c220,
+    &kMacrocells22v10,
+    &kMacrocells5ac312,
+    nullptr,
+    nullptr,
+    &kMacrocells85c220,
+    &kMacrocells85c060,
+    &kMacrocells85c060,
+    &kMacrocells85c060,
 };
 
 }  // namespace

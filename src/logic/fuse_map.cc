@@ -175,7 +175,8 @@ const SecretBitRecord* FuseMap::secretBits() const {
   const PldRecord* r = pldRecord();
   if (r == nullptr) return nullptr;
   const LayoutVariants* v = layoutVariants(pldType_);
-  if (v != nullptr && switched_[static_cast<size_t>(pldType_)]) return v->secretBits[variant_[static_cast<size_t>(pldType_)]];
+  if (v != nullptr && switched_[static_cast<size_t>(pldType_)])
+    return v->secretBits[variant_[static_cast<size_t>(pldType_)]];
   return r->secretBits;
 }
 

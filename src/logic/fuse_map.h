@@ -80,7 +80,9 @@ class FuseMap {
   // The two layouts of the 6400- and 17280-fuse types; a no-op for the
   // others and when the variant is already current.
   void switchFuseLayout(int variant);
-  int layoutVariant(int pldType) const { return pldType >= 0 && pldType < kPldTypeCount ? variant_[static_cast<size_t>(pldType)] : 0; }
+  int layoutVariant(int pldType) const {
+    return pldType >= 0 && pldType < kPldTypeCount ? variant_[static_cast<size_t>(pldType)] : 0;
+  }
 
   // The EPM7064 transfer form around one transfer (no-ops for other types).
   void encodeEpm7064();

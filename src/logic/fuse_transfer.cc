@@ -94,7 +94,8 @@ int16_t LogicDevices::verifyFuseMapRead(int32_t first, int32_t end, int attempts
   for (int32_t a = first; a < end; a += size) {
     const int n = static_cast<int>(std::min<int32_t>(size, end - a));
     auto read = [&](uint8_t* into) {
-      return link.link_set_address_or_report(static_cast<uint32_t>(a)) == 0 && link.link_read_block_or_report(into, n) == 0;
+      return link.link_set_address_or_report(static_cast<uint32_t>(a)) == 0 &&
+             link.link_read_block_or_report(into, n) == 0;
     };
     // The first byte whose fuses differ between two reads; -1 when none does.
     auto differ = [&](const uint8_t* x, const uint8_t* y) {
@@ -196,7 +197,8 @@ int32_t LogicDevices::compareFuseMap(int32_t first, int32_t end) {
       if (link.show_differences(LogicLink::DiffMode::Add, static_cast<uint32_t>(a + i), m, d) != 0) return -1;
     }
     // Differences far apart are listed apart.
-    if (link.differencesPending() > 0 && a - last > 512 && link.show_differences(LogicLink::DiffMode::Show, 0, 0, 0) != 0)
+    if (link.differencesPending() > 0 && a - last > 512 &&
+        link.show_differences(LogicLink::DiffMode::Show, 0, 0, 0) != 0)
       return -1;
     return 0;
   });
@@ -212,7 +214,8 @@ int16_t LogicDevices::writeSecretBits() {
   for (const SecretBitRecord* r = list; r->address != 0; ++r) {
     const uint32_t low = (2u * r->address) & 0xFFFF;
     const int count = std::min<int>(r->count, static_cast<int>(r->data.size()));
-    if (link.link_set_address_or_report(kSecretArea | low) != 0 || link.link_write_block_or_report(r->data.data(), count) != 0)
+    if (link.link_set_address_or_report(kSecretArea | low) != 0 ||
+        link.link_write_block_or_report(r->data.data(), count) != 0)
       return -1;
   }
   return 0;
@@ -235,7 +238,8 @@ int16_t LogicDevices::readFuseIdent(std::span<uint16_t> words) {
   }
   if (map_.pldRecord()->pairInterleave != 0) {
     for (size_t j = 0; 2 * j + 1 < k; ++j) words[j] = static_cast<uint16_t>(words[2 * j] | words[2 * j + 1] << 8);
-    std::fill(words.begin() + static_cast<std::ptrdiff_t>(k / 2), words.begin() + static_cast<std::ptrdiff_t>(k), uint16_t{0});
+    std::fill(words.begin() + static_cast<std::ptrdiff_t>(k / 2), words.begin() + static_cast<std::ptrdiff_t>(k),
+              uint16_t{0});
   }
   return 0;
 }
@@ -270,14 +274,36 @@ int16_t LogicDevices::checkTestVector(int index) {
     const char c = stored[static_cast<size_t>(i)];
     const char* values = nullptr;
     switch (c) {
-      case '0': case '1': case 'H': case 'L': case 'N': case 'P': sent[static_cast<size_t>(i)] = static_cast<uint8_t>(c); break;
-      case 'X': sent[static_cast<size_t>(i)] = static_cast<uint8_t>('0' + vectorDefault_); break;
-      case 'F': case 'Z': sent[static_cast<size_t>(i)] = '1'; break;
-      case 'C': values = "010"; break;
-      case 'K': values = "101"; break;
-      case 'U': values = "01"; break;
-      case 'D': values = "10"; break;
-      default: bad = true; break;
+      case '0':
+      case '1':
+      case 'H':
+      case 'L':
+      case 'N':
+      case 'P':
+        sent[static_cast<size_t>(i)] = static_cast<uint8_t>(c);
+        break;
+      case 'X':
+        sent[static_cast<size_t>(i)] = static_cast<uint8_t>('0' + vectorDefault_);
+        break;
+      case 'F':
+      case 'Z':
+        sent[static_cast<size_t>(i)] = '1';
+        break;
+      case 'C':
+        values = "010";
+        break;
+      case 'K':
+        values = "101";
+        break;
+      case 'U':
+        values = "01";
+        break;
+      case 'D':
+        values = "10";
+        break;
+      default:
+        bad = true;
+        break;
     }
     if (values != nullptr) {
       if (clock >= 0) {

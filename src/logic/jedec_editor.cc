@@ -11,10 +11,10 @@ constexpr uint16_t kStatusKeys[] = {key::AltF4, key::AltF8, key::AltF9, key::Alt
 
 }  // namespace
 
-JedecEditor::JedecEditor(Tui& tui, LogicDevices& logic, LogicHost& logicHost, uint16_t& redrawFlags,
-                         EditorHost& host, const EditorsTexts& texts)
-    : LogicEditor(tui, logic, logicHost, redrawFlags, host, texts.jedecTitle, texts.jedecTitleColumn,
-                  texts.jedecStatus, kStatusKeys),
+JedecEditor::JedecEditor(Tui& tui, LogicDevices& logic, LogicHost& logicHost, uint16_t& redrawFlags, EditorHost& host,
+                         const EditorsTexts& texts)
+    : LogicEditor(tui, logic, logicHost, redrawFlags, host, texts.jedecTitle, texts.jedecTitleColumn, texts.jedecStatus,
+                  kStatusKeys),
       tx_(texts) {}
 
 bool JedecEditor::canShow() {
@@ -179,8 +179,12 @@ void JedecEditor::handleKey(uint16_t key) {
       drawRow(cursorRow_);
       right();
       break;
-    case key::Right: right(); break;
-    case key::Left: left(); break;
+    case key::Right:
+      right();
+      break;
+    case key::Left:
+      left();
+      break;
     case key::Down:
       showRow(row + 1);
       pullBack();
@@ -195,10 +199,18 @@ void JedecEditor::handleKey(uint16_t key) {
         rowStart();
       }
       break;
-    case key::End: rowEnd(); break;
-    case key::Home: rowStart(); break;
-    case key::PgUp: pageUp(); break;
-    case key::PgDn: pageDown(); break;
+    case key::End:
+      rowEnd();
+      break;
+    case key::Home:
+      rowStart();
+      break;
+    case key::PgUp:
+      pageUp();
+      break;
+    case key::PgDn:
+      pageDown();
+      break;
     case key::CtrlPgUp:
       firstFuse_ = 0;
       cursorRow_ = 0;
@@ -221,19 +233,22 @@ void JedecEditor::handleKey(uint16_t key) {
     case key::AltF8:
       if (partial) break;
       for (int c = 0; c < lineLength_ && c < kRowBufferFuses; ++c)
-        rowBuffer_[static_cast<size_t>(c)] = logic_.testFuse(row * static_cast<uint32_t>(lineLength_) + static_cast<uint32_t>(c)) != 0;
+        rowBuffer_[static_cast<size_t>(c)] =
+            logic_.testFuse(row * static_cast<uint32_t>(lineLength_) + static_cast<uint32_t>(c)) != 0;
       break;
     case key::AltF9:
       if (partial) break;
       for (int c = 0; c < lineLength_ && c < kRowBufferFuses; ++c)
-        logic_.setFuse(rowBuffer_[static_cast<size_t>(c)] ? 1 : 0, row * static_cast<uint32_t>(lineLength_) + static_cast<uint32_t>(c));
+        logic_.setFuse(rowBuffer_[static_cast<size_t>(c)] ? 1 : 0,
+                       row * static_cast<uint32_t>(lineLength_) + static_cast<uint32_t>(c));
       drawRow(cursorRow_);
       break;
     case key::AltF10:
       logic_.fillFuses(logic_.geometry().blankFuseState);
       rows = true;
       break;
-    default: break;
+    default:
+      break;
   }
   if (hscroll_ != scroll) drawRuler();
   if (rows || hscroll_ != scroll || firstFuse_ != top) drawRows();

@@ -19,11 +19,11 @@ namespace rz {
 class JedecEditor : public LogicEditor {
  public:
   // Screen geometry.
-  static constexpr int kRulerRow = 2;          // tens digits; the units on the row below
-  static constexpr int kCurrentFuseRow = 3;    // "%05u" at column 1
+  static constexpr int kRulerRow = 2;        // tens digits; the units on the row below
+  static constexpr int kCurrentFuseRow = 3;  // "%05u" at column 1
   static constexpr int kFirstRow = 4;
   static constexpr int kMaxRows = 19;
-  static constexpr int kNumberColumn = 1;      // "%05u" of a row's first fuse
+  static constexpr int kNumberColumn = 1;  // "%05u" of a row's first fuse
   static constexpr int kLeftArrowColumn = 6;
   static constexpr int kFirstFuseColumn = 7;
   static constexpr int kMaxColumns = 72;       // rows this long are shown whole

@@ -196,7 +196,8 @@ int LogicDevices::parseJedec(JedecInput& in, ReaderState& st) {
           if (v && *v != expected && !askContinue(what == 'F' ? texts_.fuseCountMismatch : texts_.pinCountMismatch))
             return kLogicRefused;
         } else if (what == 'V') {
-          if (const auto v = in.decimal()) vectors_.setVectorCount(static_cast<int>(std::min<uint32_t>(*v, TestVectorStore::kMaxVectors)));
+          if (const auto v = in.decimal())
+            vectors_.setVectorCount(static_cast<int>(std::min<uint32_t>(*v, TestVectorStore::kMaxVectors)));
         }
         if (what != '*') in.skipField();
         break;

@@ -50,11 +50,20 @@ int LogicDevices::loadLogicFile(FileStream& file, LogicFormHint hint) {
     }
   }
   switch (r) {
-    case kLogicIoError: ports_.fileErrors.report_file_error(kReadFileError); break;
-    case kLogicNotThisFormat: ports_.fileErrors.report_file_error(kNotPofOrJedec); break;
-    case kLogicBadJedecChecksum: ports_.fileErrors.report_file_error(kBadJedecChecksum); break;
-    case kLogicBadPofCrc: ports_.fileErrors.report_file_error(kBadPofCrc); break;
-    default: break;
+    case kLogicIoError:
+      ports_.fileErrors.report_file_error(kReadFileError);
+      break;
+    case kLogicNotThisFormat:
+      ports_.fileErrors.report_file_error(kNotPofOrJedec);
+      break;
+    case kLogicBadJedecChecksum:
+      ports_.fileErrors.report_file_error(kBadJedecChecksum);
+      break;
+    case kLogicBadPofCrc:
+      ports_.fileErrors.report_file_error(kBadPofCrc);
+      break;
+    default:
+      break;
   }
   return r;
 }

@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 #include "buffer/logic_files.h"
 #include "logic/fuse_map.h"

@@ -4,9 +4,9 @@
 
 namespace rz {
 
-LogicEditor::LogicEditor(Tui& tui, LogicDevices& logic, LogicHost& logicHost, uint16_t& redrawFlags,
-                         EditorHost& host, const char* title, int titleColumn,
-                         std::span<const char* const> status, std::span<const uint16_t> statusKeys)
+LogicEditor::LogicEditor(Tui& tui, LogicDevices& logic, LogicHost& logicHost, uint16_t& redrawFlags, EditorHost& host,
+                         const char* title, int titleColumn, std::span<const char* const> status,
+                         std::span<const uint16_t> statusKeys)
     : EditorLoop(tui),
       logic_(logic),
       redrawFlags_(redrawFlags),

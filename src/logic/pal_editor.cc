@@ -17,8 +17,7 @@ constexpr int kLastColumn = PalArray::kColumns - 1;
 
 }  // namespace
 
-PalEditor::PalEditor(Tui& tui, PalArray& array, uint16_t& redrawFlags, EditorHost& host,
-                     const EditorsTexts& texts)
+PalEditor::PalEditor(Tui& tui, PalArray& array, uint16_t& redrawFlags, EditorHost& host, const EditorsTexts& texts)
     : TermEditor(tui, redrawFlags, host, texts), array_(array) {}
 
 // ---------------------------------------------------------------- lines and views
@@ -97,24 +96,58 @@ void PalEditor::moveTerm(int to) {
 
 bool PalEditor::handleKey(uint16_t k) {
   switch (k) {
-    case '.': typeCell(0); break;
-    case 'L': typeCell(1); break;
-    case 'H': typeCell(2); break;
-    case '-': typeCell(3); break;
-    case key::Right: moveRight(); break;
-    case key::Left: moveLeft(); break;
-    case key::Down: moveTerm(term_ + 1); break;
-    case key::Up: moveTerm(term_ - 1); break;
-    case key::Enter: column_ = column_ == 0 ? kLastColumn : 0; break;
-    case key::Home: column_ = 0; break;
-    case key::End: column_ = kLastColumn; break;
-    case key::PgUp: page(-1); break;
-    case key::PgDn: page(1); break;
-    case key::CtrlPgUp: showView(0, -1); break;
-    case key::CtrlPgDn: showView(kLastFirstTerm, 1); break;
+    case '.':
+      typeCell(0);
+      break;
+    case 'L':
+      typeCell(1);
+      break;
+    case 'H':
+      typeCell(2);
+      break;
+    case '-':
+      typeCell(3);
+      break;
+    case key::Right:
+      moveRight();
+      break;
+    case key::Left:
+      moveLeft();
+      break;
+    case key::Down:
+      moveTerm(term_ + 1);
+      break;
+    case key::Up:
+      moveTerm(term_ - 1);
+      break;
+    case key::Enter:
+      column_ = column_ == 0 ? kLastColumn : 0;
+      break;
+    case key::Home:
+      column_ = 0;
+      break;
+    case key::End:
+      column_ = kLastColumn;
+      break;
+    case key::PgUp:
+      page(-1);
+      break;
+    case key::PgDn:
+      page(1);
+      break;
+    case key::CtrlPgUp:
+      showView(0, -1);
+      break;
+    case key::CtrlPgDn:
+      showView(kLastFirstTerm, 1);
+      break;
     // Whole terms, across the groups.
-    case key::AltF4: array_.insertTerm(term_); break;
-    case key::AltF5: array_.deleteTerm(term_); break;
+    case key::AltF4:
+      array_.insertTerm(term_);
+      break;
+    case key::AltF5:
+      array_.deleteTerm(term_);
+      break;
     case key::AltF6:
       if (term_ > 0) {
         array_.exchangeTerms(term_, term_ - 1);
@@ -127,10 +160,17 @@ bool PalEditor::handleKey(uint16_t k) {
         moveTerm(term_ + 1);
       }
       break;
-    case key::AltF8: stored_ = array_.term(term_); break;
-    case key::AltF9: array_.setTerm(term_, stored_); break;
-    case key::AltF10: array_.clearTerms(); break;
-    default: return false;
+    case key::AltF8:
+      stored_ = array_.term(term_);
+      break;
+    case key::AltF9:
+      array_.setTerm(term_, stored_);
+      break;
+    case key::AltF10:
+      array_.clearTerms();
+      break;
+    default:
+      return false;
   }
   return true;
 }

@@ -18,9 +18,7 @@ constexpr char kBar = static_cast<char>(0xB3);
 constexpr uint32_t kFirstWords = 128;
 constexpr int kListingWidth = 59;
 
-uint16_t wordAt(const uint8_t* bytes, int t) {
-  return static_cast<uint16_t>(bytes[2 * t] | bytes[2 * t + 1] << 8);
-}
+uint16_t wordAt(const uint8_t* bytes, int t) { return static_cast<uint16_t>(bytes[2 * t] | bytes[2 * t + 1] << 8); }
 
 }  // namespace
 
@@ -56,7 +54,8 @@ void PalArray::setTerm(int t, Term w) {
 
 std::string PalArray::cells(Term w) {
   std::string s(kColumns, '.');
-  for (int k = 0; k < kColumns; ++k) s[static_cast<size_t>(k)] = cellChar(((w.first >> k) & 1) | ((w.second >> k) & 1) << 1);
+  for (int k = 0; k < kColumns; ++k)
+    s[static_cast<size_t>(k)] = cellChar(((w.first >> k) & 1) | ((w.second >> k) & 1) << 1);
   return s;
 }
 
@@ -67,10 +66,14 @@ bool PalArray::outputEnable(int t) const {
 std::string PalArray::label(int t) const {
   const int g = std::clamp(t / kGroupTerms, 0, kTerms / kGroupTerms - 1);
   switch (t % kGroupTerms) {
-    case 0: return outputEnable(t) ? "OE" : "  ";
-    case 3: return std::string(names().outputNames + 2 * g, 2);
-    case 4: return std::string(kPalOutputPins + 2 * g, 2);
-    default: return "  ";
+    case 0:
+      return outputEnable(t) ? "OE" : "  ";
+    case 3:
+      return std::string(names().outputNames + 2 * g, 2);
+    case 4:
+      return std::string(kPalOutputPins + 2 * g, 2);
+    default:
+      return "  ";
   }
 }
 
@@ -105,7 +108,8 @@ int32_t PalArray::comparePalArray(int mode) {
       char number[24];
       std::snprintf(number, sizeof number, "%02d", t);
       const std::string head = std::string(number) + kBar;
-      if (!terms::showDifference(host_, tx_, count, tx_.palBuffer + head + cells(mine), tx_.palChip + head + cells(theirs)))
+      if (!terms::showDifference(host_, tx_, count, tx_.palBuffer + head + cells(mine),
+                                 tx_.palChip + head + cells(theirs)))
         return count;
     }
   }

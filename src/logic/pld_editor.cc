@@ -21,8 +21,8 @@ uint16_t upper(uint16_t k) { return k >= 'a' && k <= 'z' ? static_cast<uint16_t>
 
 }  // namespace
 
-PldEditor::PldEditor(Tui& tui, LogicDevices& logic, LogicHost& logicHost, uint16_t& redrawFlags,
-                     EditorHost& host, const EditorsTexts& texts)
+PldEditor::PldEditor(Tui& tui, LogicDevices& logic, LogicHost& logicHost, uint16_t& redrawFlags, EditorHost& host,
+                     const EditorsTexts& texts)
     : LogicEditor(tui, logic, logicHost, redrawFlags, host, texts.pldTitle, texts.pldTitleColumn, texts.pldStatus,
                   kStatusKeys),
       tx_(texts) {}
@@ -99,7 +99,8 @@ int PldEditor::productLine(int line) const {
 }
 
 uint32_t PldEditor::cellFuse(int inputRow, int line) const {
-  return 2 * (static_cast<uint32_t>(inputRow) + static_cast<uint32_t>(productLine(line)) * static_cast<uint32_t>(dev_.inputs));
+  return 2 * (static_cast<uint32_t>(inputRow) +
+              static_cast<uint32_t>(productLine(line)) * static_cast<uint32_t>(dev_.inputs));
 }
 
 uint32_t PldEditor::resourceFuse(int bit) const {
@@ -121,9 +122,7 @@ uint32_t PldEditor::resourceFuse(int bit) const {
   return first + m * n + k;
 }
 
-uint32_t PldEditor::turboFuse(int index) const {
-  return static_cast<uint32_t>(dev_.fuseCount - turboCount() + index);
-}
+uint32_t PldEditor::turboFuse(int index) const { return static_cast<uint32_t>(dev_.fuseCount - turboCount() + index); }
 
 uint32_t PldEditor::inputsFuse(int row, int bit) const {
   return static_cast<uint32_t>(dev_.fuseCount - 2 - kInputsPageBits * row - bit);
@@ -313,10 +312,18 @@ bool PldEditor::macrocellKey(uint16_t key, bool& page) {
         goToMacrocell(macrocell_, true);
       }
       break;
-    case key::CtrlPgUp: goToMacrocell(0, false); break;
-    case key::CtrlPgDn: goToMacrocell(last, false); break;
-    case key::AltF9: clearMacrocell(); break;
-    case key::AltF10: logic_.fillFuses(0); break;
+    case key::CtrlPgUp:
+      goToMacrocell(0, false);
+      break;
+    case key::CtrlPgDn:
+      goToMacrocell(last, false);
+      break;
+    case key::AltF9:
+      clearMacrocell();
+      break;
+    case key::AltF10:
+      logic_.fillFuses(0);
+      break;
     case key::Tab:
       if (panelRows() > 0) panel_ = !panel_;
       return true;
@@ -359,10 +366,14 @@ bool PldEditor::gridKey(uint16_t key) {
       return nextCell();
     }
     case key::Space:
-    case key::Right: return nextCell();
-    case key::Left: return previousCell();
-    case key::Down: return rowDown();
-    case key::Up: return rowUp();
+    case key::Right:
+      return nextCell();
+    case key::Left:
+      return previousCell();
+    case key::Down:
+      return rowDown();
+    case key::Up:
+      return rowUp();
     case key::Home:
       if (cursorRow_ != 0) {
         cursorRow_ = 0;
@@ -385,7 +396,8 @@ bool PldEditor::gridKey(uint16_t key) {
       for (int r = inputRow() + 1; r < dev_.inputs; ++r) setCell(r, line, value);
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
 
@@ -444,9 +456,14 @@ void PldEditor::panelKey(uint16_t key) {
       panelRow_ = (panelRow_ + 1) % rows;
       break;
     }
-    case key::Down: panelRow_ = (panelRow_ + 1) % rows; break;
-    case key::Up: panelRow_ = (panelRow_ + rows - 1) % rows; break;
-    default: break;
+    case key::Down:
+      panelRow_ = (panelRow_ + 1) % rows;
+      break;
+    case key::Up:
+      panelRow_ = (panelRow_ + rows - 1) % rows;
+      break;
+    default:
+      break;
   }
 }
 
@@ -457,11 +474,18 @@ void PldEditor::inputsPanelKey(uint16_t key) {
       logic_.setFuse(key - '0', inputsFuse(inputsRow_, inputsBit_));
       drawPanel();
       break;
-    case key::Left: inputsBit_ = std::max(inputsBit_ - 1, 0); break;
-    case key::Right: inputsBit_ = std::min(inputsBit_ + 1, kInputsPageBits - 1); break;
+    case key::Left:
+      inputsBit_ = std::max(inputsBit_ - 1, 0);
+      break;
+    case key::Right:
+      inputsBit_ = std::min(inputsBit_ + 1, kInputsPageBits - 1);
+      break;
     case key::Up:
-    case key::Down: inputsRow_ = (inputsRow_ + 1) % kInputsPageRows; break;
-    default: break;
+    case key::Down:
+      inputsRow_ = (inputsRow_ + 1) % kInputsPageRows;
+      break;
+    default:
+      break;
   }
 }
 

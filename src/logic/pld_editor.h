@@ -73,7 +73,9 @@ class PldEditor : public LogicEditor {
     int pldType = -1;
     uint16_t fuseCount = 0;
     int inputs = 0;  // input rows: rowLength / 2
-    bool operator==(const Device& o) const { return pldType == o.pldType && fuseCount == o.fuseCount && inputs == o.inputs; }
+    bool operator==(const Device& o) const {
+      return pldType == o.pldType && fuseCount == o.fuseCount && inputs == o.inputs;
+    }
   };
   Device currentDevice();
   void clampState();

@@ -12,8 +12,8 @@ namespace rz {
 namespace {
 
 constexpr uint8_t kVertical = 0xB3;
-constexpr int kNumberBar = 3;    // after the term numbers
-constexpr int kMatrixBar = 37;   // between the AND and the OR matrix
+constexpr int kNumberBar = 3;   // after the term numbers
+constexpr int kMatrixBar = 37;  // between the AND and the OR matrix
 constexpr int kOutputsColumn = PlmEditor::kCellsColumn + PlmEditor::kFirstOutputColumn;  // 39
 constexpr int kLastTerm = PlmArray::kTerms - 1;
 constexpr uint32_t kFusesPerTerm = 40;
@@ -21,8 +21,7 @@ constexpr uint32_t kFirstLevelFuse = 1920;
 
 }  // namespace
 
-PlmEditor::PlmEditor(Tui& tui, PlmArray& array, uint16_t& redrawFlags, EditorHost& host,
-                     const EditorsTexts& texts)
+PlmEditor::PlmEditor(Tui& tui, PlmArray& array, uint16_t& redrawFlags, EditorHost& host, const EditorsTexts& texts)
     : TermEditor(tui, redrawFlags, host, texts), array_(array) {}
 
 // ---------------------------------------------------------------- movement
@@ -99,20 +98,36 @@ bool PlmEditor::handleKey(uint16_t k) {
     case 'L':
     case '-':
     case '.':
-    case 'A': typeKey(k); break;
-    case key::Right: moveRight(); break;
-    case key::Left: moveLeft(); break;
-    case key::Up: moveUp(); break;
-    case key::Down: moveDown(); break;
-    case key::Enter: column_ = onLevelRow() ? kFirstOutputColumn : column_ != 0 ? 0 : kLastOutputColumn; break;
+    case 'A':
+      typeKey(k);
+      break;
+    case key::Right:
+      moveRight();
+      break;
+    case key::Left:
+      moveLeft();
+      break;
+    case key::Up:
+      moveUp();
+      break;
+    case key::Down:
+      moveDown();
+      break;
+    case key::Enter:
+      column_ = onLevelRow() ? kFirstOutputColumn : column_ != 0 ? 0 : kLastOutputColumn;
+      break;
     case key::Home:
       if (!onLevelRow()) column_ = 0;
       break;
     case key::End:
       if (!onLevelRow()) column_ = kLastInputColumn;
       break;
-    case key::PgUp: first_ = std::max(first_ - kRows, 0); break;
-    case key::PgDn: first_ = std::min(first_ + kRows, kLastFirstTerm); break;
+    case key::PgUp:
+      first_ = std::max(first_ - kRows, 0);
+      break;
+    case key::PgDn:
+      first_ = std::min(first_ + kRows, kLastFirstTerm);
+      break;
     case key::CtrlPgUp:
       first_ = 0;
       row_ = 0;
@@ -121,14 +136,19 @@ bool PlmEditor::handleKey(uint16_t k) {
       first_ = kLastFirstTerm;
       row_ = kRows - 1;
       break;
-    case key::AltF10: array_.clearAll(); break;
+    case key::AltF10:
+      array_.clearAll();
+      break;
     case key::AltF4:
     case key::AltF5:
     case key::AltF6:
     case key::AltF7:
     case key::AltF8:
-    case key::AltF9: termKey(k); break;
-    default: return false;
+    case key::AltF9:
+      termKey(k);
+      break;
+    default:
+      return false;
   }
   return true;
 }
@@ -152,8 +172,12 @@ void PlmEditor::termKey(uint16_t k) {
   if (onLevelRow()) return;
   const int t = cursorTerm();
   switch (k) {
-    case key::AltF4: array_.insertTerm(t); break;
-    case key::AltF5: array_.deleteTerm(t); break;
+    case key::AltF4:
+      array_.insertTerm(t);
+      break;
+    case key::AltF5:
+      array_.deleteTerm(t);
+      break;
     case key::AltF6:
       if (t > 0) {
         array_.exchangeTerms(t, t - 1);
@@ -166,8 +190,12 @@ void PlmEditor::termKey(uint16_t k) {
         moveTerm(t + 1);
       }
       break;
-    case key::AltF8: stored_ = array_.term(t); break;
-    default: array_.setTerm(t, stored_); break;  // Alt-F9
+    case key::AltF8:
+      stored_ = array_.term(t);
+      break;
+    default:
+      array_.setTerm(t, stored_);
+      break;  // Alt-F9
   }
 }
 

@@ -18,9 +18,7 @@ constexpr int kWordBytes = 2 * PlmArray::kTerms;
 constexpr int kProgramUnits = 6 * 2 * kWordBlockTerms + PlmArray::kTerms + 1;
 constexpr int kListingWidth = 56;
 
-uint16_t wordAt(const uint8_t* bytes, int t) {
-  return static_cast<uint16_t>(bytes[2 * t] | bytes[2 * t + 1] << 8);
-}
+uint16_t wordAt(const uint8_t* bytes, int t) { return static_cast<uint16_t>(bytes[2 * t] | bytes[2 * t + 1] << 8); }
 
 // `text` in a field of `width`, one blank more on the left when it cannot sit
 // in the middle.
@@ -197,7 +195,9 @@ int32_t PlmArray::transferPlm(int mode) {
     const Term mine = term(t);
     char number[16];
     std::snprintf(number, sizeof number, "%02d", t);
-    auto line = [&](const char* head, Term w) { return std::string(head) + number + kBar + andCells(w) + kBar + orCells(w); };
+    auto line = [&](const char* head, Term w) {
+      return std::string(head) + number + kBar + andCells(w) + kBar + orCells(w);
+    };
     const std::string buffer = line(tx_.palBuffer, mine), device = line(tx_.plmChip, chip);
     if (!compareValue(mode, mine.trueWord, chip.trueWord, count, buffer, device) ||
         !compareValue(mode, mine.complementWord, chip.complementWord, count, buffer, device) ||

@@ -192,7 +192,8 @@ int LogicDevices::readElectricalPacket(PofInput& in) {
   uint64_t stored = 0;
   if (start < end) {
     uint16_t n = 0;
-    int r = buffer_.buf_put_begin(static_cast<int32_t>(start), static_cast<int32_t>(end), BufferStore::kWorkAreaSize, n);
+    int r =
+        buffer_.buf_put_begin(static_cast<int32_t>(start), static_cast<int32_t>(end), BufferStore::kWorkAreaSize, n);
     uint64_t at = start;
     while (r == 0) {
       uint8_t* work = buffer_.workArea();

@@ -7,6 +7,7 @@
 #include "logic/segment_tables.h"
 
 namespace rz {
+// clang-format off
 
 // 85C220, EP300: the 36 fuses of a product line run down lines 2-37 of a
 // column; a macrocell's nine lines are columns 0-8 of one bit. The resource
@@ -301,4 +302,5 @@ const SegmentRecord kAtf20v8Segments[] = {
     {2705, 8, 17, 17, 0}, kSegmentsEnd,
 };
 
+// clang-format on
 }  // namespace rz

@@ -17,7 +17,7 @@ constexpr uint8_t kTeeUp = 0xC1;
 constexpr uint8_t kCross = 0xC5;
 constexpr int kTop = 1, kBottom = 23, kRight = 79;
 constexpr int kPanelRow = 3;
-constexpr int kLabelOffset = 2;   // from the split
+constexpr int kLabelOffset = 2;  // from the split
 constexpr int kValueOffset = 12;
 
 }  // namespace
@@ -27,7 +27,8 @@ bool terms::showDifference(LogicHost& host, const EditorsTexts& texts, int32_t c
   char countText[96];
   std::snprintf(countText, sizeof countText, texts.palDifferences, static_cast<int>(count));
   const size_t width = std::max({std::string_view(countText).size(), buffer.size(), chip.size()});
-  const BoxLine lines[] = {{1, countText}, {1, std::string(width, static_cast<char>(kHorizontal))}, {1, buffer}, {1, chip}};
+  const BoxLine lines[] = {
+      {1, countText}, {1, std::string(width, static_cast<char>(kHorizontal))}, {1, buffer}, {1, chip}};
   return host.keyBox(MessageKind::Warning, "", 0, lines) != key::Esc;
 }
 

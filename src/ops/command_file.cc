@@ -23,11 +23,26 @@ namespace {
 
 constexpr int kCtrlZ = 0x1A;
 
-enum Command { kRem, kSet, kRead, kWrite, kCheck, kWcheck, kCompare, kLoad, kSave, kLoadEncr, kLoadKey, kErase,
-               kProtect, kUnprotect, kIdent };
-constexpr std::array<std::string_view, 15> kCommands = {
-    "rem",     "set",  "read",      "write", "check",   "wcheck",    "compare", "load",
-    "save",    "load_encr", "load_key", "erase", "protect", "unprotect", "ident"};
+enum Command {
+  kRem,
+  kSet,
+  kRead,
+  kWrite,
+  kCheck,
+  kWcheck,
+  kCompare,
+  kLoad,
+  kSave,
+  kLoadEncr,
+  kLoadKey,
+  kErase,
+  kProtect,
+  kUnprotect,
+  kIdent
+};
+constexpr std::array<std::string_view, 15> kCommands = {"rem",      "set",     "read",    "write",     "check",
+                                                        "wcheck",   "compare", "load",    "save",      "load_encr",
+                                                        "load_key", "erase",   "protect", "unprotect", "ident"};
 enum SetWord { kType, kAddr, kSize, kAsk, kNoask };
 constexpr std::array<std::string_view, 5> kSetWords = {"type", "addr", "size", "ask", "noask"};
 enum WriteWord { kEncrypt, kLock };
@@ -121,8 +136,8 @@ bool CommandLineReader::next(std::string& piece) {
 
 // ---------------------------------------------------------------- the host
 
-int CommandFileHost::loadSave(ImageFiles& files, int32_t start, int32_t end, const std::string& name,
-                              const char* mode, bool hex) {
+int CommandFileHost::loadSave(ImageFiles& files, int32_t start, int32_t end, const std::string& name, const char* mode,
+                              bool hex) {
   // The note of a load is the interpreter's to show.
   return files.file_load_save(start, end, name, mode, hex, false);
 }
@@ -157,8 +172,8 @@ int CommandFile::next_number(int32_t& destination) {
   // "0x4000" is no decimal number: read as 0 it would move the range unseen.
   if (i != word_.size()) return -1;
   if (negative) v = -v;
-  destination = static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
-                                                         std::numeric_limits<int32_t>::max()));
+  destination = static_cast<int32_t>(
+      std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
   return 0;
 }
 

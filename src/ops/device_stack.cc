@@ -26,12 +26,11 @@ DeviceStack::DeviceStack(Settings& settings, DeviceState& dev, TickClock& clock,
   files.set_logic_handler(&logic);
   ops.setLogic(&logic);
   // The PLM words and the array PALs' terms move through their maps.
-  ops.setEditorTransfers({.programPlm = [this] { return plmArray.programPlm(); },
-                          .transferPlm = [this](int mode) { return plmArray.transferPlm(mode); },
-                          .verifyPlmRead = [this](int attempts, uint32_t& at) {
-                            return plmArray.verifyPlmRead(attempts, at);
-                          },
-                          .comparePalArray = [this](int mode) { return palArray.comparePalArray(mode); }});
+  ops.setEditorTransfers(
+      {.programPlm = [this] { return plmArray.programPlm(); },
+       .transferPlm = [this](int mode) { return plmArray.transferPlm(mode); },
+       .verifyPlmRead = [this](int attempts, uint32_t& at) { return plmArray.verifyPlmRead(attempts, at); },
+       .comparePalArray = [this](int mode) { return palArray.comparePalArray(mode); }});
   link.setParameterBlockBuilder([this](uint8_t* out) { return buildParameterBlock(out); });
   // The blank-check time-out counts the device's cells, whatever view of the
   // buffer an editor shows.

@@ -11,8 +11,8 @@
 #include "logic/family_tables.h"
 #include "logic/logic_devices.h"
 #include "ops/operations.h"
-#include "ops/param_sets.h"
 #include "ops/ops_ui.h"
+#include "ops/param_sets.h"
 #include "texts/ops_texts.h"
 
 namespace rz {
@@ -106,10 +106,17 @@ void mcu8751(Ident& id) {
   const int h = id.dev.dev_ident_bytes >= 4 ? 8 : 7;
   auto bit = [&](int b) { return (r[static_cast<size_t>(h)] >> b & 1) ? id.tx.on : id.tx.off; };
   switch (id.lockBitCount) {
-    case 1: id.put(2, id.line(id.tx.lockBits[0], bit(1))); break;
-    case 2: id.put(2, id.line(id.tx.lockBits[1], bit(1), bit(2))); break;
-    case 3: id.put(2, id.line(id.tx.lockBits[2], bit(1), bit(2), bit(3))); break;
-    default: break;
+    case 1:
+      id.put(2, id.line(id.tx.lockBits[0], bit(1)));
+      break;
+    case 2:
+      id.put(2, id.line(id.tx.lockBits[1], bit(1), bit(2)));
+      break;
+    case 3:
+      id.put(2, id.line(id.tx.lockBits[2], bit(1), bit(2), bit(3)));
+      break;
+    default:
+      break;
   }
   for (int line = 3; line < id.lines(); ++line) {
     const int at = h - 4 + line - 3;

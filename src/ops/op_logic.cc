@@ -30,8 +30,8 @@ int16_t Operations::readLogic(int32_t start, int32_t end) {
     progress_retitle(tx_.verifying);
     uint32_t at = 0;
     const int attempts = attemptsFor(settings_.retry_index);
-    const int16_t r = plm ? editorTransfers_.verifyPlmRead(attempts, at)
-                          : logic_->verifyFuseMapRead(start, end, attempts, at);
+    const int16_t r =
+        plm ? editorTransfers_.verifyPlmRead(attempts, at) : logic_->verifyFuseMapRead(start, end, attempts, at);
     if (r < 0) return -1;
     if (r > 0) return readVerifyFailed(at);
   }
@@ -84,8 +84,7 @@ int16_t Operations::compareLogic(int32_t start, int32_t end) {
 
 int16_t Operations::testLogic(int32_t, int32_t) {
   if (dev_.family().plm()) return writable(editorTransfers_.transferPlm(2));
-  if (dev_.dev_array_pal != 0 && editorTransfers_.comparePalArray)
-    return writable(editorTransfers_.comparePalArray(2));
+  if (dev_.dev_array_pal != 0 && editorTransfers_.comparePalArray) return writable(editorTransfers_.comparePalArray(2));
   return logic_->testFuseMapWritable();
 }
 

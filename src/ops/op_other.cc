@@ -17,8 +17,8 @@ namespace {
 
 static_assert(special::kEncryptArray + 1 == kSpecialEntries);
 // Programmer address that each special entry sets before its write.
-constexpr uint32_t kSpecialAddress[kSpecialEntries] = {kAreaA,      kAreaSignature, kAreaA,      kAreaE,
-                                                       kAreaConfig, kAreaConfig,    kAreaA,      kAreaConfig,
+constexpr uint32_t kSpecialAddress[kSpecialEntries] = {kAreaA,      kAreaSignature, kAreaA,         kAreaE,
+                                                       kAreaConfig, kAreaConfig,    kAreaA,         kAreaConfig,
                                                        kAreaE,      kAreaE,         kAreaSignature, kAreaConfig};
 
 }  // namespace

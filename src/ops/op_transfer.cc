@@ -198,7 +198,8 @@ class DifferenceLine {
       from = i + 1;
     }
     literal_[count_] = text.substr(from);
-    valid_ = count_ == kValues && literal_[0].size() + literal_[1].size() + literal_[2].size() + literal_[3].size() < 64;
+    valid_ =
+        count_ == kValues && literal_[0].size() + literal_[1].size() + literal_[2].size() + literal_[3].size() < 64;
   }
   bool valid() const { return valid_; }
   void write(std::string& out, const std::array<unsigned long, 3>& values) const {
@@ -211,7 +212,8 @@ class DifferenceLine {
       const auto [width, shift] = conversion_[k];
       char digits[24];
       int d = 0;
-      for (unsigned long v = values[k]; v != 0 || d == 0; v >>= shift) digits[d++] = "0123456789ABCDEF"[v & ((1u << shift) - 1)];
+      for (unsigned long v = values[k]; v != 0 || d == 0; v >>= shift)
+        digits[d++] = "0123456789ABCDEF"[v & ((1u << shift) - 1)];
       for (int w = width; w > d; --w) line[n++] = '0';
       while (d > 0) line[n++] = digits[--d];
     }
@@ -338,7 +340,8 @@ int16_t Operations::op_compare(int32_t start, int32_t end) {
       if ((settings_.display_mode & kWordModeBit) != 0) {
         for (int i = 0; i + 1 < size; i += 2) {
           const uint16_t b = static_cast<uint16_t>(config[i] | config[i + 1] << 8);
-          const uint16_t d = static_cast<uint16_t>(device[static_cast<size_t>(i)] | device[static_cast<size_t>(i) + 1] << 8);
+          const uint16_t d =
+              static_cast<uint16_t>(device[static_cast<size_t>(i)] | device[static_cast<size_t>(i) + 1] << 8);
           if (b != d && recordDifference(at(i), b, d) != 0) return -1;
         }
       } else {

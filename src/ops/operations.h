@@ -134,8 +134,8 @@ class Operations {
   // The transfers of the PLM editor and the PAL editor: each answers like
   // the fuse transfers (failures reported, the progress window closed).
   struct EditorTransfers {
-    std::function<int16_t()> programPlm;             // 0 / -1
-    std::function<int32_t(int mode)> transferPlm;      // 0 read, 1 compare, 2 test: differences or -1
+    std::function<int16_t()> programPlm;           // 0 / -1
+    std::function<int32_t(int mode)> transferPlm;  // 0 read, 1 compare, 2 test: differences or -1
     // The second read of a Read (attempts, the address of a byte that never
     // read the same): 0 settled, 1 never, -1.
     std::function<int16_t(int attempts, uint32_t& at)> verifyPlmRead;

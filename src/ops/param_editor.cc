@@ -19,8 +19,7 @@ void param_editor(Tui& tui, ParamStore& params, const DeviceState& dev, const Pa
   const int inner = std::min(std::max(layout.width, static_cast<int>(title.size()) + 2), kScreenCols - 2);
   const int left = (kScreenCols - inner - 2) / 2;
   const int top = std::max(1, (kScreenRows - lines - 2) / 2);
-  tui.openFramedWindow(left, top, left + inner + 1, top + lines + 1,
-                                                tui.colour(menuColour) | kDoubleFrame);
+  tui.openFramedWindow(left, top, left + inner + 1, top + lines + 1, tui.colour(menuColour) | kDoubleFrame);
   tui.gotoXY(left + 1 + (inner - static_cast<int>(title.size())) / 2, top);
   tui.putText(title);
   const Tui::StatusList help = {tx.helpIncrease, tx.helpDecrease, tx.helpEdit, tx.helpExit};
@@ -50,8 +49,7 @@ void param_editor(Tui& tui, ParamStore& params, const DeviceState& dev, const Pa
     tui.gotoXY(left + 2 + layout.nameWidth, top + 1 + line);
     tui.repeatCharAttr(' ', tui.colour(menuSelectColour), layout.valueWidth);
     tui.gotoXY(left + 2 + layout.nameWidth, top + 1 + line);
-    if (tui.inputLine(text, param_edit_width(pl.kind), 2, 0) == 0)
-      param_apply_edit(table, line, text);
+    if (tui.inputLine(text, param_edit_width(pl.kind), 2, 0) == 0) param_apply_edit(table, line, text);
     redrawAfterChange(line);
   };
 

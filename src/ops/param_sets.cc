@@ -38,11 +38,9 @@ constexpr D kAddPulses{"Number of additional write pulses", kKindCount7, 0, 255}
   kPulseMs, kMaxPulses, kAddPulses, kPulseMs, kMaxPulses, kAddPulses, kPulseQuick, kMaxPulses, kAddPulses
 
 // The six value lines of the bipolar sets.
-#define RZ_BIPOLAR_VALUES                                                                   \
-  D{"Longitude of write pulse", kKindPulseMks4, 0, 19},                                     \
-      D{"Number of write pulses (N*256)", kKindCount8, 1, 255},                             \
-      D{"Number of additional write pulses", kKindCount8, 3, 10}, kCheck01, kPowerCurrent, \
-      kUprCurrent
+#define RZ_BIPOLAR_VALUES                                                                                         \
+  D{"Longitude of write pulse", kKindPulseMks4, 0, 19}, D{"Number of write pulses (N*256)", kKindCount8, 1, 255}, \
+      D{"Number of additional write pulses", kKindCount8, 3, 10}, kCheck01, kPowerCurrent, kUprCurrent
 
 constexpr std::array<D, 3> kVolt0{D{"Power voltage", kKindVoltage9, 0, 0},
                                   D{"Voltage on output pins", kKindVoltage10, 0, 0},
@@ -52,45 +50,41 @@ constexpr std::array<D, 3> kVolt1{D{"Voltage at first write series", kKindVoltag
                                   D{"Voltage at third write series", kKindVoltage10, 0, 0}};
 constexpr std::array<D, 6> kValues0{RZ_BIPOLAR_VALUES};
 
-constexpr std::array<D, 17> kValues2{kProgVoltage, kVccProg,      kVccTest1,   kVccTest2, kCheck03,
+constexpr std::array<D, 17> kValues2{kProgVoltage,  kVccProg,    kVccTest1,  kVccTest2,          kCheck03,
                                      kPowerCurrent, kUprCurrent, kAlgorithm, RZ_ALGORITHM_GROUPS};
 constexpr std::array<D, 6> kValues3{kVccProg, kVccTest1, kVccTest2, kCheck03, kPowerCurrent, kUprCurrent};
-constexpr std::array<D, 7> kValues4{kProgVoltage, kVccProg,      kVccTest1,  kVccTest2,
-                                    kCheck03,     kPowerCurrent, kUprCurrent};
-constexpr std::array<D, 14> kValues5{kProgVoltage, kCheck03, kPowerCurrent, kUprCurrent, kAlgorithm,
-                                     RZ_ALGORITHM_GROUPS};
-constexpr std::array<D, 16> kValues6{kUea,        kUpr25,     kUdd26, kCheck03, kPowerCurrent,
-                                     kUprCurrent, kAlgorithm, RZ_ALGORITHM_GROUPS};
+constexpr std::array<D, 7> kValues4{kProgVoltage, kVccProg, kVccTest1, kVccTest2, kCheck03, kPowerCurrent, kUprCurrent};
+constexpr std::array<D, 14> kValues5{kProgVoltage, kCheck03,   kPowerCurrent,
+                                     kUprCurrent,  kAlgorithm, RZ_ALGORITHM_GROUPS};
+constexpr std::array<D, 16> kValues6{kUea,          kUpr25,      kUdd26,     kCheck03,
+                                     kPowerCurrent, kUprCurrent, kAlgorithm, RZ_ALGORITHM_GROUPS};
 constexpr std::array<D, 3> kValues7{kUea, kPowerCurrent, kUprCurrent};
-constexpr std::array<D, 11> kValues8{
-    D{"Power voltage for 'OR' & 'XOR'", kKindVoltage9, 38, 135},
-    D{"Voltage on addres inputs & CS pins for 'AND'", kKindVoltage10, 58, 255},
-    D{"Voltage on pin '1' (Ufe)", kKindVoltage10, 58, 255},
-    D{"Voltage on data input & CS pins for 'OR'", kKindVoltage10, 58, 255},
-    D{"Voltage on data input pins for 'XOR'", kKindVoltage10, 58, 255},
-    RZ_BIPOLAR_VALUES};
-constexpr std::array<D, 9> kValues9{D{"Power voltage", kKindVoltage9, 38, 135},
-                                    D{"Voltage on address input & output pins", kKindVoltage10, 58, 255},
-                                    D{"Voltage for programming secret bit", kKindVoltage10, 58, 255},
-                                    RZ_BIPOLAR_VALUES};
+constexpr std::array<D, 11> kValues8{D{"Power voltage for 'OR' & 'XOR'", kKindVoltage9, 38, 135},
+                                     D{"Voltage on addres inputs & CS pins for 'AND'", kKindVoltage10, 58, 255},
+                                     D{"Voltage on pin '1' (Ufe)", kKindVoltage10, 58, 255},
+                                     D{"Voltage on data input & CS pins for 'OR'", kKindVoltage10, 58, 255},
+                                     D{"Voltage on data input pins for 'XOR'", kKindVoltage10, 58, 255},
+                                     RZ_BIPOLAR_VALUES};
+constexpr std::array<D, 9> kValues9{
+    D{"Power voltage", kKindVoltage9, 38, 135}, D{"Voltage on address input & output pins", kKindVoltage10, 58, 255},
+    D{"Voltage for programming secret bit", kKindVoltage10, 58, 255}, RZ_BIPOLAR_VALUES};
 constexpr std::array<D, 1> kValues10{kVccProg};
-constexpr std::array<D, 11> kValues11{
-    kVccProg,
-    kIdentVoltage10,
-    D{"Programming voltage", kKindAutoVpp, 58, 158},
-    D{"Margin voltage for Blank Check ARRAY", kKindVoltage9, 38, 73},
-    D{"Margin voltage for Blank Check ARCH", kKindVoltage9, 38, 73},
-    D{"Margin voltage for Final Verify ARRAY", kKindVoltage9, 38, 73},
-    D{"Margin voltage for Final Verify ARCH", kKindVoltage9, 38, 73},
-    D{"Longitude of bulk erase pulse", kKindAutoErase, 0, 8},
-    D{"Longitude of write pulse", kKindAutoPulse, 0, 32},
-    kPowerCurrent,
-    kUprCurrent};
+constexpr std::array<D, 11> kValues11{kVccProg,
+                                      kIdentVoltage10,
+                                      D{"Programming voltage", kKindAutoVpp, 58, 158},
+                                      D{"Margin voltage for Blank Check ARRAY", kKindVoltage9, 38, 73},
+                                      D{"Margin voltage for Blank Check ARCH", kKindVoltage9, 38, 73},
+                                      D{"Margin voltage for Final Verify ARRAY", kKindVoltage9, 38, 73},
+                                      D{"Margin voltage for Final Verify ARCH", kKindVoltage9, 38, 73},
+                                      D{"Longitude of bulk erase pulse", kKindAutoErase, 0, 8},
+                                      D{"Longitude of write pulse", kKindAutoPulse, 0, 32},
+                                      kPowerCurrent,
+                                      kUprCurrent};
 
-#define RZ_PLD_TAIL                                                                        \
-  D{"High voltage to read IDENT", kKindAutoPldVpp, 38, 158},                               \
-      D{"Programming voltage", kKindAutoPldVpp, 38, 158}, kCheck03, kPowerCurrent, kUprCurrent, \
-      D{"Longitude of write pulse", kKindPulseMks25, 1, 200}, kMaxPulses, kAddPulses
+#define RZ_PLD_TAIL                                                                                              \
+  D{"High voltage to read IDENT", kKindAutoPldVpp, 38, 158}, D{"Programming voltage", kKindAutoPldVpp, 38, 158}, \
+      kCheck03, kPowerCurrent, kUprCurrent, D{"Longitude of write pulse", kKindPulseMks25, 1, 200}, kMaxPulses,  \
+      kAddPulses
 constexpr std::array<D, 11> kValues12{D{"Vcc_PROGRAM", kKindAutoPldVcc, 38, 89},
                                       D{"Vcc_CALLENGE", kKindAutoPldVcc, 38, 89},
                                       D{"Vcc_BOOST", kKindAutoPldVcc, 38, 89}, RZ_PLD_TAIL};
@@ -191,8 +185,7 @@ ParamLine param_line(const ParamTable& t, int line) {
     return {d.name, d.kind, tr[0], tr[2], true, line};
   }
   int index = line - s.voltageCount();
-  if (s.algorithmIndex >= 0 && index > s.algorithmIndex)
-    index += kAlgorithmGroupLines * current_algorithm(t);
+  if (s.algorithmIndex >= 0 && index > s.algorithmIndex) index += kAlgorithmGroupLines * current_algorithm(t);
   const ParamDescriptor& d = s.values[static_cast<size_t>(index)];
   return {d.name, d.kind, d.min, d.max, false, index};
 }
@@ -372,7 +365,6 @@ ParamEditorLayout param_editor_layout(const ParamsTexts& tx, const ParamTable& t
   l.width = l.nameWidth + l.valueWidth + 3;
   return l;
 }
-
 
 std::string param_editor_title(const ParamsTexts& tx, std::string_view devName) {
   return textWithName(tx.editorTitle, devName);

@@ -23,12 +23,12 @@ enum ParamKind : uint8_t {
   kKindCount8 = 8,
   kKindVoltage9 = 9,
   kKindVoltage10 = 10,
-  kKindAutoVpp = 11,      // voltage or AutoId (signature byte 12)
-  kKindAutoErase = 12,    // erase pulse or AutoId (signature byte 10)
-  kKindAutoPulse = 13,    // write pulse or AutoId (signature byte 11)
-  kKindAutoPldVcc = 14,   // voltage or AutoId (PLD signature table)
-  kKindAutoPldVpp = 15,   // voltage or AutoId (PLD signature table)
-  kKindAutoEpmVpp = 16,   // voltage or AutoId (signature byte 2)
+  kKindAutoVpp = 11,     // voltage or AutoId (signature byte 12)
+  kKindAutoErase = 12,   // erase pulse or AutoId (signature byte 10)
+  kKindAutoPulse = 13,   // write pulse or AutoId (signature byte 11)
+  kKindAutoPldVcc = 14,  // voltage or AutoId (PLD signature table)
+  kKindAutoPldVpp = 15,  // voltage or AutoId (PLD signature table)
+  kKindAutoEpmVpp = 16,  // voltage or AutoId (signature byte 2)
 };
 
 struct ParamDescriptor {
@@ -56,7 +56,7 @@ struct ParamSet {
 // encode them: erase times in tens of milliseconds, pulse times in
 // milliseconds, programming voltages in hundredths of a volt.
 inline constexpr std::array<int, 8> kEpldEraseTens{1, 2, 3, 4, 6, 10, 20, 50};
-inline constexpr std::array<int, 32> kEpldPulseMs{2,  4,  6,  8,  10, 12, 14, 16, 18, 20, 22,  24,  26,  28,  30,  34,
+inline constexpr std::array<int, 32> kEpldPulseMs{2,  4,  6,  8,  10, 12, 14, 16, 18, 20, 22, 24, 26,  28,  30,  34,
                                                   36, 38, 40, 44, 48, 52, 56, 60, 66, 72, 80, 90, 100, 130, 160, 200};
 inline constexpr std::array<int, 8> kEpldCentivolts{1125, 1150, 1175, 1200, 1225, 1250, 1275, 1300};
 
@@ -123,8 +123,8 @@ int param_value_width(const ParamsTexts& tx, int kind, int min, int max);
 
 // Enter editing: kinds 2, 4-11 and 14-16.
 bool param_kind_editable(int kind);
-int param_edit_width(int kind);                  // 3, 4 or 5; 0 when not editable
-std::string param_edit_text(int kind, int v);    // the field's starting text
+int param_edit_width(int kind);                // 3, 4 or 5; 0 when not editable
+std::string param_edit_text(int kind, int v);  // the field's starting text
 // The stored value a typed text stands for, before clamping; nullopt when the
 // text holds no number (the editor then keeps the old value).
 std::optional<int> param_parse_edit(int kind, std::string_view text);
@@ -140,6 +140,5 @@ struct ParamEditorLayout {
 ParamEditorLayout param_editor_layout(const ParamsTexts& tx, const ParamTable& t);
 // " Programming parameters for %s " with the device name.
 std::string param_editor_title(const ParamsTexts& tx, std::string_view devName);
-
 
 }  // namespace rz

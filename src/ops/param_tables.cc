@@ -32,16 +32,16 @@ constexpr uint8_t kNormal = 0, kIntel = 1, kQuick = 2;
 // --- Bipolar fuse PROMs: set 0 (supply, output and CS voltages with their
 // margins) or set 1 (voltage stepped over three write series).
 // Values: pulse (4v+4 us), pulses (x256), additional pulses, check, currents.
-constexpr Family kProm155RE3{0, {4, 1, 3, 0, 2, 10},
-                             {{{V(1000), V(1250), V(1500)}, {V(800), V(1000), V(1200)}, {V(1100), V(1250), V(1400)}}}};
-constexpr Family kPromTtl556{0, {5, 1, 4, 0, 3, 12},
-                             {{{V(950), V(1050), V(1150)}, {V(950), V(1050), V(1150)}, {V(1400), V(1500), V(1600)}}}};
-constexpr Family kProm1608{0, {9, 2, 5, 1, 2, 10},
-                           {{{V(1000), V(1200), V(1400)}, {V(800), V(1000), V(1200)}, {V(1000), V(1200), V(1400)}}}};
-constexpr Family kPromSeries541{1, {9, 1, 3, 0, 2, 10},
-                                {{{V(1000), V(1050), V(1100)}, {V(1100), V(1150), V(1200)}, {V(1200), V(1250), V(1300)}}}};
-constexpr Family kPromSeries1623{1, {4, 1, 3, 0, 2, 10},
-                                 {{{V(1050), V(1100), V(1150)}, {V(1150), V(1200), V(1250)}, {V(1250), V(1300), V(1350)}}}};
+constexpr Family kProm155RE3{
+    0, {4, 1, 3, 0, 2, 10}, {{{V(1000), V(1250), V(1500)}, {V(800), V(1000), V(1200)}, {V(1100), V(1250), V(1400)}}}};
+constexpr Family kPromTtl556{
+    0, {5, 1, 4, 0, 3, 12}, {{{V(950), V(1050), V(1150)}, {V(950), V(1050), V(1150)}, {V(1400), V(1500), V(1600)}}}};
+constexpr Family kProm1608{
+    0, {9, 2, 5, 1, 2, 10}, {{{V(1000), V(1200), V(1400)}, {V(800), V(1000), V(1200)}, {V(1000), V(1200), V(1400)}}}};
+constexpr Family kPromSeries541{
+    1, {9, 1, 3, 0, 2, 10}, {{{V(1000), V(1050), V(1100)}, {V(1100), V(1150), V(1200)}, {V(1200), V(1250), V(1300)}}}};
+constexpr Family kPromSeries1623{
+    1, {4, 1, 3, 0, 2, 10}, {{{V(1050), V(1100), V(1150)}, {V(1150), V(1200), V(1250)}, {V(1250), V(1300), V(1350)}}}};
 
 // --- UV and OTP EPROMs: set 2 (Vpp, supply while programming and the two
 // verify supplies, check, currents, algorithm with its three groups).

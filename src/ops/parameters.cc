@@ -163,7 +163,7 @@ int ParamStore::build_parameter_block(std::span<uint8_t, kParamBlockSize> out, D
   BlockWriter w(out);
   for (int i = 0; i < kParamKeyLength; ++i)
     w.put(static_cast<size_t>(i) < request.parameterKey.size() ? static_cast<uint8_t>(request.parameterKey[i])
-                                                                : uint8_t{' '});
+                                                               : uint8_t{' '});
   w.put(static_cast<uint8_t>(t.set));
   for (int i = 0; i < set.voltageCount(); ++i) w.put(t.voltages[static_cast<size_t>(i)][1]);
 
@@ -264,8 +264,8 @@ int ParamStore::param_base_load(std::istream& in, bool interactive) {
     if (!read_exact(in, name, sizeof name)) return in.bad() ? 1 : 0;
     uint8_t head[9];  // set, lines, values, voltages (16-bit each), n
     if (!read_exact(in, head, sizeof head)) return 1;
-    const int setIndex = le16(head), lines = le16(head + 2), valueCount = le16(head + 4),
-              voltageCount = le16(head + 6), n = head[8];
+    const int setIndex = le16(head), lines = le16(head + 2), valueCount = le16(head + 4), voltageCount = le16(head + 6),
+              n = head[8];
     const int size = n + 3 * voltageCount;
     if (size > kParamFileRecordLimit) return 0;
     uint8_t record[kParamFileRecordLimit];

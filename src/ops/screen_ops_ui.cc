@@ -72,7 +72,9 @@ uint16_t ScreenOpsUi::keyBox(MessageKind kind, std::string_view title, int width
     for (const BoxLine& l : lines) inside = std::max(inside, l.column + static_cast<int>(l.text.size()) + 1);
   }
   inside = std::min(inside, kScreenCols - 4);
-  const Colour colour = kind == MessageKind::Error ? errorColour : kind == MessageKind::Warning ? warningColour : infoColour;
+  const Colour colour = kind == MessageKind::Error     ? errorColour
+                        : kind == MessageKind::Warning ? warningColour
+                                                       : infoColour;
   tui_.openDialog(title, DialogLayout::framed(inside), static_cast<int>(lines.size()), tui_.colour(colour));
   int line = 0;
   // Lines stay inside the box.

@@ -81,7 +81,7 @@ std::FILE* openStream(const std::string& path, const char* mode) {
 bool writable(const std::string& path) { return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
 
 std::FILE* createReplacement(const std::string& target, const char* mode, std::string& tempPath,
-                              std::string& finalPath) {
+                             std::string& finalPath) {
   // Replace what a link points at, so that the link itself survives.
   finalPath = target;
   struct stat lst {};

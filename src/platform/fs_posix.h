@@ -34,7 +34,7 @@ bool writable(const std::string& path);
 // takes no new file. `tempPath` receives the new file's name and
 // `finalPath` the name that replaceFile must move it to.
 std::FILE* createReplacement(const std::string& target, const char* mode, std::string& tempPath,
-                              std::string& finalPath);
+                             std::string& finalPath);
 
 // Writes the stream's buffers through to the disk; false on any failure.
 bool syncFile(std::FILE* f);

@@ -12,7 +12,30 @@ namespace {
 // Modifier bits as the xterm parameter encodes them (parameter - 1).
 constexpr int kShift = 1, kAlt = 2, kCtrl = 4, kMeta = 8;
 
-enum Named : uint8_t { F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, Home, Up, PgUp, Left, Right, End, Down, PgDn, Ins, Del };
+enum Named : uint8_t {
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Home,
+  Up,
+  PgUp,
+  Left,
+  Right,
+  End,
+  Down,
+  PgDn,
+  Ins,
+  Del
+};
 
 // PC scan codes of each key alone and with Shift, Ctrl and Alt (the enhanced
 // keyboard's codes; Shift leaves the cursor keys as they are).
@@ -49,9 +72,8 @@ struct TildeKey {
   Named key;
 };
 constexpr TildeKey kTildeKeys[] = {
-    {1, Home}, {2, Ins},  {3, Del},  {4, End},  {5, PgUp}, {6, PgDn}, {7, Home}, {8, End},
-    {11, F1},  {12, F2},  {13, F3},  {14, F4},  {15, F5},  {17, F6},  {18, F7},  {19, F8},
-    {20, F9},  {21, F10}, {23, F11}, {24, F12},
+    {1, Home}, {2, Ins}, {3, Del}, {4, End}, {5, PgUp}, {6, PgDn}, {7, Home}, {8, End},  {11, F1},  {12, F2},
+    {13, F3},  {14, F4}, {15, F5}, {17, F6}, {18, F7},  {19, F8},  {20, F9},  {21, F10}, {23, F11}, {24, F12},
 };
 
 // CSI <final> and SS3 <final>
@@ -60,8 +82,8 @@ struct LetterKey {
   Named key;
 };
 constexpr LetterKey kLetterKeys[] = {
-    {'A', Up}, {'B', Down}, {'C', Right}, {'D', Left}, {'H', Home}, {'F', End},
-    {'P', F1}, {'Q', F2},   {'R', F3},    {'S', F4},
+    {'A', Up},  {'B', Down}, {'C', Right}, {'D', Left}, {'H', Home},
+    {'F', End}, {'P', F1},   {'Q', F2},    {'R', F3},   {'S', F4},
 };
 
 const LetterKey* findLetter(char final) {
@@ -76,8 +98,8 @@ struct AltChar {
   uint8_t scan;
 };
 constexpr AltChar kAltChars[] = {
-    {'1', 0x78}, {'2', 0x79}, {'3', 0x7A}, {'4', 0x7B}, {'5', 0x7C}, {'6', 0x7D}, {'7', 0x7E},
-    {'8', 0x7F}, {'9', 0x80}, {'0', 0x81}, {'-', 0x82}, {'=', 0x83}, {'[', 0x1A}, {']', 0x1B},
+    {'1', 0x78}, {'2', 0x79},  {'3', 0x7A}, {'4', 0x7B},  {'5', 0x7C}, {'6', 0x7D}, {'7', 0x7E},
+    {'8', 0x7F}, {'9', 0x80},  {'0', 0x81}, {'-', 0x82},  {'=', 0x83}, {'[', 0x1A}, {']', 0x1B},
     {';', 0x27}, {'\'', 0x28}, {'`', 0x29}, {'\\', 0x2B}, {',', 0x33}, {'.', 0x34}, {'/', 0x35},
 };
 
@@ -175,11 +197,19 @@ KeyDecoder::Step KeyDecoder::parseOne(bool timedOut) {
   if (b < 0x80) {
     switch (b) {
       case '\r':
-      case '\n': key(key::Enter); break;
+      case '\n':
+        key(key::Enter);
+        break;
       case 0x7F:
-      case 0x08: key(key::Backspace); break;
-      case 0x00: key(key::ext(0x03)); break;  // Ctrl-@, as the PC keyboard gives it
-      default: key(b); break;
+      case 0x08:
+        key(key::Backspace);
+        break;
+      case 0x00:
+        key(key::ext(0x03));
+        break;  // Ctrl-@, as the PC keyboard gives it
+      default:
+        key(b);
+        break;
     }
     buf_.erase(0, 1);
     return Step::Done;
@@ -242,10 +272,16 @@ KeyDecoder::Step KeyDecoder::parseEscape(bool timedOut) {
   if (c < 0x80) {
     switch (c) {
       case '\r':
-      case '\n': key(key::ext(0x1C)); break;  // Alt-Enter
-      case '\t': key(key::ext(0xA5)); break;  // Alt-Tab
+      case '\n':
+        key(key::ext(0x1C));
+        break;  // Alt-Enter
+      case '\t':
+        key(key::ext(0xA5));
+        break;  // Alt-Tab
       case 0x7F:
-      case 0x08: key(key::ext(0x0E)); break;  // Alt-Backspace
+      case 0x08:
+        key(key::ext(0x0E));
+        break;  // Alt-Backspace
       default:
         if (c >= 1 && c <= 26)
           key(key::alt(static_cast<char>('a' + c - 1)));  // Ctrl-Alt-letter
@@ -385,7 +421,9 @@ void KeyDecoder::finishCsi(std::string_view body, char final, bool alt) {
     case 'u':  // CSI char ; mods u
       key(charKey(static_cast<char32_t>(p.at(0)), mods));
       return;
-    case 'Z': key(key::ShiftTab); return;
+    case 'Z':
+      key(key::ShiftTab);
+      return;
     default:
       if (const LetterKey* k = findLetter(final)) key(namedKey(k->key, mods));
   }
@@ -439,12 +477,17 @@ uint16_t KeyDecoder::altOf(char32_t cp) const {
 uint16_t KeyDecoder::charKey(char32_t cp, int mods) const {
   if (mods & (kAlt | kMeta)) {
     switch (cp) {
-      case 13: return key::ext(0x1C);
-      case 9: return key::ext(0xA5);
+      case 13:
+        return key::ext(0x1C);
+      case 9:
+        return key::ext(0xA5);
       case 8:
-      case 127: return key::ext(0x0E);
-      case 27: return key::ext(0x01);
-      default: return altOf(cp);
+      case 127:
+        return key::ext(0x0E);
+      case 27:
+        return key::ext(0x01);
+      default:
+        return altOf(cp);
     }
   }
   if ((mods & kCtrl) && cp < 0x80) {
@@ -454,12 +497,17 @@ uint16_t KeyDecoder::charKey(char32_t cp, int mods) const {
     if (c == '@' || c == ' ' || c == '2') return key::ext(0x03);
   }
   switch (cp) {
-    case 13: return key::Enter;
-    case 9: return (mods & kShift) ? key::ShiftTab : key::Tab;
+    case 13:
+      return key::Enter;
+    case 9:
+      return (mods & kShift) ? key::ShiftTab : key::Tab;
     case 8:
-    case 127: return key::Backspace;
-    case 27: return key::Esc;
-    default: break;
+    case 127:
+      return key::Backspace;
+    case 27:
+      return key::Esc;
+    default:
+      break;
   }
   if (cp > 0 && cp < 0x20) return static_cast<uint16_t>(cp);
   int byte = byteOfCodePoint(codePage_, cp);

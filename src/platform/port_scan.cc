@@ -105,7 +105,7 @@ bool portHeldElsewhere(const std::string& path) {
 std::string groupOfPath(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return {};
-  group grp {};
+  group grp{};
   group* found = nullptr;
   char buf[4096];
   if (::getgrgid_r(st.st_gid, &grp, buf, sizeof buf, &found) != 0 || found == nullptr) return {};

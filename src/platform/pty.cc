@@ -4,8 +4,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -53,11 +53,16 @@ int PtyMaster::slaveBaud() const {
   termios t{};
   if (::tcgetattr(slave_, &t) != 0) return 0;
   switch (::cfgetospeed(&t)) {
-    case B9600: return 9600;
-    case B19200: return 19200;
-    case B57600: return 57600;
-    case B115200: return 115200;
-    default: return 0;
+    case B9600:
+      return 9600;
+    case B19200:
+      return 19200;
+    case B57600:
+      return 57600;
+    case B115200:
+      return 115200;
+    default:
+      return 0;
   }
 }
 

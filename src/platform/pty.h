@@ -48,8 +48,7 @@ class PtyMaster {
   void serve(ByteServer& server, const std::atomic<bool>& stop);
 
  private:
-  PtyMaster(int master, int slave, std::string path)
-      : master_(master), slave_(slave), slavePath_(std::move(path)) {}
+  PtyMaster(int master, int slave, std::string path) : master_(master), slave_(slave), slavePath_(std::move(path)) {}
   int master_;
   int slave_;
   std::string slavePath_;

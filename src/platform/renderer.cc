@@ -283,7 +283,9 @@ void ScreenRenderer::paintDamage(const CellScreen& screen) {
 
 void ScreenRenderer::saveIfThere(int col, int row) {
   if (saved_ || col != saveCol_ || row != saveRow_ || col == kUnknown) return;
-  frame_ += "\x1b" "7";
+  frame_ +=
+      "\x1b"
+      "7";
   saved_ = true;
   savedAttr_ = attr_;
 }
@@ -332,8 +334,7 @@ ScreenRenderer::Shift ScreenRenderer::bestShift(const CellScreen& screen) {
     auto source = [&](int r) { return r + by >= 0 && r + by < kScreenRows && !stale_[r + by]; };
     std::array<int, kScreenRows> saved{};
     for (int r = 0; r < kScreenRows; ++r)
-      if (source(r))
-        saved[r] = inPlace[r] - cellsDiffering(now + r * kScreenCols, was + (r + by) * kScreenCols);
+      if (source(r)) saved[r] = inPlace[r] - cellsDiffering(now + r * kScreenCols, was + (r + by) * kScreenCols);
     for (int p = 0; p < kScreenRows; ++p) {
       int sum = 0;
       for (int m = p; m < kScreenRows && source(m); ++m) {
@@ -490,8 +491,8 @@ void ScreenRenderer::orderRuns(const CellScreen& screen) {
       last = i;
     }
   }
-  if (passed && cursorWanted && kSaveRestore < moveCost(endCol(runs_[last]), runs_[last].row, screen.cursorCol,
-                                                           screen.cursorRow)) {
+  if (passed && cursorWanted &&
+      kSaveRestore < moveCost(endCol(runs_[last]), runs_[last].row, screen.cursorCol, screen.cursorRow)) {
     saveCol_ = screen.cursorCol;
     saveRow_ = screen.cursorRow;
   }
@@ -525,7 +526,9 @@ void ScreenRenderer::emitRun(const CellScreen& screen, const Run& run) {
 void ScreenRenderer::placeCursor(const CellScreen& screen) {
   bool visible = screen.cursorVisible && CellScreen::inside(screen.cursorCol, screen.cursorRow);
   if (saved_) {
-    frame_ += "\x1b" "8";
+    frame_ +=
+        "\x1b"
+        "8";
     curCol_ = saveCol_;
     curRow_ = saveRow_;
     attr_ = savedAttr_;

@@ -57,7 +57,6 @@ class ScreenRenderer : public Display {
   static std::string sgr(ColourMode mode, int from, uint8_t to);
 
  private:
-
   // Changed cells of one row, [first, last]; `body` is their glyph bytes and
   // the attribute changes inside the run.
   struct Run {
@@ -101,9 +100,9 @@ class ScreenRenderer : public Display {
 
   int curCol_ = kUnknown;  // where the terminal's cursor is, as far as known
   int curRow_ = kUnknown;
-  int attr_ = kUnknown;        // the attribute the terminal draws with
-  int cursorShown_ = kUnknown; // 0 hidden, 1 shown
-  int saveCol_ = kUnknown;     // where this frame saves the cursor for its end
+  int attr_ = kUnknown;         // the attribute the terminal draws with
+  int cursorShown_ = kUnknown;  // 0 hidden, 1 shown
+  int saveCol_ = kUnknown;      // where this frame saves the cursor for its end
   int saveRow_ = kUnknown;
   bool saved_ = false;
   int savedAttr_ = kUnknown;

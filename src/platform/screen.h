@@ -22,9 +22,7 @@ class CellScreen {
   CellScreen() { cells_.fill(Cell{}); }
   Cell& at(int col, int row) { return cells_[index(col, row)]; }
   const Cell& at(int col, int row) const { return cells_[index(col, row)]; }
-  static bool inside(int col, int row) {
-    return col >= 0 && col < kScreenCols && row >= 0 && row < kScreenRows;
-  }
+  static bool inside(int col, int row) { return col >= 0 && col < kScreenCols && row >= 0 && row < kScreenRows; }
   // Character text of one row (or a part of it), code-page bytes as stored.
   std::string text(int row, int col = 0, int count = kScreenCols) const;
   const std::array<Cell, kScreenCols * kScreenRows>& cells() const { return cells_; }

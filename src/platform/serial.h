@@ -104,7 +104,7 @@ void giveBackLowLatency(SerialFlags& device);
 // holds received bytes before passing them on.
 struct LatencyTimer {
   int ms = 0;
-  std::string path;    // its sysfs file, where it is set (as root)
+  std::string path;       // its sysfs file, where it is set (as root)
   std::string driver;     // the adapter's driver (ftdi_sio), when sysfs names it
   std::string subsystem;  // and the bus of that file's device (usb-serial)
   // Above 2 ms every answer of the programmer waits that long: worth setting.

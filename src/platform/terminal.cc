@@ -16,8 +16,8 @@
 namespace rz {
 namespace {
 
-constexpr int kHandledSignals[] = {SIGTERM, SIGHUP,  SIGQUIT, SIGSEGV,  SIGBUS,  SIGFPE, SIGILL,
-                                   SIGABRT, SIGINT,  SIGPIPE, SIGWINCH, SIGTSTP, SIGCONT};
+constexpr int kHandledSignals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,  SIGBUS,  SIGFPE, SIGILL,
+                                   SIGABRT, SIGINT, SIGPIPE, SIGWINCH, SIGTSTP, SIGCONT};
 constexpr int kSignalCount = sizeof(kHandledSignals) / sizeof(kHandledSignals[0]);
 constexpr size_t kAltStackSize = 64 * 1024;
 
@@ -41,7 +41,7 @@ struct Shared {
   std::atomic<size_t> giveBackLength{0};
   termios saved{};
   termios raw{};
-  struct sigaction previous[kSignalCount]{};
+  struct sigaction previous[kSignalCount] {};
   stack_t previousStack{};
   char* altStack = nullptr;
 };
@@ -226,12 +226,22 @@ void Terminal::takeOver() {
     switch (sig) {
       case SIGTERM:
       case SIGHUP:
-      case SIGQUIT: sa.sa_handler = onTermination; break;
+      case SIGQUIT:
+        sa.sa_handler = onTermination;
+        break;
       case SIGINT:
-      case SIGPIPE: sa.sa_handler = SIG_IGN; break;
-      case SIGWINCH: sa.sa_handler = onResize; break;
-      case SIGTSTP: sa.sa_handler = onSuspend; break;
-      case SIGCONT: sa.sa_handler = onContinue; break;
+      case SIGPIPE:
+        sa.sa_handler = SIG_IGN;
+        break;
+      case SIGWINCH:
+        sa.sa_handler = onResize;
+        break;
+      case SIGTSTP:
+        sa.sa_handler = onSuspend;
+        break;
+      case SIGCONT:
+        sa.sa_handler = onContinue;
+        break;
       default:
         sa.sa_handler = onCrash;
         sa.sa_flags = SA_RESETHAND | SA_ONSTACK;

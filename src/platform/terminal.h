@@ -32,10 +32,8 @@ class TerminalUnavailable : public std::runtime_error {
 class Terminal {
  public:
   // What is sent when the program takes the terminal and when it gives it back.
-  static constexpr std::string_view kEnterSequence =
-      "\x1b[?1049h\x1b[?1l\x1b>\x1b[?1000h\x1b[?1002h\x1b[?1006h";
-  static constexpr std::string_view kLeaveSequence =
-      "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
+  static constexpr std::string_view kEnterSequence = "\x1b[?1049h\x1b[?1l\x1b>\x1b[?1000h\x1b[?1002h\x1b[?1006h";
+  static constexpr std::string_view kLeaveSequence = "\x1b[?1006l\x1b[?1002l\x1b[?1000l\x1b[0m\x1b[?25h\x1b[?1049l";
   // A terminal found smaller than this is asked to grow to it after the enter
   // sequence (the window-size request, CSI 8 ; rows ; cols t); when it did,
   // it is asked for its own size again before the leave sequence.

@@ -9,8 +9,7 @@
 
 namespace rz {
 
-TerminalKeys::TerminalKeys(int inputFd, int codePage, std::function<void()> service,
-                           std::function<uint64_t()> nowMs)
+TerminalKeys::TerminalKeys(int inputFd, int codePage, std::function<void()> service, std::function<uint64_t()> nowMs)
     : fd_(inputFd), decoder_(codePage), service_(std::move(service)), nowMs_(std::move(nowMs)) {
   if (!nowMs_) nowMs_ = monotonicMs;
 }

@@ -19,8 +19,7 @@ class TerminalKeys : public KeySource {
 
   // `service` runs before every look at the input (the platform acts on
   // signals there); `nowMs` is the clock of the Esc pause.
-  TerminalKeys(int inputFd, int codePage, std::function<void()> service = {},
-               std::function<uint64_t()> nowMs = {});
+  TerminalKeys(int inputFd, int codePage, std::function<void()> service = {}, std::function<uint64_t()> nowMs = {});
 
   bool keyAvailable() override;
   uint16_t takeKey() override;

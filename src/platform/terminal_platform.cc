@@ -97,9 +97,7 @@ void TerminalPlatform::terminalReturned() {
   keys_.noteResize();
 }
 
-bool TerminalPlatform::SignalAwareDisplay::due() const {
-  return monotonicMs() - lastFrameMs_ >= kFrameIntervalMs;
-}
+bool TerminalPlatform::SignalAwareDisplay::due() const { return monotonicMs() - lastFrameMs_ >= kFrameIntervalMs; }
 
 void TerminalPlatform::SignalAwareDisplay::present(const CellScreen& screen) {
   owner_.service();

@@ -217,7 +217,8 @@ constexpr uint16_t kPullDownSinceEditor = 0x800;
 void App::mainLoop() {
   for (;;) {
     // Back into the editor when a pull-down opened from it has closed.
-    if ((editorExit & kPullDownSinceEditor) && (editorExit & kEditorKeyBits) && (pendingKey == 0 || pendingKey == key::Esc)) {
+    if ((editorExit & kPullDownSinceEditor) && (editorExit & kEditorKeyBits) &&
+        (pendingKey == 0 || pendingKey == key::Esc)) {
       tui_.drawMenuTitle(menuIndex, false);
       menuIndex = kEditMenu;
       pendingKey = 0;

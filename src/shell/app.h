@@ -178,8 +178,8 @@ class App : public TuiHost, public RomEditorHost, public CommandFileHost {
   DeviceState dev;
   int currentDeviceIndex = 0;
   uint16_t redrawFlags = 0;
-  std::string lastFileName;   // up to 79 characters
-  std::string saveFileName;   // the Save dialog's own name field
+  std::string lastFileName;  // up to 79 characters
+  std::string saveFileName;  // the Save dialog's own name field
   std::string keyDataFileName;
   int menuIndex = kDeviceMenu;
   uint16_t pendingKey = 0;
@@ -224,7 +224,7 @@ class App : public TuiHost, public RomEditorHost, public CommandFileHost {
   static constexpr size_t kFileNameRoom = 25;
   int shownFileNameLength_ = 0;
   int deviceTitleColumn_ = -1;
-  FileStream commandFile_;   // the open command file, if any
+  FileStream commandFile_;  // the open command file, if any
   // The user's own confirmation setting (configuration file, Option menu),
   // which the configuration keeps whatever a command file's "set ask" or
   // "set noask" put in force for the run.

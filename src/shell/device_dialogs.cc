@@ -52,7 +52,8 @@ struct BitFamily {
   ValueTexts values;
 };
 
-#define MCS251_BITS {"SRC", "PAGE", "RD0", "RD1", "XALE", "WSA0", "WSA1", "EMAP", "WSB0", "WSB1", "WSB", "INTR"}
+#define MCS251_BITS \
+  { "SRC", "PAGE", "RD0", "RD1", "XALE", "WSA0", "WSA1", "EMAP", "WSB0", "WSB1", "WSB", "INTR" }
 constexpr BitFamily kBitFamilies[] = {
     {14, 6, 12, MCS251_BITS, 0x193F, 0, ValueTexts::Mcs251},
     {14, 6, 12, MCS251_BITS, 0x1F7F, 0, ValueTexts::Mcs251},
@@ -102,26 +103,56 @@ struct PicLayout {
   const char* oscillator[8];  // by field value; nullptr: no such value
 };
 
-#define PIC_MIDRANGE_LINES \
-  {{"FOSC", 0x3}, {"WDTE", 0x4}, {"PWRTE", 0x8}, {"CP0", 0x10}, {"CP1", 0x20}, {"BODEN", 0x40}, {"MPEEN", 0x80}}
-#define PIC_FOUR_OSCILLATORS {"LP", "XT", "HS", "RC"}
+#define PIC_MIDRANGE_LINES                                                                                         \
+  {                                                                                                                \
+    {"FOSC", 0x3}, {"WDTE", 0x4}, {"PWRTE", 0x8}, {"CP0", 0x10}, {"CP1", 0x20}, {"BODEN", 0x40}, { "MPEEN", 0x80 } \
+  }
+#define PIC_FOUR_OSCILLATORS \
+  { "LP", "XT", "HS", "RC" }
 #define PIC_INTERNAL_OSCILLATORS \
-  {"LP", "XT", "HS", nullptr, "IntRC/GP4", "IntRC/CLKOUT", "ExtRC/GP4", "ExtRC/CLKOUT"}
+  { "LP", "XT", "HS", nullptr, "IntRC/GP4", "IntRC/CLKOUT", "ExtRC/GP4", "ExtRC/CLKOUT" }
 constexpr PicLayout kPicLayouts[] = {
     {14, 7, PIC_MIDRANGE_LINES, 0x30, 0x3, 4, PIC_FOUR_OSCILLATORS},
-    {14, 7,
-     {{"FOSC", 0x3}, {"WDTPS0", 0x4}, {"WDTPS1", 0x8}, {"PM0", 0x10}, {"PM1", 0x40}, {"PM2", 0x8000}, {"BODEN", 0x4000}},
-     0x8050, 0x3, 4, {"LF", "RC", "XT", "EC"}},
+    {14,
+     7,
+     {{"FOSC", 0x3},
+      {"WDTPS0", 0x4},
+      {"WDTPS1", 0x8},
+      {"PM0", 0x10},
+      {"PM1", 0x40},
+      {"PM2", 0x8000},
+      {"BODEN", 0x4000}},
+     0x8050,
+     0x3,
+     4,
+     {"LF", "RC", "XT", "EC"}},
     {14, 4, {{"FOSC", 0x3}, {"WDTE", 0x4}, {"CP", 0x8}, {"MCLRE", 0x10}}, 0x8, 0x3, 4, {"LP", "XT", "IntRC", "ExtRC"}},
-    {22, 6, {{"FOSC", 0x3}, {"WDTE", 0x8}, {"PWRTE", 0x10}, {"CP0", 0x20}, {"CP1", 0x40}, {"MCLRE", 0x80}}, 0x70, 0x7,
-     8, PIC_INTERNAL_OSCILLATORS},
+    {22,
+     6,
+     {{"FOSC", 0x3}, {"WDTE", 0x8}, {"PWRTE", 0x10}, {"CP0", 0x20}, {"CP1", 0x40}, {"MCLRE", 0x80}},
+     0x70,
+     0x7,
+     8,
+     PIC_INTERNAL_OSCILLATORS},
     {14, 3, {{"FOSC", 0x3}, {"WDTE", 0x4}, {"CP", 0x8}}, 0x8, 0x3, 4, PIC_FOUR_OSCILLATORS},
     {14, 7, PIC_MIDRANGE_LINES, 0x38, 0x1, 2, {"HS", "RC"}},
     {14, 7, PIC_MIDRANGE_LINES, 0x38, 0x3, 4, PIC_FOUR_OSCILLATORS},
-    {14, 10,
-     {{"FOSC", 0x3}, {"WDTE", 0x4}, {"PWRTE", 0x8}, {"CP0", 0x10}, {"CP1", 0x20}, {"BODEN", 0x40}, {"LVP", 0x80},
-      {"CPD", 0x100}, {"WRT", 0x200}, {"DEBUG", 0x800}},
-     0x938, 0x3, 4, PIC_FOUR_OSCILLATORS},
+    {14,
+     10,
+     {{"FOSC", 0x3},
+      {"WDTE", 0x4},
+      {"PWRTE", 0x8},
+      {"CP0", 0x10},
+      {"CP1", 0x20},
+      {"BODEN", 0x40},
+      {"LVP", 0x80},
+      {"CPD", 0x100},
+      {"WRT", 0x200},
+      {"DEBUG", 0x800}},
+     0x938,
+     0x3,
+     4,
+     PIC_FOUR_OSCILLATORS},
     {22, 4, {{"FOSC", 0x3}, {"WDTE", 0x8}, {"CP", 0x10}, {"MCLRE", 0x20}}, 0x10, 0x7, 8, PIC_INTERNAL_OSCILLATORS},
 };
 #undef PIC_MIDRANGE_LINES
@@ -168,9 +199,7 @@ DeviceDialogs::DeviceDialogs(App& app)
       eraseRangeStatus_(std::begin(tx_.eraseRangeStatus), std::end(tx_.eraseRangeStatus)),
       bitListStatus_(std::begin(tx_.bitListStatus), std::end(tx_.bitListStatus)) {}
 
-const DeviceRecord& DeviceDialogs::row() const {
-  return deviceTable()[static_cast<size_t>(app_.currentDeviceIndex)];
-}
+const DeviceRecord& DeviceDialogs::row() const { return deviceTable()[static_cast<size_t>(app_.currentDeviceIndex)]; }
 
 uint16_t DeviceDialogs::configWord() const {
   return static_cast<uint16_t>(dev_.config_image[0] | dev_.config_image[1] << 8);
@@ -189,15 +218,15 @@ void DeviceDialogs::lockBits() {
     struct Write {
       uint16_t entry, argument;
     };
-    constexpr Write kWrites[7] = {{kCcbLockBits, 0},    {kPccbLockBits, 0xBF}, {kPccbLockBits, 0x7F},
+    constexpr Write kWrites[7] = {{kCcbLockBits, 0},     {kPccbLockBits, 0xBF}, {kPccbLockBits, 0x7F},
                                   {kPccbLockBits, 0x3F}, {kUpromBits, 0x04},    {kUpromBits, 0x08},
                                   {kUpromBits, 0x0C}};
     const int offered = hasNameTrait(dev_.dev_name, NameTrait::Mcs196Kb) ? 4 : 7;
     MenuHeader menu = list(44, 8, 21);
     for (int i = 0; i < offered; ++i) {
       const Write w = kWrites[i];
-      menu.items.push_back(line(tx_.mcs196Items[i].text, tx_.mcs196Items[i].hot,
-                                [&ops, w] { ops.op_special(w.entry, w.argument); }));
+      menu.items.push_back(
+          line(tx_.mcs196Items[i].text, tx_.mcs196Items[i].hot, [&ops, w] { ops.op_special(w.entry, w.argument); }));
     }
     tui_.runMenu(menu);
     return;
@@ -346,9 +375,8 @@ void DeviceDialogs::configuration() {
     Operations& ops = app_.ops();
     MenuHeader menu = list(40, 12, 22);
     for (int i = 0; i < 5; ++i) {
-      menu.items.push_back(line(tx_.z86Items[i].text, tx_.z86Items[i].hot, [&ops, i] {
-        ops.op_special(kOptionBit, static_cast<uint16_t>(1u << i));
-      }));
+      menu.items.push_back(line(tx_.z86Items[i].text, tx_.z86Items[i].hot,
+                                [&ops, i] { ops.op_special(kOptionBit, static_cast<uint16_t>(1u << i)); }));
       if (!r.hasOption(kOptionFeature[i])) menu.items.back().itemFlags = kItemDisabled;
     }
     tui_.runMenu(menu);
@@ -368,7 +396,8 @@ void DeviceDialogs::configDialog(uint16_t argument, uint16_t entry, const ItemTe
   MenuHeader dialog = list(44, 12, 23);
   dialog.items.push_back(line(items[0].text, items[0].hot, [&ops] { ops.op_read_configuration(); }));
   dialog.items.push_back(line(items[1].text, items[1].hot, [&edit, &dialog] { edit(dialog); }));
-  dialog.items.push_back(line(items[2].text, items[2].hot, [&ops, entry, argument] { ops.op_special(entry, argument); }));
+  dialog.items.push_back(
+      line(items[2].text, items[2].hot, [&ops, entry, argument] { ops.op_special(entry, argument); }));
   tui_.runMenu(dialog);
 }
 

@@ -13,9 +13,7 @@ bool keyBlocks(const MenuContext& c) { return c.row.keyBlockCode() != 0; }
 bool securityKeys(const MenuContext& c) { return c.family.securityKey; }
 bool lockBits(const MenuContext& c) { return c.row.lockBitCount() != 0; }
 bool erasable(const MenuContext& c) { return c.row.eraseMode() != 0; }
-bool sectorProtection(const MenuContext& c) {
-  return c.family.sectorProtection && c.row.sectorProtect();
-}
+bool sectorProtection(const MenuContext& c) { return c.family.sectorProtection && c.row.sectorProtect(); }
 bool configurable(const MenuContext& c) {
   return c.dev.config_entry >= 0 || c.row.configPairs() != 0 || (c.family.z86Options && c.row.hasConfigOptions());
 }
@@ -24,8 +22,8 @@ bool identifiable(const MenuContext& c) { return c.row.identBytes() != 0; }
 bool vectorsLoaded(const MenuContext& c) { return c.testVectors != 0; }
 bool commandFileOpen(const MenuContext& c) { return c.commandFileOpen; }
 bool printable(const MenuContext& c) {
-  return !c.row.jedecOnly() && (c.family.printing == Printing::Image ||
-                                (c.family.printing == Printing::ArrayPalOnly && c.row.arrayPal()));
+  return !c.row.jedecOnly() &&
+         (c.family.printing == Printing::Image || (c.family.printing == Printing::ArrayPalOnly && c.row.arrayPal()));
 }
 
 // ---- Commands ----------------------------------------------------------------------
@@ -62,8 +60,10 @@ constexpr MenuRecord kRecords[] = {
     {MenuId::Program, &App::commandsMenu, &T::program, &S::keyF6, [](App& a, MenuId) { a.runCommandKey(key::F6); }},
     {MenuId::Compare, &App::commandsMenu, &T::compare, &S::keyF7, [](App& a, MenuId) { a.runCommandKey(key::F7); }},
     {MenuId::Check, &App::commandsMenu, &T::check, &S::keyF8, [](App& a, MenuId) { a.runCommandKey(key::F8); }},
-    {MenuId::TestOnWrite, &App::commandsMenu, &T::testOnWrite, &S::keyF9, [](App& a, MenuId) { a.runCommandKey(key::F9); }},
-    {MenuId::ProgramSecretBits, &App::commandsMenu, &T::programSecretBits, nullptr, [](App& a, MenuId) { a.lockBitsCommand(); }, lockBits},
+    {MenuId::TestOnWrite, &App::commandsMenu, &T::testOnWrite, &S::keyF9,
+     [](App& a, MenuId) { a.runCommandKey(key::F9); }},
+    {MenuId::ProgramSecretBits, &App::commandsMenu, &T::programSecretBits, nullptr,
+     [](App& a, MenuId) { a.lockBitsCommand(); }, lockBits},
     {MenuId::ProgramEncryptArray, &App::commandsMenu, &T::programEncryptArray, nullptr,
      [](App& a, MenuId) { a.ops().op_special(special::kEncryptArray, 0); }, keyBlocks},
     {MenuId::Erase, &App::commandsMenu, &T::erase, nullptr, [](App& a, MenuId) { a.eraseCommand(); }, erasable},

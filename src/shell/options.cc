@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/configuration.h"
 #include "core/device_table.h"
 #include "shell/app.h"
-#include "core/configuration.h"
 #include "texts/shell_texts.h"
 #include "tui/file_chooser.h"
 

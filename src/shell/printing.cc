@@ -33,10 +33,10 @@ struct Layout {
 
 // By display mode: bit 0 hexadecimal (else octal), bit 2 words (else bytes).
 constexpr Layout kLayouts[4] = {
-    {"| %08lo | ", "%03o ", 16, 4, "%02o  ", 78},     // octal bytes
-    {"| %06lx | ", "%02X ", 16, 3, "%01X  ", 60},     // hex bytes
-    {"| %08lo | ", "%06o ", 8, 7, "   %02o  ", 70},   // octal words
-    {"| %06lx | ", "%04X ", 8, 5, "  %01X  ", 52},    // hex words
+    {"| %08lo | ", "%03o ", 16, 4, "%02o  ", 78},    // octal bytes
+    {"| %06lx | ", "%02X ", 16, 3, "%01X  ", 60},    // hex bytes
+    {"| %08lo | ", "%06o ", 8, 7, "   %02o  ", 70},  // octal words
+    {"| %06lx | ", "%04X ", 8, 5, "  %01X  ", 52},   // hex words
 };
 
 // The console: the listing in a full-screen window that scrolls up when full.
@@ -202,9 +202,7 @@ void pageHead(PrintOutput& out, const Layout& l, bool hex, bool words, bool firs
 class ListingOut : public ListingSink {
  public:
   ListingOut(PrintOutput& out, Tui& tui, Operations& ops) : out_(out), tui_(tui), ops_(ops) {}
-  void printText(std::string_view text) override {
-    out_.printOut("%.*s", static_cast<int>(text.size()), text.data());
-  }
+  void printText(std::string_view text) override { out_.printOut("%.*s", static_cast<int>(text.size()), text.data()); }
   void printRepeat(char ch, int count) override { out_.printRepeat(ch, count); }
   bool stopRequested() override {
     if (out_.good() && !tui_.keyTyped()) return false;

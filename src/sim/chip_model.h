@@ -25,26 +25,26 @@ enum class CellRule : uint8_t {
 
 struct ChipModel {
   std::string name;
-  std::string key;         // the parameterKey the parameter block names
+  std::string key;  // the parameterKey the parameter block names
   DeviceKind kind = kEprom;
-  uint32_t size = 0;       // device array, one buffer byte per address
+  uint32_t size = 0;  // device array, one buffer byte per address
   uint8_t blank = 0xFF;
   uint8_t evenMask = 0xFF;  // implemented bits of even and odd bytes
   uint8_t oddMask = 0xFF;
   CellRule rule = CellRule::OneWay;
-  bool erasable = false;    // the erase command clears it
-  bool sectorErase = false; // erase takes sector numbers or a sector mask
+  bool erasable = false;        // the erase command clears it
+  bool sectorErase = false;     // erase takes sector numbers or a sector mask
   bool itemPerCommand = false;  // features bit 8: one item number per command
-  int sectors = 8;          // equal parts of the array for sector erase and protection,
-  FlashSectors sectorMap;   // unless the device's own sectors are known
-  bool optionBits = false;  // a Z86: option bits written at 0x800000, bit 0 protects the EPROM
-  bool fuseImage = false;   // a PIC17: its configuration fuses come as a 16-byte image
-  bool fuseMap = false;     // writes carry (state, present) pairs at twice the address
-  bool securityKey = false; // the 87C196: security keys, CCB and PCCB lock bytes
-  bool powerOff = false;    // a RAM: the power-off write clears it
+  int sectors = 8;              // equal parts of the array for sector erase and protection,
+  FlashSectors sectorMap;       // unless the device's own sectors are known
+  bool optionBits = false;      // a Z86: option bits written at 0x800000, bit 0 protects the EPROM
+  bool fuseImage = false;       // a PIC17: its configuration fuses come as a 16-byte image
+  bool fuseMap = false;         // writes carry (state, present) pairs at twice the address
+  bool securityKey = false;     // the 87C196: security keys, CCB and PCCB lock bytes
+  bool powerOff = false;        // a RAM: the power-off write clears it
   int lockBitCount = 0;
-  int keyBytes = 0;         // encryption array, or security keys (16)
-  int configBytes = 0;      // configuration bytes written at 0xE00000 (2 x configPairs)
+  int keyBytes = 0;     // encryption array, or security keys (16)
+  int configBytes = 0;  // configuration bytes written at 0xE00000 (2 x configPairs)
 
   // The 20 bytes answered at 0x800000, before lock bits and configuration
   // bytes are laid over them.

@@ -55,9 +55,7 @@ int64_t PacedLineServer::byteNs() const {
   return 11'000'000'000LL / (baud > 0 ? baud : 9600);
 }
 
-void PacedLineServer::onBytes(const uint8_t* data, size_t count) {
-  line_.send(clock_.nowNs(), data, count, byteNs());
-}
+void PacedLineServer::onBytes(const uint8_t* data, size_t count) { line_.send(clock_.nowNs(), data, count, byteNs()); }
 
 size_t PacedLineServer::inputRoom() {
   return line_.sentUntil() - clock_.nowNs() < kLeadBytes * byteNs() ? kMaxRead : 0;

@@ -7,11 +7,10 @@ namespace rz {
 namespace {
 
 constexpr const char* kSimulated[] = {
-    "PAL16L8", "PAL16R4", "PAL16R6",   "PAL16R8",    "1556HL8",    "1556HP4",  "1556HP6", "1556HP8",
-    "PAL20L8", "PAL20R4", "PAL20R6",   "PAL20R8",    "ATF16V8",    "PALCE16V8H", "PALCE16V8Q", "ATF20V8",
-    "85C22V10", "PAL10H8", "PAL12H6",   "PAL14H4",    "PAL16H2",    "PAL16C1",  "PAL10L8", "PAL12L6",
-    "PAL14L4",  "PAL16L2", "PAL12L10",  "PAL14L8",    "PAL16L6",    "PAL18L4",  "PAL20L2", "PAL20L10",
-    "PAL20X4",  "PAL20X8", "PAL20X10",
+    "PAL16L8", "PAL16R4", "PAL16R6", "PAL16R8", "1556HL8",    "1556HP4",    "1556HP6", "1556HP8",  "PAL20L8",
+    "PAL20R4", "PAL20R6", "PAL20R8", "ATF16V8", "PALCE16V8H", "PALCE16V8Q", "ATF20V8", "85C22V10", "PAL10H8",
+    "PAL12H6", "PAL14H4", "PAL16H2", "PAL16C1", "PAL10L8",    "PAL12L6",    "PAL14L4", "PAL16L2",  "PAL12L10",
+    "PAL14L8", "PAL16L6", "PAL18L4", "PAL20L2", "PAL20L10",   "PAL20X4",    "PAL20X8", "PAL20X10",
 };
 
 using Source = PalArchitecture::Source;
@@ -41,7 +40,8 @@ void readArray(PalArchitecture& a, int rows, const Reader& fuse) {
 
 // Column pins in pairs of fuses; `registered` pins feed back from their register.
 void setColumns(PalArchitecture& a, std::initializer_list<int> pins, int firstRegistered, int lastRegistered) {
-  for (int p : pins) a.columns.push_back({p, p >= firstRegistered && p <= lastRegistered ? Source::Register : Source::Pin});
+  for (int p : pins)
+    a.columns.push_back({p, p >= firstRegistered && p <= lastRegistered ? Source::Register : Source::Pin});
   a.rowLength = static_cast<int>(2 * a.columns.size());
 }
 
@@ -108,26 +108,72 @@ struct SmallPal {
 };
 
 const SmallPal kSmallPals[] = {
-    {{"PAL10H8", "PAL10L8"}, 20, {2, 1, 3, 4, 5, 6, 7, 8, 9, 11},
-     {{19, 0, 2}, {18, 2, 2}, {17, 4, 2}, {16, 6, 2}, {15, 8, 2}, {14, 10, 2}, {13, 12, 2}, {12, 14, 2}}, false},
-    {{"PAL12H6", "PAL12L6"}, 20, {2, 1, 3, 19, 4, 5, 6, 7, 8, 12, 9, 11},
-     {{18, 0, 4}, {17, 4, 2}, {16, 6, 2}, {15, 8, 2}, {14, 10, 2}, {13, 12, 4}}, false},
-    {{"PAL14H4", "PAL14L4"}, 20, {2, 1, 3, 19, 4, 18, 5, 6, 7, 13, 8, 12, 9, 11},
-     {{17, 0, 4}, {16, 4, 4}, {15, 8, 4}, {14, 12, 4}}, false},
-    {{"PAL16H2", "PAL16L2"}, 20, {2, 1, 3, 19, 4, 18, 5, 17, 6, 14, 7, 13, 8, 12, 9, 11}, {{16, 0, 8}, {15, 8, 8}}, false},
-    {{nullptr, "PAL12L10"}, 24, {2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13},
-     {{23, 0, 2}, {22, 2, 2}, {21, 4, 2}, {20, 6, 2}, {19, 8, 2}, {18, 10, 2}, {17, 12, 2}, {16, 14, 2}, {15, 16, 2}, {14, 18, 2}},
+    {{"PAL10H8", "PAL10L8"},
+     20,
+     {2, 1, 3, 4, 5, 6, 7, 8, 9, 11},
+     {{19, 0, 2}, {18, 2, 2}, {17, 4, 2}, {16, 6, 2}, {15, 8, 2}, {14, 10, 2}, {13, 12, 2}, {12, 14, 2}},
      false},
-    {{nullptr, "PAL14L8"}, 24, {2, 1, 3, 23, 4, 5, 6, 7, 8, 9, 10, 14, 11, 13},
-     {{22, 0, 4}, {21, 4, 2}, {20, 6, 2}, {19, 8, 2}, {18, 10, 2}, {17, 12, 2}, {16, 14, 2}, {15, 16, 4}}, false},
-    {{nullptr, "PAL16L6"}, 24, {2, 1, 3, 23, 4, 22, 5, 6, 7, 8, 9, 15, 10, 14, 11, 13},
-     {{21, 0, 4}, {20, 4, 4}, {19, 8, 2}, {18, 10, 2}, {17, 12, 4}, {16, 16, 4}}, false},
-    {{nullptr, "PAL18L4"}, 24, {2, 1, 3, 23, 4, 22, 5, 21, 6, 7, 8, 16, 9, 15, 10, 14, 11, 13},
-     {{20, 0, 6}, {19, 6, 4}, {18, 10, 4}, {17, 14, 6}}, false},
-    {{nullptr, "PAL20L2"}, 24, {2, 1, 3, 23, 4, 22, 5, 21, 6, 20, 7, 17, 8, 16, 9, 15, 10, 14, 11, 13},
-     {{19, 0, 8}, {18, 8, 8}}, false},
-    {{nullptr, "PAL20L10"}, 24, {2, 1, 3, 22, 4, 21, 5, 20, 6, 19, 7, 18, 8, 17, 9, 16, 10, 15, 11, 13},
-     {{23, 0, 4}, {22, 4, 4}, {21, 8, 4}, {20, 12, 4}, {19, 16, 4}, {18, 20, 4}, {17, 24, 4}, {16, 28, 4}, {15, 32, 4},
+    {{"PAL12H6", "PAL12L6"},
+     20,
+     {2, 1, 3, 19, 4, 5, 6, 7, 8, 12, 9, 11},
+     {{18, 0, 4}, {17, 4, 2}, {16, 6, 2}, {15, 8, 2}, {14, 10, 2}, {13, 12, 4}},
+     false},
+    {{"PAL14H4", "PAL14L4"},
+     20,
+     {2, 1, 3, 19, 4, 18, 5, 6, 7, 13, 8, 12, 9, 11},
+     {{17, 0, 4}, {16, 4, 4}, {15, 8, 4}, {14, 12, 4}},
+     false},
+    {{"PAL16H2", "PAL16L2"},
+     20,
+     {2, 1, 3, 19, 4, 18, 5, 17, 6, 14, 7, 13, 8, 12, 9, 11},
+     {{16, 0, 8}, {15, 8, 8}},
+     false},
+    {{nullptr, "PAL12L10"},
+     24,
+     {2, 1, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13},
+     {{23, 0, 2},
+      {22, 2, 2},
+      {21, 4, 2},
+      {20, 6, 2},
+      {19, 8, 2},
+      {18, 10, 2},
+      {17, 12, 2},
+      {16, 14, 2},
+      {15, 16, 2},
+      {14, 18, 2}},
+     false},
+    {{nullptr, "PAL14L8"},
+     24,
+     {2, 1, 3, 23, 4, 5, 6, 7, 8, 9, 10, 14, 11, 13},
+     {{22, 0, 4}, {21, 4, 2}, {20, 6, 2}, {19, 8, 2}, {18, 10, 2}, {17, 12, 2}, {16, 14, 2}, {15, 16, 4}},
+     false},
+    {{nullptr, "PAL16L6"},
+     24,
+     {2, 1, 3, 23, 4, 22, 5, 6, 7, 8, 9, 15, 10, 14, 11, 13},
+     {{21, 0, 4}, {20, 4, 4}, {19, 8, 2}, {18, 10, 2}, {17, 12, 4}, {16, 16, 4}},
+     false},
+    {{nullptr, "PAL18L4"},
+     24,
+     {2, 1, 3, 23, 4, 22, 5, 21, 6, 7, 8, 16, 9, 15, 10, 14, 11, 13},
+     {{20, 0, 6}, {19, 6, 4}, {18, 10, 4}, {17, 14, 6}},
+     false},
+    {{nullptr, "PAL20L2"},
+     24,
+     {2, 1, 3, 23, 4, 22, 5, 21, 6, 20, 7, 17, 8, 16, 9, 15, 10, 14, 11, 13},
+     {{19, 0, 8}, {18, 8, 8}},
+     false},
+    {{nullptr, "PAL20L10"},
+     24,
+     {2, 1, 3, 22, 4, 21, 5, 20, 6, 19, 7, 18, 8, 17, 9, 16, 10, 15, 11, 13},
+     {{23, 0, 4},
+      {22, 4, 4},
+      {21, 8, 4},
+      {20, 12, 4},
+      {19, 16, 4},
+      {18, 20, 4},
+      {17, 24, 4},
+      {16, 28, 4},
+      {15, 32, 4},
       {14, 36, 4}},
      true},
 };
@@ -208,8 +254,7 @@ std::unique_ptr<PalArchitecture> gal(bool wide, const Reader& fuse) {
   } else {
     if (simple) setColumns(*a, {2, 1, 3, 23, 4, 22, 5, 21, 6, 20, 7, 17, 8, 16, 9, 15, 10, 14, 11, 13}, 99, 0);
     if (complex) setColumns(*a, {2, 1, 3, 23, 4, 21, 5, 20, 6, 19, 7, 18, 8, 17, 9, 16, 10, 14, 11, 13}, 99, 0);
-    if (registeredMode)
-      setColumns(*a, {2, 23, 3, 22, 4, 21, 5, 20, 6, 19, 7, 18, 8, 17, 9, 16, 10, 15, 11, 14}, 99, 0);
+    if (registeredMode) setColumns(*a, {2, 23, 3, 22, 4, 21, 5, 20, 6, 19, 7, 18, 8, 17, 9, 16, 10, 15, 11, 14}, 99, 0);
   }
   readArray(*a, 64, fuse);
   for (uint32_t r = 0; r < 64; ++r) a->rowEnabled[r] = static_cast<uint8_t>(fuse(ptdAt + r));
@@ -289,10 +334,10 @@ std::unique_ptr<PalArchitecture> decodePal(std::string_view name, FuseReader fus
     int family;  // 0 PAL16, 1 PAL20, 2 16V8, 3 20V8, 4 22V10
     int registers;
   } kFamilies[] = {
-      {"PAL16L8", 0, 0},  {"1556HL8", 0, 0},  {"PAL16R4", 0, 4},    {"1556HP4", 0, 4},    {"PAL16R6", 0, 6},
-      {"1556HP6", 0, 6},  {"PAL16R8", 0, 8},  {"1556HP8", 0, 8},    {"PAL20L8", 1, 0},    {"PAL20R4", 1, 4},
-      {"PAL20R6", 1, 6},  {"PAL20R8", 1, 8},  {"ATF16V8", 2, 0},    {"PALCE16V8H", 2, 0}, {"PALCE16V8Q", 2, 0},
-      {"ATF20V8", 3, 0},  {"85C22V10", 4, 0},
+      {"PAL16L8", 0, 0}, {"1556HL8", 0, 0},  {"PAL16R4", 0, 4}, {"1556HP4", 0, 4},    {"PAL16R6", 0, 6},
+      {"1556HP6", 0, 6}, {"PAL16R8", 0, 8},  {"1556HP8", 0, 8}, {"PAL20L8", 1, 0},    {"PAL20R4", 1, 4},
+      {"PAL20R6", 1, 6}, {"PAL20R8", 1, 8},  {"ATF16V8", 2, 0}, {"PALCE16V8H", 2, 0}, {"PALCE16V8Q", 2, 0},
+      {"ATF20V8", 3, 0}, {"85C22V10", 4, 0},
   };
   if (sameName(name, "PAL16C1")) return pal16c1(r);
   if (sameName(name, "PAL20X4")) return pal20x(4, r);
@@ -323,7 +368,8 @@ std::unique_ptr<PalArchitecture> decodePal(std::string_view name, FuseReader fus
 
 PalChip::PalChip(std::unique_ptr<PalArchitecture> arch) : arch_(std::move(arch)) {
   cellAt_.fill(-1);
-  for (size_t i = 0; i < arch_->cells.size(); ++i) cellAt_[static_cast<size_t>(arch_->cells[i].pin)] = static_cast<int8_t>(i);
+  for (size_t i = 0; i < arch_->cells.size(); ++i)
+    cellAt_[static_cast<size_t>(arch_->cells[i].pin)] = static_cast<int8_t>(i);
   powerUp();
 }
 

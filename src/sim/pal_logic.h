@@ -34,12 +34,12 @@ struct PalArchitecture {
     Source source;
   };
   int pins = 20;
-  int clockPin = 0;  // 0: no registers
-  int enablePin = 0; // the /OE pin of the registers
-  int rowLength = 0;                 // fuses per array row (two per column)
-  std::vector<Column> columns;       // true column 2k, complement 2k + 1
-  std::vector<uint8_t> array;        // rows x rowLength fuses, 0 = connected
-  std::vector<uint8_t> rowEnabled;   // per row; 0: the term is cut off (GAL PTD)
+  int clockPin = 0;                 // 0: no registers
+  int enablePin = 0;                // the /OE pin of the registers
+  int rowLength = 0;                // fuses per array row (two per column)
+  std::vector<Column> columns;      // true column 2k, complement 2k + 1
+  std::vector<uint8_t> array;       // rows x rowLength fuses, 0 = connected
+  std::vector<uint8_t> rowEnabled;  // per row; 0: the term is cut off (GAL PTD)
   std::vector<PalCell> cells;
   int resetRow = -1;   // 22V10: asynchronous reset term
   int presetRow = -1;  // 22V10: synchronous preset term
@@ -74,11 +74,11 @@ class PalChip {
   void settle();
 
   std::unique_ptr<PalArchitecture> arch_;
-  std::array<int8_t, 25> driven_{};   // -1: not driven by the tester
-  std::array<uint8_t, 25> level_{};   // the level each output cell drives
-  std::array<uint8_t, 25> on_{};      // its output enable
-  std::array<uint8_t, 25> q_{};       // register pin levels
-  std::array<int8_t, 25> cellAt_{};   // cell index of a pin, -1 none
+  std::array<int8_t, 25> driven_{};  // -1: not driven by the tester
+  std::array<uint8_t, 25> level_{};  // the level each output cell drives
+  std::array<uint8_t, 25> on_{};     // its output enable
+  std::array<uint8_t, 25> q_{};      // register pin levels
+  std::array<int8_t, 25> cellAt_{};  // cell index of a pin, -1 none
   int lastClock_ = -1;
 };
 

@@ -14,14 +14,20 @@ uint16_t fold(uint16_t s) {
 // its first bytes; 0 when it does, -1 for a code the programmer does not know.
 int fixedBodySize(uint8_t command) {
   switch (command) {
-    case 0x02: return 4;
-    case 0x05: return 2;
-    case 0x09: return 1;
-    case 0x40: return 2;
+    case 0x02:
+      return 4;
+    case 0x05:
+      return 2;
+    case 0x09:
+      return 1;
+    case 0x40:
+      return 2;
     case 0x01:
     case 0x04:
-    case 0x07: return 0;
-    default: return -1;
+    case 0x07:
+      return 0;
+    default:
+      return -1;
   }
 }
 
@@ -257,8 +263,7 @@ void ProgrammerSim::execute() {
       if (faults_.notBlank) return status(0x4B, false);
       ChipState& st = *chipState();
       bool blank = true;
-      for (uint32_t a = 0; a < chip_->arrayTop && blank; ++a)
-        blank = st.cells[a] == (chip_->blank & chip_->maskAt(a));
+      for (uint32_t a = 0; a < chip_->arrayTop && blank; ++a) blank = st.cells[a] == (chip_->blank & chip_->maskAt(a));
       return status(blank ? 0x4A : 0x4B, false);
     }
     case 0x40: {
@@ -369,7 +374,8 @@ uint8_t ProgrammerSim::readByte(uint32_t address) {
     if (chip_->lockByteIndex >= 0 && static_cast<int>(low) == chip_->lockByteIndex)
       v = static_cast<uint8_t>((st.lockBits & 7) << 1);
     int c = chip_->configByteIndex;
-    if (c >= 0 && static_cast<int>(low) >= c && static_cast<int>(low) < c + 4) v = st.config[low - static_cast<uint32_t>(c)];
+    if (c >= 0 && static_cast<int>(low) >= c && static_cast<int>(low) < c + 4)
+      v = st.config[low - static_cast<uint32_t>(c)];
     return v;
   }
   if (top == 0xC0 || top == 0xE0) return low < st.config.size() ? st.config[low] : 0xFF;
@@ -465,7 +471,8 @@ uint8_t ProgrammerSim::writeSpecial(uint32_t address, const uint8_t* data, int c
   uint32_t low = address & 0xFFFF;
   const ChipModel& c = *chip_;
   auto storeConfig = [&]() {
-    for (int i = 0; i < count && low + static_cast<uint32_t>(i) < st.config.size(); ++i) st.config[low + static_cast<uint32_t>(i)] = data[i];
+    for (int i = 0; i < count && low + static_cast<uint32_t>(i) < st.config.size(); ++i)
+      st.config[low + static_cast<uint32_t>(i)] = data[i];
     return uint8_t{0x4C};
   };
   auto storeKeys = [&]() {

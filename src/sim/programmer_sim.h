@@ -22,12 +22,12 @@ namespace rz {
 
 // Faults to switch on for tests.
 struct SimFaults {
-  bool silent = false;        // no answer at all; input is ignored
-  int noiseBytes = 0;         // bytes of noise (never 0x0F) before each answer
-  double corruptToSim = 0;    // per byte: one bit flipped on the way in
-  double corruptFromSim = 0;  // per byte: one bit flipped on the way out
-  double dropToSim = 0;       // per byte: lost on the way in
-  double dropFromSim = 0;     // per byte: lost on the way out
+  bool silent = false;            // no answer at all; input is ignored
+  int noiseBytes = 0;             // bytes of noise (never 0x0F) before each answer
+  double corruptToSim = 0;        // per byte: one bit flipped on the way in
+  double corruptFromSim = 0;      // per byte: one bit flipped on the way out
+  double dropToSim = 0;           // per byte: lost on the way in
+  double dropFromSim = 0;         // per byte: lost on the way out
   bool noParametersOnce = false;  // the next read, write or blank check is answered 0x42
   bool wrongChip = false;         // parameter loads answered 0x50
   bool unsupported = false;       // parameter loads answered 0x42
@@ -47,14 +47,14 @@ struct SimFaults {
 // One chip in the socket: its cells and special areas.
 struct ChipState {
   std::vector<uint8_t> cells;
-  std::array<uint8_t, 16> id{};       // PIC ID locations
-  std::vector<uint8_t> eeprom;        // PIC data EEPROM
-  std::array<uint8_t, 16> config{};   // configuration bytes (0xC00000 and 0xE00000 writes)
-  std::vector<uint8_t> keys;          // encryption array or security keys
-  uint8_t pccb = 0xFF;                // 87C196 PCCB (its CCB is a cell of the array at 0x2018)
-  uint8_t uprom = 0;                  // 87C196 UPROM bits: 0x04 DED, 0x08 DEI
-  uint8_t options = 0;                // Z86 option bits, by the order of the Configuration list
-  uint8_t lockBits = 0;               // bit 0 = LB1 ...; a fuse-map device: secured
+  std::array<uint8_t, 16> id{};      // PIC ID locations
+  std::vector<uint8_t> eeprom;       // PIC data EEPROM
+  std::array<uint8_t, 16> config{};  // configuration bytes (0xC00000 and 0xE00000 writes)
+  std::vector<uint8_t> keys;         // encryption array or security keys
+  uint8_t pccb = 0xFF;               // 87C196 PCCB (its CCB is a cell of the array at 0x2018)
+  uint8_t uprom = 0;                 // 87C196 UPROM bits: 0x04 DED, 0x08 DEI
+  uint8_t options = 0;               // Z86 option bits, by the order of the Configuration list
+  uint8_t lockBits = 0;              // bit 0 = LB1 ...; a fuse-map device: secured
   uint32_t protectedSectors = 0;
 };
 
@@ -92,8 +92,8 @@ class ProgrammerSim : public ByteServer {
   const std::vector<uint8_t>& lastParameterBlock() const { return lastBlock_; }
 
   struct Counters {
-    int frames = 0;        // good frames taken
-    int badFrames = 0;     // checksum failures, answered with silence
+    int frames = 0;     // good frames taken
+    int badFrames = 0;  // checksum failures, answered with silence
     std::array<int, 256> byCommand{};
   };
   const Counters& counters() const { return counters_; }

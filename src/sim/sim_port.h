@@ -14,7 +14,6 @@
 
 namespace rz {
 
-
 // REZOZ_COMn=sim runs at the line's rate, like a programmer on a cable: the
 // program's waits for the link (its clock's idle) sleep until the simulator's
 // next bytes are due.

@@ -26,7 +26,9 @@ bool isSimulated(std::string_view name) {
   return false;
 }
 
-int readFuse(const void* context, uint32_t n) { return const_cast<FuseMap*>(static_cast<const FuseMap*>(context))->testFuse(n); }
+int readFuse(const void* context, uint32_t n) {
+  return const_cast<FuseMap*>(static_cast<const FuseMap*>(context))->testFuse(n);
+}
 
 // Two sends of one vector differ only in its clock condition, one pin
 // stepping between 0 and 1; anything else is a new vector.
@@ -35,7 +37,8 @@ bool sameVectorClocked(const std::vector<uint8_t>& last, const uint8_t* sent, in
   int changed = 0;
   for (int i = 0; i < count; ++i) {
     if (last[static_cast<size_t>(i)] == sent[i]) continue;
-    const bool bits = (sent[i] == '0' || sent[i] == '1') && (last[static_cast<size_t>(i)] == '0' || last[static_cast<size_t>(i)] == '1');
+    const bool bits = (sent[i] == '0' || sent[i] == '1') &&
+                      (last[static_cast<size_t>(i)] == '0' || last[static_cast<size_t>(i)] == '1');
     if (!bits || ++changed > 1) return false;
   }
   return changed == 1;
@@ -48,7 +51,8 @@ std::string ProgrammerSim::logicDevice() const {
   if (socketHint_) {
     const std::string hint = socketHint_();
     const DeviceRecord* d = rowNamed(hint);
-    if (d != nullptr && d->parameterKey != nullptr && chip_->key == d->parameterKey) return isSimulated(hint) ? hint : std::string{};
+    if (d != nullptr && d->parameterKey != nullptr && chip_->key == d->parameterKey)
+      return isSimulated(hint) ? hint : std::string{};
   }
   return isSimulated(chip_->name) ? chip_->name : std::string{};
 }
@@ -57,7 +61,8 @@ std::vector<uint8_t> ProgrammerSim::answerVector(uint8_t flags, const uint8_t* s
   std::vector<uint8_t> response(sent, sent + count);
   // Flag 1 marks the first vector of a run: power comes on, unless this is
   // the same vector again with its clock stepped.
-  const bool powerUp = !logic_ || ((flags & 1) && !((lastVectorFlags_ & 1) && sameVectorClocked(lastVector_, sent, count)));
+  const bool powerUp =
+      !logic_ || ((flags & 1) && !((lastVectorFlags_ & 1) && sameVectorClocked(lastVector_, sent, count)));
   lastVector_.assign(sent, sent + count);
   lastVectorFlags_ = flags;
   if (powerUp) {

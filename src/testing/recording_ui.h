@@ -88,22 +88,22 @@ class RecordingUi : public OpsUi {
   std::vector<Message> messages;
   std::vector<std::string> questions, warnings;
   int windowsClosed = 0;
-  bool answerYes = true;              // to confirmations and warnings
+  bool answerYes = true;                                   // to confirmations and warnings
   std::vector<std::string> progressTitles, progressLines;  // every title shown, new titles included
-  std::vector<int> progress;          // every percentage the bar was told
-  int escAfterUpdates = -1;           // Esc is seen from this bar update on (1 = the first); -1 never
-  int cancelChecks = 0;               // times the work looked for Esc
+  std::vector<int> progress;                               // every percentage the bar was told
+  int escAfterUpdates = -1;  // Esc is seen from this bar update on (1 = the first); -1 never
+  int cancelChecks = 0;      // times the work looked for Esc
   int beeps = 0;
   std::vector<DifferenceList> differenceLists;
-  int escAtList = -1;                 // Esc is pressed in this difference list (1 = the first)
+  int escAtList = -1;  // Esc is pressed in this difference list (1 = the first)
   std::vector<std::string> identification;
   struct Box {
     MessageKind kind;
     std::string title;
     std::vector<BoxLine> lines;
   };
-  std::vector<Box> boxes;             // the logic devices' key boxes
-  uint16_t boxKey = key::Enter;       // the key that answers each of them
+  std::vector<Box> boxes;        // the logic devices' key boxes
+  uint16_t boxKey = key::Enter;  // the key that answers each of them
 
  private:
   int openProgress_ = 0;

@@ -1,6 +1,7 @@
 #include "texts/batch_texts.h"
 
 namespace rz {
+// clang-format off
 
 const BatchTexts kBatchTextsEn{
     .usage = "usage: rezoz-batch [options] [-e LINE]... [FILE | -]\n"
@@ -63,4 +64,5 @@ const BatchTexts kBatchTextsEn{
     .vectorsFailed = "Test vectors failed: %s",
 };
 
+// clang-format on
 }  // namespace rz

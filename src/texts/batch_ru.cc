@@ -2,6 +2,7 @@
 #include "texts/cp866.h"
 
 namespace rz {
+// clang-format off
 
 // Latin p stands for the Cyrillic р, as in the program's other Russian texts.
 const BatchTexts kBatchTextsRu{
@@ -66,4 +67,5 @@ const BatchTexts kBatchTextsRu{
     .vectorsFailed = "Тестовые вектоpы не пpошли: %s"_866,
 };
 
+// clang-format on
 }  // namespace rz

@@ -1,6 +1,7 @@
 #include "texts/buffer_texts.h"
 
 namespace rz {
+// clang-format off
 
 const BufferTexts kBufferTextsEn{
     .overwrite_question = "Overwrite %s ?",
@@ -15,4 +16,5 @@ const BufferTexts kBufferTextsEn{
     .progress_cancel = "[ ESC - Cancel ]",
 };
 
+// clang-format on
 }  // namespace rz

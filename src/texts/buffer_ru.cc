@@ -2,6 +2,7 @@
 #include "texts/cp866.h"
 
 namespace rz {
+// clang-format off
 
 const BufferTexts kBufferTextsRu{
     .overwrite_question = "Пеpезаписать %s ?"_866,
@@ -16,4 +17,5 @@ const BufferTexts kBufferTextsRu{
     .progress_cancel = "[ ESC - Отмена ]"_866,
 };
 
+// clang-format on
 }  // namespace rz

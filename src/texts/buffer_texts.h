@@ -5,14 +5,14 @@
 namespace rz {
 
 struct BufferTexts {
-  const char* overwrite_question;    // file name
-  const char* cant_open;             // file name
+  const char* overwrite_question;      // file name
+  const char* cant_open;               // file name
   const char* fuse_files_unsupported;  // device name; fuse-map files cannot be loaded or saved yet
   const char* pof_files_unsupported;   // device name; a configuration EPROM's POF file
   // After a load that succeeded: file name; file name and a byte count.
   const char* no_data_loaded;
   const char* bytes_not_loaded;
-  const char* no_end_record;         // file name
+  const char* no_end_record;  // file name
   // A file to be loaded as binary that holds HEX records: file name.
   const char* hex_question;
   // The progress window of a long file load, and its cancel hint.

@@ -1,6 +1,7 @@
 #include "texts/dialogs_texts.h"
 
 namespace rz {
+// clang-format off
 
 const DialogTexts kDialogTextsEn{
     .mcs196Items = {{"Write CCB lock bits", kNoHotLetter},
@@ -38,4 +39,5 @@ const DialogTexts kDialogTextsEn{
     .highOe = "HIGH OE",
 };
 
+// clang-format on
 }  // namespace rz

@@ -2,6 +2,7 @@
 #include "texts/dialogs_texts.h"
 
 namespace rz {
+// clang-format off
 
 const DialogTexts kDialogTextsRu{
     .mcs196Items = {{"Биты защиты CCB"_866, kNoHotLetter},
@@ -41,4 +42,5 @@ const DialogTexts kDialogTextsRu{
     .highOe = "HIGH OE",
 };
 
+// clang-format on
 }  // namespace rz

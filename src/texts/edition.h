@@ -39,7 +39,7 @@ struct Edition {
   const RomEditorTexts* romed;
   const DialogTexts* dialogs;
   const EditorsTexts* editors;  // the logic-device editors
-  const BatchTexts* batch;       // rezoz-batch
+  const BatchTexts* batch;      // rezoz-batch
 };
 
 const Edition& englishEdition();  // defined in the English texts library

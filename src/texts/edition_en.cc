@@ -15,6 +15,7 @@
 #include "texts/tui_texts.h"
 
 namespace rz {
+// clang-format off
 namespace {
 
 uint16_t foldCaseEn(uint16_t key) {
@@ -51,4 +52,5 @@ const Edition& englishEdition() {
   return edition;
 }
 
+// clang-format on
 }  // namespace rz

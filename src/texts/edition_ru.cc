@@ -3,8 +3,8 @@
 #include "platform/platform_texts.h"
 #include "texts/batch_texts.h"
 #include "texts/buffer_texts.h"
-#include "texts/dialogs_texts.h"
 #include "texts/cp866.h"
+#include "texts/dialogs_texts.h"
 #include "texts/edition.h"
 #include "texts/editors_texts.h"
 #include "texts/link_texts.h"
@@ -16,6 +16,7 @@
 #include "texts/tui_texts.h"
 
 namespace rz {
+// clang-format off
 namespace {
 
 // Code page 866: capitals 0x80-0x9F; small letters 0xA0-0xAF and 0xE0-0xEF.
@@ -68,4 +69,5 @@ const Edition& russianEdition() {
   return edition;
 }
 
+// clang-format on
 }  // namespace rz

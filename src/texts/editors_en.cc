@@ -1,6 +1,7 @@
 #include "texts/editors_texts.h"
 
 namespace rz {
+// clang-format off
 
 const EditorsTexts kEditorsTextsEn{
     // PLD macrocell editor
@@ -46,4 +47,5 @@ const EditorsTexts kEditorsTextsEn{
     .plmOutputFunction = "OUTPUT FUNCTION",
 };
 
+// clang-format on
 }  // namespace rz

@@ -2,6 +2,7 @@
 #include "texts/editors_texts.h"
 
 namespace rz {
+// clang-format off
 
 const EditorsTexts kEditorsTextsRu{
     // PLD macrocell editor
@@ -51,4 +52,5 @@ const EditorsTexts kEditorsTextsRu{
     .plmOutputFunction = "ВЫХОДНЫЕ ФУНКЦИИ"_866,
 };
 
+// clang-format on
 }  // namespace rz

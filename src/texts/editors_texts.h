@@ -6,24 +6,24 @@ namespace rz {
 
 struct EditorsTexts {
   // ---- PLD macrocell editor ----------------------------------------------------
-  const char* pldTitle;              // " PLD Editor ", on row 1
-  int pldTitleColumn;                // 30
-  const char* pldStatus[4];          // " Alt: F7-Copy down  ", ..., "X-Exit"
-  const char* pldMacrocell;          // "MacroCell", at column 20 of row 3
-  int pldMacrocellNumberColumn;      // 30: the 1-based number, "%-2d"
-  const char* pldInputs;             // "Inputs": the header of the 5AC312 inputs page
-  const char* pldResources;          // "Resources"
-  const char* pldRowLabels[4];       // pin data bits 7/6: 0/0, 1/0, 0/1, 1/1; three characters each
-  const char* pldPin;                // " (pin %d) ", behind the row label
+  const char* pldTitle;               // " PLD Editor ", on row 1
+  int pldTitleColumn;                 // 30
+  const char* pldStatus[4];           // " Alt: F7-Copy down  ", ..., "X-Exit"
+  const char* pldMacrocell;           // "MacroCell", at column 20 of row 3
+  int pldMacrocellNumberColumn;       // 30: the 1-based number, "%-2d"
+  const char* pldInputs;              // "Inputs": the header of the 5AC312 inputs page
+  const char* pldResources;           // "Resources"
+  const char* pldRowLabels[4];        // pin data bits 7/6: 0/0, 1/0, 0/1, 1/1; three characters each
+  const char* pldPin;                 // " (pin %d) ", behind the row label
   const char* pldResourceLabels[12];  // by label index; at most 12 characters each
-  const char* pldTurbo[2];           // "Turbo1", "Turbo2"
-  const char* pldInputRows[2];       // "Letch/Reg", "Asyn/Sync"
+  const char* pldTurbo[2];            // "Turbo1", "Turbo2"
+  const char* pldInputRows[2];        // "Letch/Reg", "Asyn/Sync"
 
   // ---- JEDEC editor ---------------------------------------------------------------
-  const char* jedecTitle;            // " JeDec Editor ", on row 1
-  int jedecTitleColumn;              // 26
-  const char* jedecStatus[5];        // " Alt: F4-Zeroes line  ", ..., "X-Exit"
-  const char* jedecAddress;          // "JAddr", at column 1 of row 2; five characters
+  const char* jedecTitle;      // " JeDec Editor ", on row 1
+  int jedecTitleColumn;        // 26
+  const char* jedecStatus[5];  // " Alt: F4-Zeroes line  ", ..., "X-Exit"
+  const char* jedecAddress;    // "JAddr", at column 1 of row 2; five characters
 
   // ---- PAL and PLM editors ------------------------------------------------------
   const char* palTitle;  // " PAL Editor "

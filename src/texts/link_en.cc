@@ -1,6 +1,7 @@
 #include "texts/link_texts.h"
 
 namespace rz {
+// clang-format off
 
 const LinkTexts kLinkTextsEn{
     .noAnswer = "No answer from REZOZ programmer",
@@ -29,4 +30,5 @@ const LinkTexts kLinkTextsEn{
     .fatalFormat = "REZOZ: %s",
 };
 
+// clang-format on
 }  // namespace rz

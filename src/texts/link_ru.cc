@@ -2,6 +2,7 @@
 #include "texts/link_texts.h"
 
 namespace rz {
+// clang-format off
 
 const LinkTexts kLinkTextsRu{
     .noAnswer = "Нет ответа от пpогpамматоpа REZOZ"_866,
@@ -30,4 +31,5 @@ const LinkTexts kLinkTextsRu{
     .fatalFormat = "REZOZ: %s",
 };
 
+// clang-format on
 }  // namespace rz

@@ -1,6 +1,7 @@
 #include "texts/logic_texts.h"
 
 namespace rz {
+// clang-format off
 
 const LogicTexts kLogicTextsEn{
     .continueOrCancel = "Cr - Continue  Esc - Cancel",
@@ -16,4 +17,5 @@ const LogicTexts kLogicTextsEn{
     .failedVector = " Test vector failed",
 };
 
+// clang-format on
 }  // namespace rz

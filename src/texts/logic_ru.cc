@@ -2,6 +2,7 @@
 #include "texts/logic_texts.h"
 
 namespace rz {
+// clang-format off
 
 // Latin p stands for the Cyrillic р, as in the program's other Russian texts.
 const LogicTexts kLogicTextsRu{
@@ -18,4 +19,5 @@ const LogicTexts kLogicTextsRu{
     .failedVector = " Тестовый вектоp не пpошел"_866,
 };
 
+// clang-format on
 }  // namespace rz

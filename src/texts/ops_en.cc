@@ -1,6 +1,7 @@
 #include "texts/ops_texts.h"
 
 namespace rz {
+// clang-format off
 
 const OpsTexts kOpsTextsEn{
     .noConfigTable = "Can't find configuration table for %s",
@@ -87,4 +88,5 @@ const OpsTexts kOpsTextsEn{
     .executeItem = "Execute ",
 };
 
+// clang-format on
 }  // namespace rz

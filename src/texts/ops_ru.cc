@@ -2,6 +2,7 @@
 #include "texts/ops_texts.h"
 
 namespace rz {
+// clang-format off
 
 // Latin p stands for the Cyrillic р, as in the program's other Russian texts.
 const OpsTexts kOpsTextsRu{
@@ -91,4 +92,5 @@ const OpsTexts kOpsTextsRu{
     .executeItem = "Выполнить "_866,
 };
 
+// clang-format on
 }  // namespace rz

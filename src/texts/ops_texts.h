@@ -9,12 +9,12 @@ struct OpsTexts {
   const char* noConfigTable;  // "Can't find configuration table for %s"
 
   // The operation frame.
-  const char* progressCancel;   // "[ ESC - Cancel ]"
-  const char* oddAddresses;     // "Operations with odd addresses for %s are disabled"
-  const char* noFuseMemory;     // "No enough Memory ! (%ld byte)"
-  const char* warningTitle;     // " Warning "
-  const char* keyWarning[2];    // the security-key warning of the prologue
-  const char* keyMismatch[2];   // the security-key check of Program
+  const char* progressCancel;  // "[ ESC - Cancel ]"
+  const char* oddAddresses;    // "Operations with odd addresses for %s are disabled"
+  const char* noFuseMemory;    // "No enough Memory ! (%ld byte)"
+  const char* warningTitle;    // " Warning "
+  const char* keyWarning[2];   // the security-key warning of the prologue
+  const char* keyMismatch[2];  // the security-key check of Program
   // PLM and fuse-map transfers are not part of this build.
   const char* logicUnavailable;  // "%s: logic device operations are not available in this version"
   // A fuse-map type that has no secret-bit list.
@@ -46,36 +46,36 @@ struct OpsTexts {
   const char* ok;               // " Ok  "
   const char* specialTitle[kSpecialEntries];
   const char* specialQuestion[kSpecialEntries];  // nullptr: asks nothing
-  const char* checkingVectors;  // "Checking Test Vectors"
+  const char* checkingVectors;                   // "Checking Test Vectors"
 
   // Identification.
-  const char* readingIdent;     // "Reading Ident information"
-  const char* identTitle;       // " ID bytes "
-  const char* manufacturerCode;       // "Manufacturer code: %02XH"
-  const char* deviceCode;             // "Device code: %02XH"
-  const char* moreCode;               // ",%02XH"
-  const char* lockBits[3];            // "LB1 %s" ... "LB1 %s, LB2 %s, LB3 %s"
-  const char* on;                     // "ON"
-  const char* off;                    // "OFF"
-  const char* configLine;             // "Config%01d: %02XH"
-  const char* signatureWord;          // "Signature Word: %04XH"
-  const char* programVcc;             // "Program Vcc: %02XH"
-  const char* programVpp;             // "Program Vpp: %02XH"
-  const char* revId;                  // "%s RevID %02XH"
-  const char* deviceDesignator;       // "Device designator %02XH"
-  const char* algorithmDesignator;    // "Algorithm designator %02XH"
-  const char* eraseTime;              // "Bulk erase time     %-3d ms "
-  const char* programmingTime;        // "Programming time    %-3d ms "
-  const char* programmingVoltage;     // "Programming voltage %02d.%02d v"
-  const char* manufacturerId;         // "Manufacturer ID:"
-  const char* hexLine;                // "  HEX:%02X%02X%02X%02X%02X%02X%02X%02X"
-  const char* asciiLine;              // "ASCII:%10.10s      "
-  const char* userRow;                // "User row:"
-  const char* manufacturerIdCode;     // "Manufacturer ID: %02XH"
-  const char* deviceCodeAligned;      // "Device code:       %02XH"
+  const char* readingIdent;         // "Reading Ident information"
+  const char* identTitle;           // " ID bytes "
+  const char* manufacturerCode;     // "Manufacturer code: %02XH"
+  const char* deviceCode;           // "Device code: %02XH"
+  const char* moreCode;             // ",%02XH"
+  const char* lockBits[3];          // "LB1 %s" ... "LB1 %s, LB2 %s, LB3 %s"
+  const char* on;                   // "ON"
+  const char* off;                  // "OFF"
+  const char* configLine;           // "Config%01d: %02XH"
+  const char* signatureWord;        // "Signature Word: %04XH"
+  const char* programVcc;           // "Program Vcc: %02XH"
+  const char* programVpp;           // "Program Vpp: %02XH"
+  const char* revId;                // "%s RevID %02XH"
+  const char* deviceDesignator;     // "Device designator %02XH"
+  const char* algorithmDesignator;  // "Algorithm designator %02XH"
+  const char* eraseTime;            // "Bulk erase time     %-3d ms "
+  const char* programmingTime;      // "Programming time    %-3d ms "
+  const char* programmingVoltage;   // "Programming voltage %02d.%02d v"
+  const char* manufacturerId;       // "Manufacturer ID:"
+  const char* hexLine;              // "  HEX:%02X%02X%02X%02X%02X%02X%02X%02X"
+  const char* asciiLine;            // "ASCII:%10.10s      "
+  const char* userRow;              // "User row:"
+  const char* manufacturerIdCode;   // "Manufacturer ID: %02XH"
+  const char* deviceCodeAligned;    // "Device code:       %02XH"
   // The ident record of a fuse-map device.
-  const char* fuseDeviceCode;         // "Device code: %03XH"
-  const char* fuseManufacturerCode;   // "Manufacturer code: %03XH"
+  const char* fuseDeviceCode;        // "Device code: %03XH"
+  const char* fuseManufacturerCode;  // "Manufacturer code: %03XH"
 
   // Command files.
   const char* commandFileTitle;    // " Command File "

@@ -1,6 +1,7 @@
 #include "texts/params_texts.h"
 
 namespace rz {
+// clang-format off
 
 const ParamsTexts kParamsTextsEn{
     .checkAllBits = "Check all bits  ",
@@ -27,4 +28,5 @@ const ParamsTexts kParamsTextsEn{
     .helpExit = " ESC - Exit",
 };
 
+// clang-format on
 }  // namespace rz

@@ -2,6 +2,7 @@
 #include "texts/params_texts.h"
 
 namespace rz {
+// clang-format off
 
 const ParamsTexts kParamsTextsRu{
     .checkAllBits = "Все биты        "_866,
@@ -28,4 +29,5 @@ const ParamsTexts kParamsTextsRu{
     .helpExit = " ESC - Выход"_866,
 };
 
+// clang-format on
 }  // namespace rz

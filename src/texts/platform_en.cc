@@ -1,6 +1,7 @@
 #include "platform/platform_texts.h"
 
 namespace rz {
+// clang-format off
 
 extern const PlatformTexts kPlatformTextsEn = {
     .terminalTooSmall = "REZOZ needs a terminal of at least 80 x 25",
@@ -9,4 +10,5 @@ extern const PlatformTexts kPlatformTextsEn = {
     .notATerminal = "REZOZ must be started in a terminal",
 };
 
+// clang-format on
 }  // namespace rz

@@ -2,6 +2,7 @@
 #include "texts/cp866.h"
 
 namespace rz {
+// clang-format off
 
 extern const PlatformTexts kPlatformTextsRu = {
     .terminalTooSmall = "Для REZOZ нужен терминал не меньше 80 x 25"_866,
@@ -10,4 +11,5 @@ extern const PlatformTexts kPlatformTextsRu = {
     .notATerminal = "REZOZ нужно запускать в терминале"_866,
 };
 
+// clang-format on
 }  // namespace rz

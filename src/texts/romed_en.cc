@@ -1,6 +1,7 @@
 #include "texts/romed_texts.h"
 
 namespace rz {
+// clang-format off
 
 const RomEditorTexts kRomEditorTextsEn{
     .title = " ROM Editor ",
@@ -22,4 +23,5 @@ const RomEditorTexts kRomEditorTextsEn{
     .blockPrompt = "B",
 };
 
+// clang-format on
 }  // namespace rz

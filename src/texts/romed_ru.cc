@@ -2,6 +2,7 @@
 #include "texts/romed_texts.h"
 
 namespace rz {
+// clang-format off
 
 const RomEditorTexts kRomEditorTextsRu{
     .title = " Редактор ПЗУ "_866,
@@ -24,4 +25,5 @@ const RomEditorTexts kRomEditorTextsRu{
     .blockPrompt = "B",
 };
 
+// clang-format on
 }  // namespace rz

@@ -5,10 +5,10 @@
 namespace rz {
 
 struct RomEditorTexts {
-  const char* title;  // " ROM Editor "
-  int titleColumn;    // 34
-  const char* status[5];  // " Alt: W-Byte/Word  ", "M-Hex/Oct  ", "G-Goto to Address  ", ...
-  const char* offset;     // "Ofs:" (four characters)
+  const char* title;          // " ROM Editor "
+  int titleColumn;            // 34
+  const char* status[5];      // " Alt: W-Byte/Word  ", "M-Hex/Oct  ", "G-Goto to Address  ", ...
+  const char* offset;         // "Ofs:" (four characters)
   const char* addrHeaderHex;  // " ADDR " (six characters, over "%06lX")
   const char* addrHeaderOct;  // "  ADDR  " (eight characters, over "%08lo")
   const char* eepromTitle;    // " EEPROM data Editor "

@@ -1,6 +1,7 @@
 #include "texts/shell_texts.h"
 
 namespace rz {
+// clang-format off
 
 const ShellTexts kShellTextsEn{
     .menuTitles = {"File    ", "Edit    ", "Device    ", "Commands    ", "Option"},
@@ -113,4 +114,5 @@ const ShellTexts kShellTextsEn{
     .noMemory = "No enough memory",
 };
 
+// clang-format on
 }  // namespace rz

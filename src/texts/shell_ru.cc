@@ -2,6 +2,7 @@
 #include "texts/shell_texts.h"
 
 namespace rz {
+// clang-format off
 
 const ShellTexts kShellTextsRu{
     .menuTitles = {"Файл   "_866, "Редактор   "_866, "Микросхема   "_866, "Команда   "_866, "Опции"_866},
@@ -114,4 +115,5 @@ const ShellTexts kShellTextsRu{
     .noMemory = "Не хватает памяти"_866,
 };
 
+// clang-format on
 }  // namespace rz

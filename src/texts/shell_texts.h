@@ -22,8 +22,8 @@ struct MenuItemTexts {
   ItemText save, load, loadEncryptArray, saveEncryptArray, loadSecurityKeys, saveSecurityKeys, openCommandFile,
       printBuffer, about, osShell, quit;
   // Commands
-  ItemText read, program, compare, check, testOnWrite, programSecretBits, programEncryptArray, erase,
-      programProtection, configuration, powerOff, checkTestVectors, execute, identInformation;
+  ItemText read, program, compare, check, testOnWrite, programSecretBits, programEncryptArray, erase, programProtection,
+      configuration, powerOff, checkTestVectors, execute, identInformation;
   // Option
   ItemText port, baud, programmingParameters, saveParameters, restoreParameters, options, saveConfiguration,
       restoreConfiguration;
@@ -77,9 +77,9 @@ struct ShellTexts {
   MenuShape communicationList;
   const char* retryNames[5];
   const char* timeoutNames[5];
-  const char* on;   // "[X]"
-  const char* off;  // "[ ]"
-  const char* formatNames[2];  // "BIN", "HEX"
+  const char* on;                  // "[X]"
+  const char* off;                 // "[ ]"
+  const char* formatNames[2];      // "BIN", "HEX"
   const char* saveConfigTitle;     // "Save config file"
   const char* loadConfigTitle;     // "Load config file"
   const char* saveParamsTitle;     // "Save parameters"

@@ -1,6 +1,7 @@
 #include "texts/tui_texts.h"
 
 namespace rz {
+// clang-format off
 
 const TuiTexts kTuiTextsEn{
     .confirmTitle = " Confirmation ",
@@ -17,4 +18,5 @@ const TuiTexts kTuiTextsEn{
     .directoryError = "Directory error !",
 };
 
+// clang-format on
 }  // namespace rz

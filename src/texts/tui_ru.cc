@@ -2,6 +2,7 @@
 #include "texts/tui_texts.h"
 
 namespace rz {
+// clang-format off
 
 const TuiTexts kTuiTextsRu{
     .confirmTitle = " Подтвеpждение "_866,
@@ -18,4 +19,5 @@ const TuiTexts kTuiTextsRu{
     .directoryError = "Ошибка каталога !"_866,
 };
 
+// clang-format on
 }  // namespace rz

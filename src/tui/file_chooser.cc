@@ -192,8 +192,8 @@ int fileDialog(Tui& tui, std::string_view title, std::string& path, const char* 
   const TuiTexts& tx = tui.texts();
   const bool withFormat = (formatChoice & kShowFormat) != 0;
   const int height = withFormat ? 3 : 2;
-  Tui::WindowRecord& box =
-      tui.openDialog(withFormat ? std::string_view() : title, DialogLayout::titled(61, -3), height, tui.colour(chooserColour));
+  Tui::WindowRecord& box = tui.openDialog(withFormat ? std::string_view() : title, DialogLayout::titled(61, -3), height,
+                                          tui.colour(chooserColour));
   const int right = box.right;
   bool hex = (formatChoice & kHexFormat) != 0;
   auto drawFormat = [&] {

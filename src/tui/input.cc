@@ -128,7 +128,8 @@ uint16_t TuiInput::hitTestWindow(uint16_t& code) {
   return code;
 }
 
-TuiInput::LineHit TuiInput::hitTestLine(uint16_t& code, int row, const std::vector<const char*>& texts, int startColumn) {
+TuiInput::LineHit TuiInput::hitTestLine(uint16_t& code, int row, const std::vector<const char*>& texts,
+                                        int startColumn) {
   if (code & key::MouseRightBit) return LineHit::Cancel;
   if (mouseRow_ != row) return LineHit::NotOnLine;
   int col = startColumn;

@@ -8,7 +8,9 @@ namespace rz {
 
 class ListView {
  public:
-  ListView(int count, int rows, int first = 0) : count_(std::max(count, 0)), rows_(std::max(rows, 1)) { scrollTo(first); }
+  ListView(int count, int rows, int first = 0) : count_(std::max(count, 0)), rows_(std::max(rows, 1)) {
+    scrollTo(first);
+  }
 
   int count() const { return count_; }
   int rows() const { return rows_; }

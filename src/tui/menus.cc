@@ -47,16 +47,16 @@ void TuiMenus::drawMenuItem(const MenuHeader& h, int index, int left, int top) {
   repeatCharAttr(' ', attr, h.width);
   gotoXY(left + 2, row);
   putText(item.text);
-  if (!disabled && item.hotIndex < textLength(item.text)) putCharAttrAt(left + 2 + item.hotIndex, row,
-                                                                         static_cast<uint8_t>(item.text[item.hotIndex]),
-                                                                         colour(hotKeyColour));
+  if (!disabled && item.hotIndex < textLength(item.text))
+    putCharAttrAt(left + 2 + item.hotIndex, row, static_cast<uint8_t>(item.text[item.hotIndex]), colour(hotKeyColour));
   if (item.rightText != nullptr) {
     // A right text too long for its column moves left, up to a blank after
     // the item text, and is cut at the frame: it never covers the frame.
     const int len = textLength(item.rightText);
     const int frame = left + h.width + 1;
     const int earliest = left + 2 + textLength(item.text) + 1;
-    const int col = std::max(std::min(left + 2 + h.rightColumn, frame - len), std::min(earliest, left + 2 + h.rightColumn));
+    const int col =
+        std::max(std::min(left + 2 + h.rightColumn, frame - len), std::min(earliest, left + 2 + h.rightColumn));
     gotoXY(col, row);
     putText(std::string_view(item.rightText, static_cast<size_t>(std::clamp(frame - col, 0, len))));
   }
@@ -151,8 +151,8 @@ int TuiMenus::runMenu(MenuHeader& h) {
       result = key::Esc;
       break;
     }
-    if (pickMode != 0 && (k == key::Home || k == key::PgUp || k == key::End || k == key::PgDn || k == key::Enter ||
-                          k == key::Space)) {
+    if (pickMode != 0 &&
+        (k == key::Home || k == key::PgUp || k == key::End || k == key::PgDn || k == key::Enter || k == key::Space)) {
       pickMode = k;
       choose = any;
     } else if (k == key::Down) {
@@ -285,7 +285,8 @@ int TuiMenus::runMenuBar(uint16_t& pendingKey, int index) {
     }
     int title = -1;
     for (int i = 0; i < n && title < 0; ++i)
-      if ((cls == KeyClass::MenuBar && k == menuBar_[i].altKey) || (k < 256 && sameLetter(k, static_cast<uint8_t>(menuBar_[i].text[0]))))
+      if ((cls == KeyClass::MenuBar && k == menuBar_[i].altKey) ||
+          (k < 256 && sameLetter(k, static_cast<uint8_t>(menuBar_[i].text[0]))))
         title = i;
     if (title >= 0) {
       select(title);
@@ -356,7 +357,8 @@ void TuiMenus::drawStatusLine() {
   gotoXY(0, kScreenRows - 1);
   for (const char* entry : statusLineEntries()) putKeyText(entry, colour(hotKeyColour), colour(menuColour));
   int used = currentColumn();
-  if (currentRow() == kScreenRows - 1 && used < kScreenCols) repeatCharAttr(' ', colour(menuColour), kScreenCols - used);
+  if (currentRow() == kScreenRows - 1 && used < kScreenCols)
+    repeatCharAttr(' ', colour(menuColour), kScreenCols - used);
 }
 
 }  // namespace rz

@@ -15,10 +15,9 @@ struct ColourPair {
   uint8_t colour, mono;
 };
 constexpr ColourPair kColourTable[kColourSlots] = {
-    {0x1E, 0x07}, {0x1B, 0x0F}, {0x71, 0x70}, {0x3E, 0x0F}, {0x71, 0x07}, {0x5E, 0x7F},
-    {0x21, 0x70}, {0x4F, 0x7F}, {0x74, 0x0F}, {0x1F, 0x7F}, {0x70, 0x7F}, {0x3F, 0x07},
-    {0x71, 0x70}, {0x2F, 0x70}, {0x78, 0x70}, {0x4F, 0x7F}, {0x70, 0x7F}, {0x1F, 0x0F},
-    {0x1F, 0x07}, {0x3B, 0x7F}, {0x30, 0x07}, {0x0F, 0x0F}, {0x37, 0x37},
+    {0x1E, 0x07}, {0x1B, 0x0F}, {0x71, 0x70}, {0x3E, 0x0F}, {0x71, 0x07}, {0x5E, 0x7F}, {0x21, 0x70}, {0x4F, 0x7F},
+    {0x74, 0x0F}, {0x1F, 0x7F}, {0x70, 0x7F}, {0x3F, 0x07}, {0x71, 0x70}, {0x2F, 0x70}, {0x78, 0x70}, {0x4F, 0x7F},
+    {0x70, 0x7F}, {0x1F, 0x0F}, {0x1F, 0x07}, {0x3B, 0x7F}, {0x30, 0x07}, {0x0F, 0x0F}, {0x37, 0x37},
 };
 
 // Top-left, bottom-left, bottom-right, top-right, horizontal, vertical.
@@ -27,10 +26,7 @@ constexpr uint8_t kFrameChars[2][6] = {{0xDA, 0xC0, 0xD9, 0xBF, 0xC4, 0xB3}, {0x
 }  // namespace
 
 TuiScreen::TuiScreen(Platform& platform, const Edition& edition, const Settings& settings)
-    : platform_(platform),
-      edition_(edition),
-      settings_(settings),
-      texts_(edition.tui) {
+    : platform_(platform), edition_(edition), settings_(settings), texts_(edition.tui) {
   for (int i = 0; i < kColourSlots; ++i) colours_[i] = kColourTable[i].colour;
   if (platform_.display != nullptr) platform_.display->follow(&cells_);
 }
@@ -234,7 +230,8 @@ void TuiScreen::swapWindows(int direction) {
   }
 }
 
-TuiScreen::WindowRecord& TuiScreen::openDialog(std::string_view title, DialogLayout layout, int height, uint8_t colour) {
+TuiScreen::WindowRecord& TuiScreen::openDialog(std::string_view title, DialogLayout layout, int height,
+                                               uint8_t colour) {
   const int titleLength = static_cast<int>(title.size());
   const bool fixed = layout.widthKind == DialogLayout::Width::Fixed;
   const int w = fixed ? layout.width : layout.width + titleLength + 2;

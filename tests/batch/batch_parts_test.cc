@@ -87,12 +87,24 @@ TEST(DeviceListing, ShellWildcardsWithoutCase) {
     const char* name;
     bool matches;
   } cases[] = {
-      {"27c5*", "27C512", true},     {"27C5*", "27c512", true},     {"27c5*", "Am27C512", false},
-      {"*27c5*", "Am27C512", true},  {"27c?56", "27C256", true},    {"27c?56", "27C2560", false},
-      {"*", "8048  (RO)", true},     {"8048 *", "8048  (RO)", true}, {"pal16[lr]8", "PAL16R8", true},
-      {"pal16[!lr]8", "PAL16R8", false}, {"pal16[a-m]8", "PAL16L8", true}, {"[", "[", true},
-      {"28f001bx/?", "28F001BX/T", true}, {"a\\*", "a*", true},     {"a\\*", "ab", false},
-      {"*x*y*z", "axbyczz", true},   {"*x*y*z", "axbycz_", false}, {"", "", true},
+      {"27c5*", "27C512", true},
+      {"27C5*", "27c512", true},
+      {"27c5*", "Am27C512", false},
+      {"*27c5*", "Am27C512", true},
+      {"27c?56", "27C256", true},
+      {"27c?56", "27C2560", false},
+      {"*", "8048  (RO)", true},
+      {"8048 *", "8048  (RO)", true},
+      {"pal16[lr]8", "PAL16R8", true},
+      {"pal16[!lr]8", "PAL16R8", false},
+      {"pal16[a-m]8", "PAL16L8", true},
+      {"[", "[", true},
+      {"28f001bx/?", "28F001BX/T", true},
+      {"a\\*", "a*", true},
+      {"a\\*", "ab", false},
+      {"*x*y*z", "axbyczz", true},
+      {"*x*y*z", "axbycz_", false},
+      {"", "", true},
   };
   for (const Case& c : cases) EXPECT_EQ(wildcardMatch(c.pattern, c.name), c.matches) << c.pattern << " " << c.name;
 }
@@ -196,8 +208,11 @@ TEST_F(LinesFixture, DifferencesIdentificationAndMessagesAsLines) {
   LineOutput lines(out, err, 437, false);
   LineUi ui(lines, settings, kBatchTextsEn, false, stop);
   const std::string page1[] = {"Addr:00010 Buffer:01 PROM:02", "Addr:00011 Buffer:03 PROM:04"};
-  EXPECT_TRUE(ui.showDifferences({.total = 2, .heading = "2 difference's:", .entries = page1,
-                                  .closing = "Press key for more; ESC - cancel", .first = true}));
+  EXPECT_TRUE(ui.showDifferences({.total = 2,
+                                  .heading = "2 difference's:",
+                                  .entries = page1,
+                                  .closing = "Press key for more; ESC - cancel",
+                                  .first = true}));
   EXPECT_TRUE(ui.showDifferences(
       {.total = 2, .heading = "", .entries = {}, .closing = "Total of 2 differences found", .final = true}));
   const std::string ident[] = {"Manufacturer code: 89H", "Device code:       8CH  "};

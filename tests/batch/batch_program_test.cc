@@ -3,8 +3,8 @@
 // Russian texts, the production log, S-records for srec_cat, standard input,
 // the confirmations, Ctrl-C, the real serial path through rezoz-sim on a
 // pseudo-terminal, and the production bench: serial numbers, gangs, --loop.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -167,8 +167,8 @@ struct BatchProgram : ::testing::Test {
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
   }
   static std::vector<std::string> production(const std::string& file) {
-    return {"--port", "sim:fast", "-e", "set type 27c256", "-e", "set noask", "-e", "load " + file, "-e", "write",
-            "-e", "compare"};
+    return {"--port", "sim:fast",     "-e", "set type 27c256", "-e", "set noask",
+            "-e",     "load " + file, "-e", "write",           "-e", "compare"};
   }
 
   ScratchDirectory dir{"rezoz-batch"};
@@ -179,8 +179,7 @@ TEST_F(BatchProgram, ProgramsAndVerifiesAChipInOneLine) {
   makeImages();
   const Outcome r = batch(production("image.hex"));
   EXPECT_EQ(r.status, 0) << r.out << r.err;
-  EXPECT_EQ(r.out,
-            "set type 27c256\nset noask\nload image.hex\nwrite\ncompare\nNo difference found\nEnd of file.\n");
+  EXPECT_EQ(r.out, "set type 27c256\nset noask\nload image.hex\nwrite\ncompare\nNo difference found\nEnd of file.\n");
   EXPECT_EQ(r.err, "");
 }
 
@@ -198,8 +197,9 @@ TEST_F(BatchProgram, AChangedImageFailsCompareWithItsDifferences) {
                 static_cast<uint8_t>(image[0x10]));
   std::snprintf(last, sizeof last, " Addr:07FFF Buffer:%02X PROM:%02X\n", static_cast<uint8_t>(changed[0x7FFF]),
                 static_cast<uint8_t>(image[0x7FFF]));
-  EXPECT_NE(r.out.find(std::string("compare\n") + first + last + "Total of 2 differences found\nCommand file aborted.\n"),
-            std::string::npos)
+  EXPECT_NE(
+      r.out.find(std::string("compare\n") + first + last + "Total of 2 differences found\nCommand file aborted.\n"),
+      std::string::npos)
       << r.out;
   EXPECT_EQ(r.out.find("rem never reached"), std::string::npos);
 }
@@ -234,8 +234,9 @@ TEST_F(BatchProgram, ASaveBeyondTheFileSizeLimitFailsAndKeepsTheOldFile) {
   makeImages();
   dir.write("keep.bin", "old");
   // 8 blocks are at most 8 KB: the 32 KB image cannot be written whole.
-  const int status = sh("ulimit -f 8 && exec " + kBatch +
-                        " --port sim:fast --yes -e 'set type 27c256' -e 'load image.bin' -e 'save keep.bin' >out.txt 2>&1");
+  const int status =
+      sh("ulimit -f 8 && exec " + kBatch +
+         " --port sim:fast --yes -e 'set type 27c256' -e 'load image.bin' -e 'save keep.bin' >out.txt 2>&1");
   EXPECT_EQ(status, 1);
   EXPECT_NE(dir.read("out.txt").find("error: Write file error\nCommand file aborted.\n"), std::string::npos)
       << dir.read("out.txt");
@@ -264,8 +265,12 @@ TEST_F(BatchProgram, AReaderThatGoesAwayEndsTheRunWithItsRecord) {
 TEST_F(BatchProgram, TheVectorsLineChecksTheLoadedTestVectors) {
   const std::string design =
       "\x02PAL16L8*QF2048*QP20*QV3*F0*L0 " + std::string(32, '1') + "*L32 01110111111111111111111111111111*";
-  dir.write("good.jed", design + "V1 011000000N0XXXXXXXLN*V2 001000000N0XXXXXXXHN*V3 110000000N0XXXXXXXHN*\x03" "0000");
-  dir.write("bad.jed", design + "V1 011000000N0XXXXXXXLN*V2 001000000N0XXXXXXXLN*V3 110000000N0XXXXXXHHN*\x03" "0000");
+  dir.write("good.jed", design +
+                            "V1 011000000N0XXXXXXXLN*V2 001000000N0XXXXXXXHN*V3 110000000N0XXXXXXXHN*\x03"
+                            "0000");
+  dir.write("bad.jed", design +
+                           "V1 011000000N0XXXXXXXLN*V2 001000000N0XXXXXXXLN*V3 110000000N0XXXXXXHHN*\x03"
+                           "0000");
   auto run = [&](const std::string& file, const char* more = "rem after") {
     return batch({"--port", "sim:fast", "--yes", "-e", "set type PAL16L8", "-e", "load " + file, "-e", "write", "-e",
                   "Vectors", "-e", more});
@@ -276,10 +281,9 @@ TEST_F(BatchProgram, TheVectorsLineChecksTheLoadedTestVectors) {
 
   const Outcome bad = run("bad.jed");
   EXPECT_EQ(bad.status, 1) << bad.out << bad.err;
-  EXPECT_NE(bad.out.find(
-            "error: Test vector failed\nerror: V0002 001000000N00000000LN\nerror: 001000000N00000000HN\n"
-            "error: Test vector failed\nerror: V0003 110000000N0000000HHN\nerror: 110000000N0000000ZHN\n"
-            "error: Test vectors failed: 2\nCommand file aborted.\n"),
+  EXPECT_NE(bad.out.find("error: Test vector failed\nerror: V0002 001000000N00000000LN\nerror: 001000000N00000000HN\n"
+                         "error: Test vector failed\nerror: V0003 110000000N0000000HHN\nerror: 110000000N0000000ZHN\n"
+                         "error: Test vectors failed: 2\nCommand file aborted.\n"),
             std::string::npos)
       << bad.out;
   EXPECT_EQ(bad.out.find("rem after"), std::string::npos) << bad.out;
@@ -419,7 +423,8 @@ TEST_F(BatchProgram, LoadsTellTheirFormatByContent) {
   dir.write("colon.bin", colon);
   dir.write("image.bin", image);
   ASSERT_EQ(shell("srec_cat image.bin -binary -o image.srec"), 0);
-  for (const auto& [file, expected] : {std::pair<std::string, std::string>{"image.srec", image}, {"colon.bin", colon}}) {
+  for (const auto& [file, expected] :
+       {std::pair<std::string, std::string>{"image.srec", image}, {"colon.bin", colon}}) {
     SCOPED_TRACE(file);
     const Outcome r =
         batch({"--port", "sim:fast", "-e", "set type 27c256", "-e", "load " + file, "-e", "save " + file + ".bin"});
@@ -442,7 +447,8 @@ TEST_F(BatchProgram, HexFilesAreKnownWhateverSurroundsTheirRecords) {
   makeImages();
   const std::string hex = dir.read("image.hex");
   auto replaceAll = [](std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+      text.replace(at, from.size(), to);
     return text;
   };
   ASSERT_EQ(shell("srec_cat image.bin -binary -o image.s19"), 0);
@@ -484,8 +490,7 @@ TEST_F(BatchProgram, AFileThatCannotBeOpenedSaysWhy) {
   ::mkdir((dir.str() + "/sub").c_str(), 0755);
   const Outcome r = batch({"--port", "sim:fast", "-e", "set type 27c256", "-e", "load nosuch.hex"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_NE(r.out.find("load nosuch.hex\nerror: Can't open nosuch.hex: No such file or directory\n"),
-            std::string::npos)
+  EXPECT_NE(r.out.find("load nosuch.hex\nerror: Can't open nosuch.hex: No such file or directory\n"), std::string::npos)
       << r.out;
   const Outcome save = batch({"--ru", "--port", "sim:fast", "-e", "set type 27c256", "-e", "save sub/"});
   EXPECT_EQ(save.status, 1);
@@ -501,8 +506,9 @@ TEST_F(BatchProgram, AFileWithoutItsEndRecordLoadsWithANote) {
   dir.write("cut.hex", hex);
   const Outcome r = batch({"--port", "sim:fast", "-e", "set type 27c256", "-e", "load cut.hex", "-e", "save cut.bin"});
   EXPECT_EQ(r.status, 0) << r.out;
-  EXPECT_EQ(r.out, "set type 27c256\nload cut.hex\ncut.hex: no end record; the file may be cut short\nsave cut.bin\n"
-                   "End of file.\n");
+  EXPECT_EQ(r.out,
+            "set type 27c256\nload cut.hex\ncut.hex: no end record; the file may be cut short\nsave cut.bin\n"
+            "End of file.\n");
   EXPECT_TRUE(sameBytes(dir.read("cut.bin"), image));
   const Outcome later = batch({"--port", "sim:fast", "-e", "set type 27c256", "-e", "load cut.hex", "-e", "erase"});
   EXPECT_EQ(later.status, 1) << later.out;
@@ -531,8 +537,8 @@ TEST_F(BatchProgram, StandardInputRunsEachLineAsItComes) {
 
 TEST_F(BatchProgram, AConfirmationWithoutYesAbortsTheRun) {
   makeImages();
-  const std::vector<std::string> lines = {"--port", "sim:fast", "-e", "set type 27c256", "-e", "load image.hex",
-                                          "-e", "write"};
+  const std::vector<std::string> lines = {"--port", "sim:fast",       "-e", "set type 27c256",
+                                          "-e",     "load image.hex", "-e", "write"};
   const Outcome no = batch(lines);
   EXPECT_EQ(no.status, 1);
   EXPECT_NE(no.out.find("write\nerror: Write to PROM; Are you sure ? no (--yes answers yes)\nCommand file aborted.\n"),
@@ -581,8 +587,8 @@ TEST_F(BatchProgram, AHangUpStopsARunningReadAsCtrlCDoes) {
 
 TEST_F(BatchProgram, UnderNohupAHangUpIsIgnored) {
   // A read of a quarter of the chip at 115200 baud, started with SIGHUP ignored.
-  Process p(dir, {"/bin/sh", "-c", "trap '' HUP; exec \"$0\" \"$@\"", kBatch, "--port", "sim", "--baud", "115200",
-                  "-e", "set type 27c256", "-e", "set size 8192", "-e", "read"});
+  Process p(dir, {"/bin/sh", "-c", "trap '' HUP; exec \"$0\" \"$@\"", kBatch, "--port", "sim", "--baud", "115200", "-e",
+                  "set type 27c256", "-e", "set size 8192", "-e", "read"});
   ASSERT_TRUE(p.waitForOutput("read\n")) << p.out();
   p.signal(SIGHUP);
   const Outcome r = p.wait();
@@ -615,7 +621,6 @@ TEST_F(BatchProgram, ProgramsThroughRezozSimOnAPseudoTerminal) {
   sim.signal(SIGTERM);
   EXPECT_EQ(sim.wait().status, 0);
 }
-
 
 // ---------------------------------------------------------------- production
 
@@ -703,8 +708,8 @@ TEST_F(BatchProgram, ConcurrentRunsSharingOneSerialFileGetDistinctNumbers) {
 struct GangProgram : BatchProgram {
   // rezoz-sim on a pseudo-terminal, its chip dumped to `dump` when it ends.
   std::string startSim(const std::string& dump, std::vector<std::string> extra = {}) {
-    std::vector<std::string> args = {std::string(REZOZ_BINARY_DIR) + "/tools/rezoz-sim", "--idle-exit", "60",
-                                     "--dump", dump};
+    std::vector<std::string> args = {std::string(REZOZ_BINARY_DIR) + "/tools/rezoz-sim", "--idle-exit", "60", "--dump",
+                                     dump};
     args.insert(args.end(), extra.begin(), extra.end());
     sims.push_back(std::make_unique<Process>(dir, args, "", dump + ".sim"));
     if (!sims.back()->waitForOutput("\n")) return {};
@@ -827,7 +832,9 @@ class OperatorTerminal {
     }
     return false;
   }
-  void type(const std::string& keys) { ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+  void type(const std::string& keys) {
+    ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
   int wait() {
     int raw = 0;
     ::waitpid(pid_, &raw, 0);
@@ -899,7 +906,8 @@ TEST_F(BatchProgram, PortsListsOnlyDevicesThatExist) {
 TEST_F(BatchProgram, RezozSimWithStandardOutputClosedKeepsThePseudoTerminalOffIt) {
   // Without its descriptor 1 the pseudo-terminal would take it, and the path
   // printed there would go to the line as if the programmer had sent it.
-  Process sim(dir, {"/bin/sh", "-c", "exec \"$0\" --idle-exit 60 >&-", std::string(REZOZ_BINARY_DIR) + "/tools/rezoz-sim"},
+  Process sim(dir,
+              {"/bin/sh", "-c", "exec \"$0\" --idle-exit 60 >&-", std::string(REZOZ_BINARY_DIR) + "/tools/rezoz-sim"},
               std::nullopt, "closed");
   const std::string fds = "/proc/" + std::to_string(sim.pid()) + "/fd/";
   std::error_code error;
@@ -930,8 +938,8 @@ TEST_F(BatchProgram, APortThatHungUpComesBackForTheNextLine) {
     std::filesystem::create_symlink(path, dir.path() / "port");
   };
   plugIn("sim1");
-  Process p(dir, {kBatch, "--port", dir.file("port"), "--log", "chips.log", "-e", "set type 27c256", "-"},
-            std::nullopt, "batch");
+  Process p(dir, {kBatch, "--port", dir.file("port"), "--log", "chips.log", "-e", "set type 27c256", "-"}, std::nullopt,
+            "batch");
   ASSERT_TRUE(p.writeInput("check\n"));
   ASSERT_TRUE(p.waitForOutput("check\n27C256 is clear\n")) << p.out();
   sim->signal(SIGTERM);

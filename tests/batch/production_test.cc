@@ -2,10 +2,10 @@
 // encodings, the counter file under concurrent takers, the gang's names, the
 // JSON record, the port listing on made-up machines, and the permission
 // message of a port.
-#include <gtest/gtest.h>
 #include <fcntl.h>
-#include <sys/file.h>
+#include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,8 +14,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "batch/batch_options.h"
@@ -34,9 +34,9 @@ namespace {
 ParsedOptions parse(std::vector<const char*> args) { return parseOptions(args); }
 
 TEST(ProductionOptions, SerialGangLoopAndPortsOptions) {
-  const ParsedOptions p = parse({"--port", "sim", "--port", "/dev/ttyUSB0", "--port=sim", "--serial", "0x100,4,bcd",
-                                 "--serial-file", "next.txt", "--serial-start", "1000", "--loop", "--log-json",
-                                 "chips.json", "job.cmd"});
+  const ParsedOptions p =
+      parse({"--port", "sim", "--port", "/dev/ttyUSB0", "--port=sim", "--serial", "0x100,4,bcd", "--serial-file",
+             "next.txt", "--serial-start", "1000", "--loop", "--log-json", "chips.json", "job.cmd"});
   ASSERT_FALSE(p.error) << p.error.option;
   const BatchOptions& o = p.options;
   EXPECT_EQ(o.port, "sim");
@@ -68,7 +68,9 @@ TEST(ProductionOptions, SerialGangLoopAndPortsOptions) {
       {{"--serial", "0xZZ,4", "--serial-file", "n", "-e", "rem"}, Kind::BadValue, "--serial", "0xZZ,4"},
       {{"--serial", "1,2,3,4", "--serial-file", "n", "-e", "rem"}, Kind::BadValue, "--serial", "1,2,3,4"},
       {{"--serial", "1,4", "--serial-file", "n", "--serial-start", "-5", "-e", "rem"},
-       Kind::BadValue, "--serial-start", "-5"},
+       Kind::BadValue,
+       "--serial-start",
+       "-5"},
       {{"--port", "sim", "--port", "sim", "-"}, Kind::Conflict, "-", "--port --port"},
       {{"--loop", "-"}, Kind::Conflict, "-", "--loop"},
       {{"--loop=yes", "-e", "rem"}, Kind::BadValue, "--loop", "yes"},
@@ -231,10 +233,13 @@ struct FakeMachine {
     BatchOptions o;
     o.listPorts = true;
     o.probe = probe;
-    return portListing(o, englishEdition(), [&](const std::string& port) {
-      probed.push_back(port);
-      return ProbeAnswer{.kind = ProbeAnswer::Kind::Programmer, .serialNumber = "00042", .firmware = "V1.0"};
-    }, dev(), dir.file("sys"));
+    return portListing(
+        o, englishEdition(),
+        [&](const std::string& port) {
+          probed.push_back(port);
+          return ProbeAnswer{.kind = ProbeAnswer::Kind::Programmer, .serialNumber = "00042", .firmware = "V1.0"};
+        },
+        dev(), dir.file("sys"));
   }
   std::string dev() const { return dir.file("dev"); }
   ScratchDirectory dir{"ports"};
@@ -243,8 +248,8 @@ struct FakeMachine {
 
 TEST(PortListing, APtyOnlyMachineListsNothing) {
   FakeMachine m;
-  for (const char* name : {"ptmx", "pts/0", "pts/1", "tty", "tty0", "tty1", "console", "ttyS0", "ttyS1", "ttyS2",
-                           "ttyS3", "ttyprintk"})
+  for (const char* name :
+       {"ptmx", "pts/0", "pts/1", "tty", "tty0", "tty1", "console", "ttyS0", "ttyS1", "ttyS2", "ttyS3", "ttyprintk"})
     m.device(name);
   for (const char* name : {"ttyS0", "ttyS1", "ttyS2", "ttyS3"}) m.uart(name, 0);  // reserved, no UART
   EXPECT_EQ(m.listing(), std::vector<std::string>{});
@@ -262,16 +267,15 @@ TEST(PortListing, AdaptersByIdAndRealUartsInOrderAndOnlyDevicesProbed) {
   std::filesystem::create_symlink("../../ttyUSB2", m.dir.path() / "dev/serial/by-id/usb-Maker_Adapter_A1-if00-port0");
   std::filesystem::create_symlink("../../ttyUSB9", m.dir.path() / "dev/serial/by-id/usb-Gone-if00");  // unplugged
   const std::string d = m.dev();
-  EXPECT_EQ(m.listing(), (std::vector<std::string>{d + "/serial/by-id/usb-Maker_Adapter_A1-if00-port0 -> " + d +
-                                                       "/ttyUSB2",
-                                                   d + "/ttyUSB2", d + "/ttyUSB10", d + "/ttyACM0", d + "/ttyS0",
-                                                   d + "/ttyS10"}));
+  EXPECT_EQ(m.listing(),
+            (std::vector<std::string>{d + "/serial/by-id/usb-Maker_Adapter_A1-if00-port0 -> " + d + "/ttyUSB2",
+                                      d + "/ttyUSB2", d + "/ttyUSB10", d + "/ttyACM0", d + "/ttyS0", d + "/ttyS10"}));
   const std::vector<std::string> probed = m.listing(true);
   ASSERT_EQ(probed.size(), 6u);
   EXPECT_EQ(probed[0].find(':'), std::string::npos) << probed[0];  // by its device
   EXPECT_EQ(probed[1], d + "/ttyUSB2: REZOZ programmer 00042, firmware V1.0");
-  EXPECT_EQ(m.probed, (std::vector<std::string>{d + "/ttyUSB2", d + "/ttyUSB10", d + "/ttyACM0", d + "/ttyS0",
-                                                d + "/ttyS10"}));
+  EXPECT_EQ(m.probed,
+            (std::vector<std::string>{d + "/ttyUSB2", d + "/ttyUSB10", d + "/ttyACM0", d + "/ttyS0", d + "/ttyS10"}));
 }
 
 // An adapter whose latency timer holds answers back gets a note saying how to

@@ -145,10 +145,10 @@ TEST(BufferStore, MoveOverlappingEitherWayMatchesCopy) {
     uint32_t size;
     int32_t s, d, len;
   } cases[] = {
-      {65536, 100, 150, 10000},       // destination above, overlapping
-      {65536, 150, 100, 10000},       // destination below, overlapping
-      {65536, 0, 4096, 8192},         // whole windows
-      {65536, 7, 7, 100},             // onto itself
+      {65536, 100, 150, 10000},                    // destination above, overlapping
+      {65536, 150, 100, 10000},                    // destination below, overlapping
+      {65536, 0, 4096, 8192},                      // whole windows
+      {65536, 7, 7, 100},                          // onto itself
       {k2MB, kPaged - 5000, kPaged + 123, 20000},  // across the swap boundary
       {k2MB, kPaged + 123, kPaged - 5000, 20000},
   };
@@ -200,12 +200,11 @@ TEST(BufferStore, ReverseBytesAndWords) {
     int width;
     int32_t base;
   } cases[] = {
-      {10001, 8, 0},           // odd length: the middle byte stays
-      {10000, 8, 0},           // half not a multiple of the half window
-      {4094, 16, 0},           // odd number of words
-      {12300, 16, 0},
-      {8192 + 5001, 8, 8192},  // device range from 8192
-      {k2MB, 8, 0},            // through the swap file
+      {10001, 8, 0},                           // odd length: the middle byte stays
+      {10000, 8, 0},                           // half not a multiple of the half window
+      {4094, 16, 0},                           // odd number of words
+      {12300, 16, 0}, {8192 + 5001, 8, 8192},  // device range from 8192
+      {k2MB, 8, 0},                            // through the swap file
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.size << " w" << c.width);

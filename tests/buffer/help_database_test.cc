@@ -235,7 +235,9 @@ TEST_F(HelpDatabaseTest, ShippedDatabaseHoldsEveryTopicAsCompiled) {
 TEST_F(HelpDatabaseTest, AppendedDatabaseIsFoundBehindTheProgram) {
   const std::string bytes = compileHelp(dir, {{"en.txt", kSmallSource}});
   ASSERT_FALSE(bytes.empty());
-  const std::string program = "\x7F" "ELF program bytes, and VAZHelp in them too";
+  const std::string program =
+      "\x7F"
+      "ELF program bytes, and VAZHelp in them too";
   writeAll(dir.path() / "program", withAppendedHelp(program, bytes));
   help::Database db;
   ASSERT_EQ(db.openAppended(FileStream::open(dir.file("program"), "rb")), help::kOpened);
@@ -293,8 +295,8 @@ TEST_F(HelpDatabaseTest, DamagedDatabasesAreRefusedOrReadShort) {
       {"wrong magic", [](std::string& b) { b[3] = 'h'; }, help::kBadDatabase, false},
       {"cut in the header", [](std::string& b) { b.resize(20); }, help::kBadDatabase, false},
       {"cut in the index", [&](std::string& b) { b.resize(at.index + 6); }, help::kBadDatabase, false},
-      {"dictionary beyond the file", [&](std::string& b) { put16(b, at.dictionary + 2, 0xFFFF); },
-       help::kBadDatabase, false},
+      {"dictionary beyond the file", [&](std::string& b) { put16(b, at.dictionary + 2, 0xFFFF); }, help::kBadDatabase,
+       false},
       {"dictionary tag", [&](std::string& b) { b[at.dictionary] = 'X'; }, help::kBadDatabase, false},
       {"more entries than the index holds", [&](std::string& b) { put16(b, help::kEntryCountAt, 5); },
        help::kBadDatabase, false},
@@ -302,12 +304,11 @@ TEST_F(HelpDatabaseTest, DamagedDatabasesAreRefusedOrReadShort) {
       {"no topic area tag", [&](std::string& b) { b[at.topics] = 'X'; }, help::kBadDatabase, false},
       {"topic tag", [&](std::string& b) { b[firstTopic] = 'X'; }, help::kOpened, false},
       {"topic beyond the file", [&](std::string& b) { b.resize(firstTopic + 10); }, help::kOpened, false},
-      {"topic size beyond the file", [&](std::string& b) { put16(b, firstTopic + 2, 0xFFFF); }, help::kOpened,
-       false},
+      {"topic size beyond the file", [&](std::string& b) { put16(b, firstTopic + 2, 0xFFFF); }, help::kOpened, false},
       {"more lines than the header allows", [&](std::string& b) { b[firstTopic + 5] = 9; }, help::kOpened, false},
       {"title longer than the topic", [&](std::string& b) { b[firstTopic + 7] = '\xFF'; }, help::kOpened, false},
-      {"index offset out of the file", [&](std::string& b) { put16(b, at.index + 4 + 2, 0x7FFF); },
-       help::kOpened, false},
+      {"index offset out of the file", [&](std::string& b) { put16(b, at.index + 4 + 2, 0x7FFF); }, help::kOpened,
+       false},
       {"undamaged", [](std::string&) {}, help::kOpened, true},
   };
   for (const Damage& d : cases) {

@@ -57,7 +57,8 @@ inline ToolRun runHelpCompiler(const ScratchDirectory& dir, std::vector<std::str
 
 // Compiles the sources (file name, UTF-8 text) into `dir`/rezoz.hlp and
 // returns its bytes; empty when the compiler refused them (see `run`).
-inline std::string compileHelp(const ScratchDirectory& dir, const std::vector<std::pair<std::string, std::string>>& sources,
+inline std::string compileHelp(const ScratchDirectory& dir,
+                               const std::vector<std::pair<std::string, std::string>>& sources,
                                ToolRun* run = nullptr) {
   std::vector<std::string> args = {"-o", dir.file("rezoz.hlp")};
   for (const auto& [name, text] : sources) {

@@ -64,8 +64,11 @@ TEST(HexSave, WritesRecordsAsTheFormatHasThem) {
   // Upper address bits in the standard order: 0x20000 is announced as 0002.
   r.put(0x20000, {0xDE, 0xAD});
   ASSERT_EQ(r.save("high.hex", 0x20000, 0x20010, true), 0);
-  EXPECT_EQ(read_text(r.dir.file("high.hex")),
-            ":020000040002F8\r\n" + rec(0, 0, {0xDE, 0xAD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}) + ":00000001FF\r\n");
+  EXPECT_EQ(
+      read_text(r.dir.file("high.hex")),
+      ":020000040002F8\r\n" +
+          rec(0, 0, {0xDE, 0xAD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}) +
+          ":00000001FF\r\n");
   r.store.buf_fill(0x20000, 0x20010, 0x00, 0);
   ASSERT_EQ(r.load("high.hex", 0x20000, 0x20010, true), 0);
   EXPECT_EQ(r.get(0x20000, 3), (std::vector<uint8_t>{0xDE, 0xAD, 0xFF}));
@@ -77,11 +80,11 @@ TEST(HexLoad, ExtendedAddressesOfBothByteOrders) {
     std::string ext;
     int32_t where;  // -1: outside the device, nothing stored
   } cases[] = {
-      {rec(4, 0, {0x00, 0x02}), 0x20000},  // standard
-      {rec(4, 0, {0x02, 0x00}), 0x20000},  // low byte first, as earlier releases wrote
-      {rec(4, 0, {0x01, 0x01}), -1},       // both orders beyond 16 MB: the standard one holds
-      {rec(4, 0, {0x00}), 0},              // one byte: the second counts as 0
-      {rec(2, 0, {0x10, 0x00}), 0x10000},  // segment, high byte first
+      {rec(4, 0, {0x00, 0x02}), 0x20000},         // standard
+      {rec(4, 0, {0x02, 0x00}), 0x20000},         // low byte first, as earlier releases wrote
+      {rec(4, 0, {0x01, 0x01}), -1},              // both orders beyond 16 MB: the standard one holds
+      {rec(4, 0, {0x00}), 0},                     // one byte: the second counts as 0
+      {rec(2, 0, {0x10, 0x00}), 0x10000},         // segment, high byte first
       {rec(2, 0, {0x00, 0x10, 0x00}), 0x100000},  // three bytes: taken as a linear address
   };
   for (const auto& c : cases) {
@@ -257,7 +260,8 @@ TEST(LoadSaveDispatch, ABinaryLoadOfRecordsOffersHex) {
   write_text(longName, read_text("rom.hex"));
   ASSERT_EQ(r.files.file_load_save(0, 0x100, longName, "rb", false), 0);
   ASSERT_EQ(r.ui.questions.size(), 1u);
-  EXPECT_EQ(r.ui.questions[0], "..." + longName.substr(longName.size() - 33) + " looks like a HEX file. Load it as HEX ?");
+  EXPECT_EQ(r.ui.questions[0],
+            "..." + longName.substr(longName.size() - 33) + " looks like a HEX file. Load it as HEX ?");
   EXPECT_EQ(r.ui.questions[0].size(), 76u);
 }
 
@@ -591,8 +595,8 @@ TEST(SaveFile, AFileTheUserMayNotWriteIsRefusedAndKept) {
     bool someone_elses;
   } cases[] = {
       {"ro.bin", fsys::perms::owner_read | fsys::perms::group_read | fsys::perms::others_read, false},
-      {"theirs.bin", fsys::perms::owner_read | fsys::perms::owner_write | fsys::perms::group_read |
-                         fsys::perms::others_read, true},
+      {"theirs.bin",
+       fsys::perms::owner_read | fsys::perms::owner_write | fsys::perms::group_read | fsys::perms::others_read, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -645,17 +649,16 @@ TEST(SaveFile, InPlaceRewriteNeverLosesTheOldFile) {
     fsys::permissions(r.dir.path(), fsys::perms::all);
     const auto old = random_bytes(c.old_size, 31);
     write_file(path, old);
-    fsys::permissions(path, fsys::perms::all & ~(fsys::perms::owner_exec | fsys::perms::group_exec |
-                                                 fsys::perms::others_exec));
+    fsys::permissions(
+        path, fsys::perms::all & ~(fsys::perms::owner_exec | fsys::perms::group_exec | fsys::perms::others_exec));
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
-    fsys::permissions(r.dir.path(), root ? fsys::perms::owner_all | fsys::perms::group_read |
-                                               fsys::perms::group_exec | fsys::perms::others_read |
-                                               fsys::perms::others_exec
+    fsys::permissions(r.dir.path(), root ? fsys::perms::owner_all | fsys::perms::group_read | fsys::perms::group_exec |
+                                               fsys::perms::others_read | fsys::perms::others_exec
                                          : fsys::perms::owner_read | fsys::perms::owner_exec);
     const int rc = testing::as_ordinary_user([&] {
       if (c.size_limit != RLIM_INFINITY) {
-        const struct rlimit lim {c.size_limit, c.size_limit};
+        const struct rlimit lim { c.size_limit, c.size_limit };
         ::signal(SIGXFSZ, SIG_IGN);
         if (::setrlimit(RLIMIT_FSIZE, &lim) != 0) return 2;
       }
@@ -802,10 +805,8 @@ TEST(PicFiles, BinaryImageWithAndWithoutTrailingImages) {
 TEST(PicFiles, HexExtraAreasRoundTrip) {
   FilesRig r;
   select_pic16f84(r);
-  write_text(r.dir.file("p.hex"), rec(0, 0x0000, {0x83, 0x16, 0x00, 0x30}) +
-                                      rec(0, 0x4000, {1, 0, 2, 0, 3, 0, 4, 0}) +
-                                      rec(0, 0x400E, {0xF1, 0x3F}) +
-                                      rec(0, 0x4200, {0x11, 0x00, 0x22, 0x00}) +
+  write_text(r.dir.file("p.hex"), rec(0, 0x0000, {0x83, 0x16, 0x00, 0x30}) + rec(0, 0x4000, {1, 0, 2, 0, 3, 0, 4, 0}) +
+                                      rec(0, 0x400E, {0xF1, 0x3F}) + rec(0, 0x4200, {0x11, 0x00, 0x22, 0x00}) +
                                       rec(0, 0x427E, {0x99, 0x00, 0x77, 0x77}) +  // last byte pair, then beyond
                                       rec(1, 0, {}));
   ASSERT_EQ(r.load("p.hex", 0, 2056, true), 0);
@@ -821,8 +822,9 @@ TEST(PicFiles, HexExtraAreasRoundTrip) {
 
   ASSERT_EQ(r.save("out.hex", 0, 2056, true), 0);
   const std::string out = read_text(r.dir.file("out.hex"));
-  EXPECT_EQ(out.substr(0, out.find('\n') + 1), rec(0, 0, {0x83, 0x16, 0x00, 0x30, 0xFF, 0x3F, 0xFF, 0x3F, 0xFF,
-                                                          0x3F, 0xFF, 0x3F, 0xFF, 0x3F, 0xFF, 0x3F}));
+  EXPECT_EQ(
+      out.substr(0, out.find('\n') + 1),
+      rec(0, 0, {0x83, 0x16, 0x00, 0x30, 0xFF, 0x3F, 0xFF, 0x3F, 0xFF, 0x3F, 0xFF, 0x3F, 0xFF, 0x3F, 0xFF, 0x3F}));
   EXPECT_NE(out.find(rec(0, 0x4000, {1, 0, 2, 0, 3, 0, 4, 0})), std::string::npos);
   EXPECT_NE(out.find(":10427000"), std::string::npos);  // all eight EEPROM records, blank or not
   EXPECT_NE(out.find(rec(0, 0x400E, {0xF1, 0x3F}) + rec(1, 0, {})), std::string::npos);
@@ -911,8 +913,9 @@ TEST(LoadSaveDispatch, ConfigurationEpromFallsBackToImagesOnlyForNonPofFiles) {
   EXPECT_EQ(r.get(0, 4), (std::vector<uint8_t>{1, 2, 3, 0xFF}));
   EXPECT_EQ(r.files.file_load_save(0, 0x100, r.dir.file("o.pof"), "wb", false), -1);
   EXPECT_EQ(r.files.file_load_save(0, 0x100, r.dir.file("o.hex"), "wb", true), 0);
-  EXPECT_EQ(read_text(r.dir.file("o.hex")), rec(0, 0, {1, 2, 3, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF}) + rec(1, 0, {}));
+  EXPECT_EQ(read_text(r.dir.file("o.hex")),
+            rec(0, 0, {1, 2, 3, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}) +
+                rec(1, 0, {}));
 
   FakeLogicFiles logic;
   r.files.set_logic_handler(&logic);

@@ -481,9 +481,11 @@ TEST(RomEditorCommands, FillsInversionAndReverse) {
       {"Alt+F8", {key::AltF8}, changed(2, 32, [](int) { return uint8_t{2}; })},
       {"Alt+F5", {key::AltF5}, changed(0, 16, [](int i) { return static_cast<uint8_t>(~i); })},
       {"Alt+F6", {key::AltF6}, changed(0, 32, [](int i) { return static_cast<uint8_t>(31 - i); })},
-      {"Alt+F7 in word mode", {key::alt('W'), key::AltF7},
+      {"Alt+F7 in word mode",
+       {key::alt('W'), key::AltF7},
        changed(2, 16, [](int i) { return static_cast<uint8_t>(i & 1 ? 3 : 2); })},
-      {"Alt+F6 in word mode", {key::alt('W'), key::AltF6},
+      {"Alt+F6 in word mode",
+       {key::alt('W'), key::AltF6},
        changed(0, 32, [](int i) { return static_cast<uint8_t>(30 - (i & ~1) + (i & 1)); })},
   };
   for (const Case& c : cases) {

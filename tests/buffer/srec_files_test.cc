@@ -55,13 +55,13 @@ TEST(SrecLoad, DataRecordsOfEachAddressWidth) {
   ASSERT_EQ(r.select(0x30000, 8, 0x00), 0);
   r.put(0x20, {0x77});
   const std::string text = srec(0, 0, {'H', 'D', 'R'}) + srec(1, 0x0010, {0x01, 0x02}) +
-                           srec(2, 0x012345, {0x03, 0x04, 0x05}) + srec(3, 0x00023456, {0x06}) +
-                           srec(5, 3, {}) + srec(9, 0, {});
+                           srec(2, 0x012345, {0x03, 0x04, 0x05}) + srec(3, 0x00023456, {0x06}) + srec(5, 3, {}) +
+                           srec(9, 0, {});
   ASSERT_EQ(r.load(text, 0, 0x30000), 0);
   EXPECT_EQ(r.get(0x10, 2), (Bytes{0x01, 0x02}));
   EXPECT_EQ(r.get(0x12345, 3), (Bytes{0x03, 0x04, 0x05}));
   EXPECT_EQ(r.get(0x23456, 1), Bytes{0x06});
-  EXPECT_EQ(r.get(0x20, 1), Bytes{0x00});  // made blank before the load
+  EXPECT_EQ(r.get(0x20, 1), Bytes{0x00});             // made blank before the load
   EXPECT_EQ(r.get(0, 3), (Bytes{0x00, 0x00, 0x00}));  // the header's bytes are no data
   EXPECT_TRUE(r.errors.codes.empty());
 }

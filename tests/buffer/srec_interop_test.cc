@@ -23,7 +23,7 @@ bool run(const std::string& command) { return std::system((command + " >/dev/nul
 
 struct Case {
   uint32_t size;
-  int address_bytes;  // srec_cat's -address-length and ours
+  int address_bytes;       // srec_cat's -address-length and ours
   const char* first_data;  // the data records' type in both files
 };
 
@@ -63,8 +63,8 @@ TEST(SrecInterop, ImagesWithGapsBothWays) {
     // and the record count, without a warning: the buffer.
     ASSERT_EQ(files.save_srec_file(0, static_cast<int32_t>(c.size), out_srec, c.address_bytes), 0);
     EXPECT_NE(read_text(out_srec).find(std::string("\n") + c.first_data), std::string::npos);
-    ASSERT_TRUE(run("srec_cat " + out_srec + " -motorola -fill 0xFF 0 " + sz + " -o " + back_bin + " -binary 2>" +
-                    warnings));
+    ASSERT_TRUE(
+        run("srec_cat " + out_srec + " -motorola -fill 0xFF 0 " + sz + " -o " + back_bin + " -binary 2>" + warnings));
     EXPECT_EQ(read_text(warnings), "");
     EXPECT_TRUE(read_file(back_bin) == ref);
     EXPECT_TRUE(r.errors.codes.empty());

@@ -1,7 +1,7 @@
 // Self-check of the device database: rules that every row must obey, counted
 // over the whole table, so that a wrong row shows up as a failed rule.
-#include "core/device_family.h"
 #include "core/device_table.h"
+#include "core/device_family.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +32,8 @@ const DeviceRecord& byName(const char* name) {
   return deviceTable()[static_cast<std::size_t>(*i)];
 }
 
-bool startsWith(std::string_view s, std::string_view prefix) {
-  return s.substr(0, prefix.size()) == prefix;
-}
-bool contains(std::string_view s, std::string_view part) {
-  return s.find(part) != std::string_view::npos;
-}
+bool startsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool contains(std::string_view s, std::string_view part) { return s.find(part) != std::string_view::npos; }
 
 // The size text of the device list.
 std::string sizeText(const DeviceRecord& d) {
@@ -61,12 +57,10 @@ TEST(DeviceLists, CategoryAndManufacturerLabelsWithHotLetters) {
   const Hot categories[] = {{"ALL", 'A'},     {"PROM", 'P'},  {"EPROM", 'E'}, {"EEPROM", 'O'},
                             {"SEEPROM", 'S'}, {"FLASH", 'F'}, {"MICRO", 'I'}, {"RAM", 'R'},
                             {"PLM", 'M'},     {"PAL", 'L'},   {"EPLD", 'D'},  {"FPGA", 'G'}};
-  const Hot makers[] = {
-      {"ALL", 'A'},      {"Russia", 'R'},    {"Altera", 't'},  {"AMD", 'D'},
-      {"Atmel", 'm'},    {"Dallas", 'l'},    {"Intel", 'I'},   {"ITT", 'I'},
-      {"Macronix", 'n'}, {"Microchip", 'c'}, {"Philips", 'P'}, {"SGS-Thomson", 'G'},
-      {"Siemens", 'e'},  {"SST", 'S'},       {"Texas", 'x'},   {"Toshiba", 's'},
-      {"Winbond", 'W'},  {"Xicor", 'o'},     {"Zilog", 'Z'}};
+  const Hot makers[] = {{"ALL", 'A'},     {"Russia", 'R'},      {"Altera", 't'},  {"AMD", 'D'},      {"Atmel", 'm'},
+                        {"Dallas", 'l'},  {"Intel", 'I'},       {"ITT", 'I'},     {"Macronix", 'n'}, {"Microchip", 'c'},
+                        {"Philips", 'P'}, {"SGS-Thomson", 'G'}, {"Siemens", 'e'}, {"SST", 'S'},      {"Texas", 'x'},
+                        {"Toshiba", 's'}, {"Winbond", 'W'},     {"Xicor", 'o'},   {"Zilog", 'Z'}};
   auto check = [](std::span<const ListEntry> list, std::span<const Hot> want) {
     ASSERT_EQ(list.size(), want.size());
     for (std::size_t i = 0; i < want.size(); ++i) {
@@ -86,9 +80,8 @@ TEST(DeviceTable, CountsPerCategory) {
   const struct {
     int category;
     int count;
-  } counts[] = {{kCatAll, 466},    {kCatProm, 26},  {kCatEprom, 99},  {kCatEeprom, 26},
-                {kCatSeeprom, 62}, {kCatFlash, 45}, {kCatMicro, 145}, {kCatRam, 4},
-                {kCatPlm, 2},      {kCatPal, 37},   {kCatEpld, 20},   {kCatFpga, 0}};
+  } counts[] = {{kCatAll, 466},   {kCatProm, 26}, {kCatEprom, 99}, {kCatEeprom, 26}, {kCatSeeprom, 62}, {kCatFlash, 45},
+                {kCatMicro, 145}, {kCatRam, 4},   {kCatPlm, 2},    {kCatPal, 37},    {kCatEpld, 20},    {kCatFpga, 0}};
   ASSERT_EQ(deviceTable().size(), 466u);
   for (auto [category, count] : counts) {
     EXPECT_EQ(countDevices(category, 0), count) << "category " << category;
@@ -146,92 +139,75 @@ TEST(DeviceTable, NamesAreUniqueEvenWithoutCase) {
 TEST(DeviceTable, NamesInTableOrderPerCategory) {
   const std::vector<std::vector<const char*>> lists = {
       {},  // ALL
-      {"155RE3",  "556RT4",  "556RT4A",  "556RT5",   "556RT6",  "556RT7",  "556RT7A",
-       "556RT9A", "556RT9B", "556RT10A", "556RT10B", "556RT11", "556RT12", "556RT13",
-       "556RT14", "556RT15", "556RT16",  "556RT161", "556RT17", "556RT18", "556RT20",
-       "541RT1",  "541RT2",  "1608RT1",  "1623RT1",  "1623RT2"},
-      {"573RF2",     "573RF3",     "573RF5",     "573RF4",     "573RF6",     "573RF7",
-       "573RF8",     "Am27C64",    "Am27C128",   "Am27C256",   "Am27C512",   "Am27C010",
-       "Am27C020",   "Am27C040",   "Am27C080",   "Am27C1024",  "Am27C2048",  "Am27C4096",
-       "Am27C400",   "Am27LV010",  "Am27LV020",  "Am27LV010B", "Am27LV020B", "AT27C256R",
-       "AT27C512R",  "AT27C516",   "AT27C010",   "AT27C010L",  "AT27C020",   "AT27C040",
-       "AT27C080",   "AT27C1024",  "AT27C2048",  "AT27C4096",  "AT27C8192",  "AT27LV256A",
-       "AT27LV512A", "AT27LV010A", "AT27LV020A", "AT27LV040A", "AT27BV256",  "AT27BV512",
-       "AT27BV010",  "AT27BV020",  "AT27BV040",  "AT27BV1024", "AT27BV4096", "2716",
-       "2732",       "2764",       "27128",      "27256",      "27512",      "27C64",
-       "27C128",     "27C256",     "27C512",     "27C010",     "27C020",     "27C040",
-       "27C080",     "27C100",     "27C1024",    "27C2048",    "27C4096",    "M2716",
-       "M2732A",     "M2764A",     "M27128A",    "M27256",     "M27512",     "M27C64A",
-       "M27C256B",   "M27C512",    "M27C101",    "M27C1001",   "M27C2001",   "M27C4001",
-       "M27C405",    "M27C801",    "M27C516",    "M27C1024",   "M27C202",    "M27C4002",
-       "M27C800",    "M27C160",    "M27V512",    "M27V101",    "M27V201",    "M27V401",
-       "M27V405",    "M27V402",    "M27V800",    "M27W512",    "M27W101",    "M27W201",
-       "M27W401",    "M27W402",    "M87C257"},
-      {"1801RR1", "558RR2",   "573RR2",   "558RR3",    "558RR4",  "573RR3",    "1609RR2",
-       "AT28C64", "AT28C64B", "AT28C256", "AT28C1024", "28C16A",  "28C17A",    "2864",
-       "28C64",   "28C256",   "28C010",   "28C020",    "28C040",  "PH29EE010", "PH29EE020",
-       "W27E257", "W27E512",  "W27C512",  "W27C010",   "W29EE011"},
-      {"AT17C65", "AT17C128", "AT17C256", "AT24C01",  "AT24C01A", "AT24C04", "AT24C08", "AT24C16",
-       "AT24C32", "AT24C64",  "AT24C256", "AT24C512", "AT25010",  "AT25020", "AT25040", "AT25080",
-       "AT25160", "AT25320",  "AT25640",  "AT25128",  "AT25256",  "AT93C06", "AT93C46", "AT93C46A",
-       "AT93C56", "AT93C57",  "AT93C66",  "NVM3060",  "24C01A",   "24LC01B", "24AA01",  "24C02A",
-       "24LC02B", "24AA02",   "24C04A",   "24LC04B",  "24AA04",   "24C08B",  "24LC08B", "24AA08",
-       "24C16B",  "24LC16B",  "24AA16",   "24C32",    "24LC32",   "24C65",   "24LC65",  "24AA65",
-       "85C72",   "85C82",    "85C92",    "93C06",    "93C46",    "93C56",   "93LCS56", "93C66",
-       "93LCS66", "M93CS46",  "TC89101P", "TC89102P", "X24C44",   "X25C02"},
-      {"Am28F256A",   "Am28F512A",    "Am28F010A",   "Am28F020A",  "Am29F010",   "Am29F040",
-       "Am29F100T",   "Am29F100B",    "Am29F200T",   "Am29F200B",  "Am29F400T",  "Am29F400B",
-       "Am29F400AT",  "Am29F400AB",   "Am28F1024",   "AT29C256",   "AT29C512",   "AT29C010",
-       "AT29C020",    "AT29C040A",    "AT29C1024",   "AT49F010",   "AT49F020",   "AT49F040",
-       "28F256",      "28F512",       "28F010",      "28F020",     "28F008SA",   "28F016SA",
-       "28F001BX/T",  "28F001BX/B",   "28F002BX/T",  "28F002BX/B", "28F200BX/T", "28F200BX/B",
-       "28F004BX/T",  "28F004BX/B",   "28F400BX/T",  "28F400BX/B", "28F800BX/T", "28F800BX/B",
+      {"155RE3",   "556RT4",   "556RT4A", "556RT5",  "556RT6",  "556RT7",  "556RT7A", "556RT9A", "556RT9B",
+       "556RT10A", "556RT10B", "556RT11", "556RT12", "556RT13", "556RT14", "556RT15", "556RT16", "556RT161",
+       "556RT17",  "556RT18",  "556RT20", "541RT1",  "541RT2",  "1608RT1", "1623RT1", "1623RT2"},
+      {"573RF2",    "573RF3",    "573RF5",    "573RF4",     "573RF6",     "573RF7",     "573RF8",     "Am27C64",
+       "Am27C128",  "Am27C256",  "Am27C512",  "Am27C010",   "Am27C020",   "Am27C040",   "Am27C080",   "Am27C1024",
+       "Am27C2048", "Am27C4096", "Am27C400",  "Am27LV010",  "Am27LV020",  "Am27LV010B", "Am27LV020B", "AT27C256R",
+       "AT27C512R", "AT27C516",  "AT27C010",  "AT27C010L",  "AT27C020",   "AT27C040",   "AT27C080",   "AT27C1024",
+       "AT27C2048", "AT27C4096", "AT27C8192", "AT27LV256A", "AT27LV512A", "AT27LV010A", "AT27LV020A", "AT27LV040A",
+       "AT27BV256", "AT27BV512", "AT27BV010", "AT27BV020",  "AT27BV040",  "AT27BV1024", "AT27BV4096", "2716",
+       "2732",      "2764",      "27128",     "27256",      "27512",      "27C64",      "27C128",     "27C256",
+       "27C512",    "27C010",    "27C020",    "27C040",     "27C080",     "27C100",     "27C1024",    "27C2048",
+       "27C4096",   "M2716",     "M2732A",    "M2764A",     "M27128A",    "M27256",     "M27512",     "M27C64A",
+       "M27C256B",  "M27C512",   "M27C101",   "M27C1001",   "M27C2001",   "M27C4001",   "M27C405",    "M27C801",
+       "M27C516",   "M27C1024",  "M27C202",   "M27C4002",   "M27C800",    "M27C160",    "M27V512",    "M27V101",
+       "M27V201",   "M27V401",   "M27V405",   "M27V402",    "M27V800",    "M27W512",    "M27W101",    "M27W201",
+       "M27W401",   "M27W402",   "M87C257"},
+      {"1801RR1",  "558RR2",    "573RR2",    "558RR3",  "558RR4",  "573RR3",  "1609RR2", "AT28C64", "AT28C64B",
+       "AT28C256", "AT28C1024", "28C16A",    "28C17A",  "2864",    "28C64",   "28C256",  "28C010",  "28C020",
+       "28C040",   "PH29EE010", "PH29EE020", "W27E257", "W27E512", "W27C512", "W27C010", "W29EE011"},
+      {"AT17C65", "AT17C128", "AT17C256", "AT24C01", "AT24C01A", "AT24C04",  "AT24C08", "AT24C16", "AT24C32",
+       "AT24C64", "AT24C256", "AT24C512", "AT25010", "AT25020",  "AT25040",  "AT25080", "AT25160", "AT25320",
+       "AT25640", "AT25128",  "AT25256",  "AT93C06", "AT93C46",  "AT93C46A", "AT93C56", "AT93C57", "AT93C66",
+       "NVM3060", "24C01A",   "24LC01B",  "24AA01",  "24C02A",   "24LC02B",  "24AA02",  "24C04A",  "24LC04B",
+       "24AA04",  "24C08B",   "24LC08B",  "24AA08",  "24C16B",   "24LC16B",  "24AA16",  "24C32",   "24LC32",
+       "24C65",   "24LC65",   "24AA65",   "85C72",   "85C82",    "85C92",    "93C06",   "93C46",   "93C56",
+       "93LCS56", "93C66",    "93LCS66",  "M93CS46", "TC89101P", "TC89102P", "X24C44",  "X25C02"},
+      {"Am28F256A",   "Am28F512A",    "Am28F010A",   "Am28F020A",  "Am29F010",   "Am29F040",   "Am29F100T",
+       "Am29F100B",   "Am29F200T",    "Am29F200B",   "Am29F400T",  "Am29F400B",  "Am29F400AT", "Am29F400AB",
+       "Am28F1024",   "AT29C256",     "AT29C512",    "AT29C010",   "AT29C020",   "AT29C040A",  "AT29C1024",
+       "AT49F010",    "AT49F020",     "AT49F040",    "28F256",     "28F512",     "28F010",     "28F020",
+       "28F008SA",    "28F016SA",     "28F001BX/T",  "28F001BX/B", "28F002BX/T", "28F002BX/B", "28F200BX/T",
+       "28F200BX/B",  "28F004BX/T",   "28F004BX/B",  "28F400BX/T", "28F400BX/B", "28F800BX/T", "28F800BX/B",
        "MX28F1000PL", "MX28F1000PPC", "MX28F2000PPC"},
-      {"1816WE48",   "573RF10",       "1816WE51",      "AT89C1051",     "AT89C2051",
-       "AT89C4051",  "AT89C51",       "AT89LV51",      "AT89C52",       "AT89LV52",
-       "AT89S53",    "AT89LS53",      "AT89C55",       "AT89C55WD",     "AT89S8252",
-       "AT89LS8252", "AT90S2323",     "AT90S1200",     "AT90S2313",     "AT90S2333",
-       "AT90LS2333", "AT90S4433",     "AT90LS4433",    "AT90S4414",     "AT90S8515",
-       "ATmega603",  "ATmega603L",    "ATmega603 (S)", "ATmega603L(S)", "ATmega103",
-       "ATmega103L", "ATmega103 (S)", "ATmega103L(S)", "8741",          "8748",
-       "8741A",      "8742",          "8748H",         "8749H",         "8048  (RO)",
-       "8048H (RO)", "8049  (RO)",    "8050  (RO)",    "8755",          "8744H",
-       "8751H",      "8751BH",        "8752BH",        "87C51",         "87C52",
-       "87C54",      "87C58",         "87C51FA",       "87C51FB",       "87C51FC",
-       "87C51RA",    "87C51RB",       "87C51RC",       "87C51GB",       "87C151SA",
-       "87C151SB",   "87C251SA",      "87C251SB A",    "87C251SB C",    "87C251SP",
-       "87C251SQ",   "87C196KB",      "87C196KC",      "87C196KD",      "87C196JQ",
-       "87C196JR",   "87C196KQ",      "87C196KR",      "87C196KT",      "87C196MC",
-       "87C196MD",   "87C196NQ",      "87C196NT",      "PIC12C508",     "PIC12C509",
-       "PIC12C671",  "PIC12C672",     "PIC12CE673",    "PIC12CE674",    "PIC14000",
-       "PIC16C505",  "PIC16C54",      "PIC16C554",     "PIC16C556",     "PIC16C558",
-       "PIC16C55",   "PIC16C56",      "PIC16C57",      "PIC16C58",      "PIC16C61",
-       "PIC16C62",   "PIC16C62A",     "PIC16C620",     "PIC16C621",     "PIC16C622",
-       "PIC16C63",   "PIC16C64",      "PIC16C64A",     "PIC16C642",     "PIC16C65",
-       "PIC16C65A",  "PIC16C662",     "PIC16C71",      "PIC16C710",     "PIC16C711",
-       "PIC16C715",  "PIC16C72",      "PIC16C73",      "PIC16C73A",     "PIC16C74",
-       "PIC16C74A",  "PIC16C76",      "PIC16C77",      "PIC16C84",      "PIC16F83",
-       "PIC16F84",   "PIC16F873",     "PIC16F874",     "PIC16F876",     "PIC16F877",
-       "PIC17C42",   "PIC17C43",      "PIC17C44",      "PIC17C752",     "PIC17C756",
-       "PIC17C756A", "PIC17C762",     "PIC17C766",     "87C550",        "Z86E03",
-       "Z86E04",     "Z86E06",        "Z86E07",        "Z86E08",        "Z86E21",
-       "Z86E22",     "Z86E23",        "Z86E30",        "Z86E31",        "Z86E40"},
+      {"1816WE48",      "573RF10",    "1816WE51",   "AT89C1051",     "AT89C2051",     "AT89C4051",  "AT89C51",
+       "AT89LV51",      "AT89C52",    "AT89LV52",   "AT89S53",       "AT89LS53",      "AT89C55",    "AT89C55WD",
+       "AT89S8252",     "AT89LS8252", "AT90S2323",  "AT90S1200",     "AT90S2313",     "AT90S2333",  "AT90LS2333",
+       "AT90S4433",     "AT90LS4433", "AT90S4414",  "AT90S8515",     "ATmega603",     "ATmega603L", "ATmega603 (S)",
+       "ATmega603L(S)", "ATmega103",  "ATmega103L", "ATmega103 (S)", "ATmega103L(S)", "8741",       "8748",
+       "8741A",         "8742",       "8748H",      "8749H",         "8048  (RO)",    "8048H (RO)", "8049  (RO)",
+       "8050  (RO)",    "8755",       "8744H",      "8751H",         "8751BH",        "8752BH",     "87C51",
+       "87C52",         "87C54",      "87C58",      "87C51FA",       "87C51FB",       "87C51FC",    "87C51RA",
+       "87C51RB",       "87C51RC",    "87C51GB",    "87C151SA",      "87C151SB",      "87C251SA",   "87C251SB A",
+       "87C251SB C",    "87C251SP",   "87C251SQ",   "87C196KB",      "87C196KC",      "87C196KD",   "87C196JQ",
+       "87C196JR",      "87C196KQ",   "87C196KR",   "87C196KT",      "87C196MC",      "87C196MD",   "87C196NQ",
+       "87C196NT",      "PIC12C508",  "PIC12C509",  "PIC12C671",     "PIC12C672",     "PIC12CE673", "PIC12CE674",
+       "PIC14000",      "PIC16C505",  "PIC16C54",   "PIC16C554",     "PIC16C556",     "PIC16C558",  "PIC16C55",
+       "PIC16C56",      "PIC16C57",   "PIC16C58",   "PIC16C61",      "PIC16C62",      "PIC16C62A",  "PIC16C620",
+       "PIC16C621",     "PIC16C622",  "PIC16C63",   "PIC16C64",      "PIC16C64A",     "PIC16C642",  "PIC16C65",
+       "PIC16C65A",     "PIC16C662",  "PIC16C71",   "PIC16C710",     "PIC16C711",     "PIC16C715",  "PIC16C72",
+       "PIC16C73",      "PIC16C73A",  "PIC16C74",   "PIC16C74A",     "PIC16C76",      "PIC16C77",   "PIC16C84",
+       "PIC16F83",      "PIC16F84",   "PIC16F873",  "PIC16F874",     "PIC16F876",     "PIC16F877",  "PIC17C42",
+       "PIC17C43",      "PIC17C44",   "PIC17C752",  "PIC17C756",     "PIC17C756A",    "PIC17C762",  "PIC17C766",
+       "87C550",        "Z86E03",     "Z86E04",     "Z86E06",        "Z86E07",        "Z86E08",     "Z86E21",
+       "Z86E22",        "Z86E23",     "Z86E30",     "Z86E31",        "Z86E40"},
       {"537RU10", "537RU17", "62256", "DS1230"},
       {"556RT1", "556RT2"},
-      {"1556HL8", "1556HP4",  "1556HP6",  "1556HP8", "PALCE16V8H", "PALCE16V8Q", "ATF16V8",
-       "ATF20V8", "PAL16L8",  "PAL16R4",  "PAL16R6", "PAL16R8",    "PAL10H8",    "PAL12H6",
-       "PAL14H4", "PAL16H2",  "PAL16C1",  "PAL10L8", "PAL12L6",    "PAL14L4",    "PAL16L2",
-       "PAL16X4", "PAL16A4",  "PAL12L10", "PAL14L8", "PAL16L6",    "PAL18L4",    "PAL20L2",
-       "PAL20L8", "PAL20L10", "PAL20C1",  "PAL20X4", "PAL20X8",    "PAL20X10",   "PAL20R4",
-       "PAL20R6", "PAL20R8"},
+      {"1556HL8", "1556HP4",  "1556HP6", "1556HP8", "PALCE16V8H", "PALCE16V8Q", "ATF16V8", "ATF20V8",
+       "PAL16L8", "PAL16R4",  "PAL16R6", "PAL16R8", "PAL10H8",    "PAL12H6",    "PAL14H4", "PAL16H2",
+       "PAL16C1", "PAL10L8",  "PAL12L6", "PAL14L4", "PAL16L2",    "PAL16X4",    "PAL16A4", "PAL12L10",
+       "PAL14L8", "PAL16L6",  "PAL18L4", "PAL20L2", "PAL20L8",    "PAL20L10",   "PAL20C1", "PAL20X4",
+       "PAL20X8", "PAL20X10", "PAL20R4", "PAL20R6", "PAL20R8"},
       {"EPC1064",     "EPC1213",     "EP300",       "EP600",  "EP610",  "EP910",  "EP1800",
        "EPM7064LC44", "EPM7064LC68", "EPM7064LC84", "85C220", "85C224", "85C060", "85C090",
        "85C22V10",    "5AC312",      "5C180",       "5AC324", "85C508", "85C960"},
   };
   for (int category = kCatProm; category <= kCatEpld; ++category) {
     SCOPED_TRACE(categoryList()[static_cast<std::size_t>(category)].label);
-    std::vector<std::string> got, want(lists[static_cast<std::size_t>(category)].begin(),
-                                       lists[static_cast<std::size_t>(category)].end());
+    std::vector<std::string> got,
+        want(lists[static_cast<std::size_t>(category)].begin(), lists[static_cast<std::size_t>(category)].end());
     for (const DeviceRecord& d : deviceTable()) {
       if (d.category == category) got.emplace_back(d.name);
     }
@@ -245,9 +221,9 @@ TEST(DeviceTable, NamesInTableOrderPerCategory) {
 // Kind membership by name, as the kinds are described; the first prefix that
 // fits decides. Rows no prefix names follow their category.
 TEST(DeviceTable, KindsByName) {
-  const std::set<std::string> mcs48 = {
-      "1816WE48", "573RF10",    "8741",       "8748",       "8741A",      "8742", "8748H",
-      "8749H",    "8048  (RO)", "8048H (RO)", "8049  (RO)", "8050  (RO)", "8755"};
+  const std::set<std::string> mcs48 = {"1816WE48",   "573RF10",    "8741",  "8748",       "8741A",
+                                       "8742",       "8748H",      "8749H", "8048  (RO)", "8048H (RO)",
+                                       "8049  (RO)", "8050  (RO)", "8755"};
   const struct {
     const char* prefix;
     int kind;
@@ -292,8 +268,7 @@ TEST(DeviceTable, KindsByName) {
       {"5AC", kPld},
       {"5C", kPld},
   };
-  const int byCategory[] = {-1, kBipolarProm, kEprom, kEeprom, kEeprom, kFlash,
-                            -1, -1,           -1,     -1,      -1,      -1};
+  const int byCategory[] = {-1, kBipolarProm, kEprom, kEeprom, kEeprom, kFlash, -1, -1, -1, -1, -1, -1};
   for (const DeviceRecord& d : deviceTable()) {
     SCOPED_TRACE(d.name);
     const std::string_view name = d.name;
@@ -314,13 +289,11 @@ TEST(DeviceTable, KindsByName) {
 // The fuse-map families: the PAL16 and PAL20 name lists of the fuse transfer
 // and the PLD types with their fuse counts, macrocell data and secret bits.
 TEST(DeviceTable, LogicDevicesAgreeWithTheirFuseMapFamilies) {
-  const std::set<std::string> pal16 = {"1556HL8", "1556HP4", "1556HP6", "1556HP8", "PAL16L8",
-                                       "PAL16R4", "PAL16R6", "PAL16R8", "PAL10H8", "PAL12H6",
-                                       "PAL14H4", "PAL16H2", "PAL16C1", "PAL10L8", "PAL12L6",
-                                       "PAL14L4", "PAL16L2", "PAL16X4", "PAL16A4"};
-  const std::set<std::string> pal20 = {"PAL20L2",  "PAL20L8",  "PAL20L10", "PAL20C1", "PAL20X4",
-                                       "PAL20X8",  "PAL20X10", "PAL20R4",  "PAL20R6", "PAL20R8",
-                                       "PAL12L10", "PAL14L8",  "PAL16L6",  "PAL18L4"};
+  const std::set<std::string> pal16 = {"1556HL8", "1556HP4", "1556HP6", "1556HP8", "PAL16L8", "PAL16R4", "PAL16R6",
+                                       "PAL16R8", "PAL10H8", "PAL12H6", "PAL14H4", "PAL16H2", "PAL16C1", "PAL10L8",
+                                       "PAL12L6", "PAL14L4", "PAL16L2", "PAL16X4", "PAL16A4"};
+  const std::set<std::string> pal20 = {"PAL20L2", "PAL20L8", "PAL20L10", "PAL20C1",  "PAL20X4", "PAL20X8", "PAL20X10",
+                                       "PAL20R4", "PAL20R6", "PAL20R8",  "PAL12L10", "PAL14L8", "PAL16L6", "PAL18L4"};
   const std::set<std::string> arrayPals = {"1556HL8", "1556HP4", "1556HP6", "1556HP8",
                                            "PAL16L8", "PAL16R4", "PAL16R6", "PAL16R8"};
   struct Pld {
@@ -405,8 +378,8 @@ TEST(DeviceTable, FeatureBitsFitTheKind) {
     }
     // Erase: never on UV/OTP EPROMs, PROMs, RAM, the 8748 type; always on the
     // EEPROM and FLASH kinds; by sectors only on FLASH.
-    if (kind == kEprom || kind == kBipolarProm || kind == kRam || kind == kMcu8748 ||
-        kind == kPlm || kind == kPal20 || kind == kPal24) {
+    if (kind == kEprom || kind == kBipolarProm || kind == kRam || kind == kMcu8748 || kind == kPlm || kind == kPal20 ||
+        kind == kPal24) {
       EXPECT_EQ(d.eraseMode(), 0);
     }
     if (kind == kEeprom) {
@@ -432,17 +405,16 @@ TEST(DeviceTable, FeatureBitsFitTheKind) {
     }
     // Erased cells read as ones on every erasable memory; the 8748 type and
     // the bipolar fuse devices read zeros.
-    if (kind == kEprom || kind == kEeprom || kind == kFlash || kind == kMcu8751 ||
-        kind == kMcu87C196 || kind == kMcuZ86 || kind == kPic || kind == kRam ||
-        kind == kConfigEprom) {
+    if (kind == kEprom || kind == kEeprom || kind == kFlash || kind == kMcu8751 || kind == kMcu87C196 ||
+        kind == kMcuZ86 || kind == kPic || kind == kRam || kind == kConfigEprom) {
       EXPECT_TRUE(d.blankOnes());
     }
     if (kind == kMcu8748 || kind == kPlm || kind == kPal20 || kind == kPal24) {
       EXPECT_FALSE(d.blankOnes());
     }
     // No identification on these kinds.
-    if (kind == kBipolarProm || kind == kMcu8748 || kind == kPic || kind == kRam || kind == kPlm ||
-        kind == kPal20 || kind == kPal24 || kind == kMcuZ86) {
+    if (kind == kBipolarProm || kind == kMcu8748 || kind == kPic || kind == kRam || kind == kPlm || kind == kPal20 ||
+        kind == kPal24 || kind == kMcuZ86) {
       EXPECT_EQ(d.identBytes(), 0);
     }
     if (kind == kMcu87C196) {
@@ -465,8 +437,7 @@ std::string capacityCode(std::string_view name) {
   const std::size_t begin = name.find_last_not_of("0123456789", end - 1) + 1;
   std::string code(name.substr(begin, end - begin));
   const bool lone = name.substr(0, begin).find_first_of("0123456789") == std::string_view::npos;
-  if (lone && code.size() >= 4 &&
-      (startsWith(code, "27") || startsWith(code, "28") || startsWith(code, "25"))) {
+  if (lone && code.size() >= 4 && (startsWith(code, "27") || startsWith(code, "28") || startsWith(code, "25"))) {
     code.erase(0, 2);
   }
   return code;
@@ -475,21 +446,18 @@ std::string capacityCode(std::string_view name) {
 std::optional<Capacity> nominalCapacity(const DeviceRecord& d) {
   constexpr uint32_t Kb = 1024, Mb = 1024 * 1024;
   static const std::map<std::string, uint32_t> serialCodes = {
-      {"01", 1 * Kb},    {"02", 2 * Kb},   {"04", 4 * Kb},   {"08", 8 * Kb},    {"16", 16 * Kb},
-      {"32", 32 * Kb},   {"64", 64 * Kb},  {"65", 64 * Kb},  {"128", 128 * Kb}, {"256", 256 * Kb},
-      {"512", 512 * Kb}, {"010", 1 * Kb},  {"020", 2 * Kb},  {"040", 4 * Kb},   {"080", 8 * Kb},
-      {"160", 16 * Kb},  {"320", 32 * Kb}, {"640", 64 * Kb}, {"06", 256},       {"46", 1 * Kb},
-      {"56", 2 * Kb},    {"57", 2 * Kb},   {"66", 4 * Kb}};
+      {"01", 1 * Kb},  {"02", 2 * Kb},  {"04", 4 * Kb},    {"08", 8 * Kb},    {"16", 16 * Kb},   {"32", 32 * Kb},
+      {"64", 64 * Kb}, {"65", 64 * Kb}, {"128", 128 * Kb}, {"256", 256 * Kb}, {"512", 512 * Kb}, {"010", 1 * Kb},
+      {"020", 2 * Kb}, {"040", 4 * Kb}, {"080", 8 * Kb},   {"160", 16 * Kb},  {"320", 32 * Kb},  {"640", 64 * Kb},
+      {"06", 256},     {"46", 1 * Kb},  {"56", 2 * Kb},    {"57", 2 * Kb},    {"66", 4 * Kb}};
   static const std::map<std::string, uint32_t> parallelCodes = {
-      {"16", 16 * Kb},   {"17", 16 * Kb},   {"32", 32 * Kb},   {"64", 64 * Kb},   {"128", 128 * Kb},
-      {"256", 256 * Kb}, {"257", 256 * Kb}, {"512", 512 * Kb}, {"516", 512 * Kb}, {"001", Mb},
-      {"010", Mb},       {"011", Mb},       {"100", Mb},       {"101", Mb},       {"1000", Mb},
-      {"1001", Mb},      {"1024", Mb},      {"002", 2 * Mb},   {"020", 2 * Mb},   {"200", 2 * Mb},
-      {"201", 2 * Mb},   {"202", 2 * Mb},   {"2000", 2 * Mb},  {"2001", 2 * Mb},  {"2048", 2 * Mb},
-      {"004", 4 * Mb},   {"040", 4 * Mb},   {"400", 4 * Mb},   {"401", 4 * Mb},   {"402", 4 * Mb},
-      {"405", 4 * Mb},   {"4001", 4 * Mb},  {"4002", 4 * Mb},  {"4096", 4 * Mb},  {"008", 8 * Mb},
-      {"080", 8 * Mb},   {"800", 8 * Mb},   {"801", 8 * Mb},   {"8192", 8 * Mb},  {"016", 16 * Mb},
-      {"160", 16 * Mb}};
+      {"16", 16 * Kb},   {"17", 16 * Kb},   {"32", 32 * Kb},   {"64", 64 * Kb},  {"128", 128 * Kb}, {"256", 256 * Kb},
+      {"257", 256 * Kb}, {"512", 512 * Kb}, {"516", 512 * Kb}, {"001", Mb},      {"010", Mb},       {"011", Mb},
+      {"100", Mb},       {"101", Mb},       {"1000", Mb},      {"1001", Mb},     {"1024", Mb},      {"002", 2 * Mb},
+      {"020", 2 * Mb},   {"200", 2 * Mb},   {"201", 2 * Mb},   {"202", 2 * Mb},  {"2000", 2 * Mb},  {"2001", 2 * Mb},
+      {"2048", 2 * Mb},  {"004", 4 * Mb},   {"040", 4 * Mb},   {"400", 4 * Mb},  {"401", 4 * Mb},   {"402", 4 * Mb},
+      {"405", 4 * Mb},   {"4001", 4 * Mb},  {"4002", 4 * Mb},  {"4096", 4 * Mb}, {"008", 8 * Mb},   {"080", 8 * Mb},
+      {"800", 8 * Mb},   {"801", 8 * Mb},   {"8192", 8 * Mb},  {"016", 16 * Mb}, {"160", 16 * Mb}};
   static const std::set<std::string> wideEprom = {"516",  "1024", "202", "2048", "400", "402",
                                                   "4002", "4096", "800", "8192", "160"};
   static const std::set<std::string> wideFlash = {"1024", "100", "200", "400", "800"};
@@ -511,8 +479,8 @@ TEST(DeviceTable, CapacityFollowsThePartNumber) {
       {"85C82", 256},   {"85C92", 512},    {"2864", 8192},    {"28C16A", 2048}, {"28C17A", 2048}};
   int checked = 0;
   for (const DeviceRecord& d : deviceTable()) {
-    const bool memory = d.category == kCatEprom || d.category == kCatEeprom ||
-                        d.category == kCatFlash || d.category == kCatSeeprom;
+    const bool memory =
+        d.category == kCatEprom || d.category == kCatEeprom || d.category == kCatFlash || d.category == kCatSeeprom;
     if (!memory || d.manufacturer == kRussia) continue;
     SCOPED_TRACE(d.name);
     if (auto e = exempt.find(d.name); e != exempt.end()) {
@@ -534,15 +502,13 @@ TEST(DeviceTable, CapacityFollowsThePartNumber) {
 // the high byte of the features; 573RF3 and 1801RR1 have their device code.
 TEST(DeviceTable, ConfigurationPairsAndFamilies) {
   const std::map<std::string, int> families = {
-      {"87C251SB A", 0},  {"87C251SA", 1},      {"87C251SB C", 1},    {"87C251SP", 1},
-      {"87C251SQ", 1},    {"87C151SA", 2},      {"87C151SB", 2},      {"AT90S2323", 3},
-      {"AT90S1200", 3},   {"AT89S53", 4},       {"AT89LS53", 4},      {"AT89S8252", 4},
-      {"AT89LS8252", 4},  {"AT17C65", 5},       {"AT17C128", 5},      {"AT17C256", 5},
-      {"AT90S2313", 6},   {"AT90S4414", 6},     {"AT90S8515", 6},     {"ATmega603", 9},
-      {"ATmega603L", 9},  {"ATmega603 (S)", 9}, {"ATmega603L(S)", 9}, {"ATmega103", 9},
-      {"ATmega103L", 9},  {"ATmega103 (S)", 9}, {"ATmega103L(S)", 9}, {"AT90S2333", 10},
-      {"AT90LS2333", 10}, {"AT90S4433", 10},    {"AT90LS4433", 10},   {"573RF3", 0},
-      {"1801RR1", 0}};
+      {"87C251SB A", 0},    {"87C251SA", 1},      {"87C251SB C", 1},    {"87C251SP", 1},    {"87C251SQ", 1},
+      {"87C151SA", 2},      {"87C151SB", 2},      {"AT90S2323", 3},     {"AT90S1200", 3},   {"AT89S53", 4},
+      {"AT89LS53", 4},      {"AT89S8252", 4},     {"AT89LS8252", 4},    {"AT17C65", 5},     {"AT17C128", 5},
+      {"AT17C256", 5},      {"AT90S2313", 6},     {"AT90S4414", 6},     {"AT90S8515", 6},   {"ATmega603", 9},
+      {"ATmega603L", 9},    {"ATmega603 (S)", 9}, {"ATmega603L(S)", 9}, {"ATmega103", 9},   {"ATmega103L", 9},
+      {"ATmega103 (S)", 9}, {"ATmega103L(S)", 9}, {"AT90S2333", 10},    {"AT90LS2333", 10}, {"AT90S4433", 10},
+      {"AT90LS4433", 10},   {"573RF3", 0},        {"1801RR1", 0}};
   ASSERT_EQ(families.size(), 33u);
   int micros = 0;
   for (const DeviceRecord& d : deviceTable()) {
@@ -639,9 +605,8 @@ TEST(DeviceTable, SizeTextsOfTheDeviceList) {
     const char* name;
     const char* text;
   } cases[] = {
-      {"27C256", "  32k*8"},    {"556RT4", "  256*4"}, {"27C1024", "  64k*16"},
-      {"87C196KB", "   4k*16"}, {"PAL16L8", ""},       {"556RT1", ""},
-      {"PIC16F84", "   1k*14"}, {"155RE3", "   32*8"},
+      {"27C256", "  32k*8"}, {"556RT4", "  256*4"}, {"27C1024", "  64k*16"},  {"87C196KB", "   4k*16"},
+      {"PAL16L8", ""},       {"556RT1", ""},        {"PIC16F84", "   1k*14"}, {"155RE3", "   32*8"},
   };
   for (auto [name, text] : cases) EXPECT_EQ(sizeText(byName(name)), text) << name;
   // 1024 words still print whole, 2048 in k.
@@ -787,17 +752,15 @@ TEST(DeviceFilters, FindByNameFoldsLatinCaseOnly) {
 
 TEST(PicConfigTable, SearchOrderAndEndEntry) {
   const char* order[] = {
-      "PIC12C508",  "PIC12C509",  "PIC12C508A", "PIC12C509A", "PIC12CE518", "PIC12CE519",
-      "PIC12C671",  "PIC12C672",  "PIC12CE673", "PIC12CE674", "PIC14000",   "PIC16C505",
-      "PIC16C54",   "PIC16C54A",  "PIC16C554",  "PIC16C556",  "PIC16C558",  "PIC16C55",
-      "PIC16C56",   "PIC16C57",   "PIC16C58",   "PIC16C61",   "PIC16C62",   "PIC16C62A",
-      "PIC16C620",  "PIC16C621",  "PIC16C622",  "PIC16C63",   "PIC16C64",   "PIC16C64A",
-      "PIC16C642",  "PIC16C65",   "PIC16C65A",  "PIC16C66",   "PIC16C662",  "PIC16C67",
-      "PIC16C71",   "PIC16C710",  "PIC16C711",  "PIC16C715",  "PIC16C72",   "PIC16C73",
-      "PIC16C73A",  "PIC16C74",   "PIC16C74A",  "PIC16C76",   "PIC16C77",   "PIC16C84",
-      "PIC16F83",   "PIC16F84",   "PIC16F873",  "PIC16F874",  "PIC16F876",  "PIC16F877",
-      "PIC16CE623", "PIC16CE624", "PIC16CE625", "PIC17C42",   "PIC17C43",   "PIC17C44",
-      "PIC17C752",  "PIC17C756",  "PIC17C756A", "PIC17C762",  "PIC17C766"};
+      "PIC12C508",  "PIC12C509",  "PIC12C508A", "PIC12C509A", "PIC12CE518", "PIC12CE519", "PIC12C671",  "PIC12C672",
+      "PIC12CE673", "PIC12CE674", "PIC14000",   "PIC16C505",  "PIC16C54",   "PIC16C54A",  "PIC16C554",  "PIC16C556",
+      "PIC16C558",  "PIC16C55",   "PIC16C56",   "PIC16C57",   "PIC16C58",   "PIC16C61",   "PIC16C62",   "PIC16C62A",
+      "PIC16C620",  "PIC16C621",  "PIC16C622",  "PIC16C63",   "PIC16C64",   "PIC16C64A",  "PIC16C642",  "PIC16C65",
+      "PIC16C65A",  "PIC16C66",   "PIC16C662",  "PIC16C67",   "PIC16C71",   "PIC16C710",  "PIC16C711",  "PIC16C715",
+      "PIC16C72",   "PIC16C73",   "PIC16C73A",  "PIC16C74",   "PIC16C74A",  "PIC16C76",   "PIC16C77",   "PIC16C84",
+      "PIC16F83",   "PIC16F84",   "PIC16F873",  "PIC16F874",  "PIC16F876",  "PIC16F877",  "PIC16CE623", "PIC16CE624",
+      "PIC16CE625", "PIC17C42",   "PIC17C43",   "PIC17C44",   "PIC17C752",  "PIC17C756",  "PIC17C756A", "PIC17C762",
+      "PIC17C766"};
   const auto table = picConfigTable();
   ASSERT_EQ(table.size(), std::size(order) + 1);
   for (std::size_t i = 0; i < std::size(order); ++i) {
@@ -831,8 +794,7 @@ TEST(PicConfigTable, GroupsOfEqualValues) {
       {{"PIC14000"}, 0x400E, 0, 0x40, 5, 0x003F, 0x30, 0},
       {{"PIC16C505"}, 0x0FFF, 0, 0x08, 8, 0x00FF, 0x60, 0},
       {{"PIC16C54", "PIC16C54A", "PIC16C55"}, 0x1FFE, 0, 0x04, 4, 0x000F, 0x08, 0},
-      {{"PIC16C554", "PIC16C556", "PIC16C558", "PIC16C62", "PIC16C64", "PIC16C65", "PIC16C73",
-        "PIC16C74"},
+      {{"PIC16C554", "PIC16C556", "PIC16C558", "PIC16C62", "PIC16C64", "PIC16C65", "PIC16C73", "PIC16C74"},
        0x400E,
        0,
        0x40,
@@ -843,8 +805,8 @@ TEST(PicConfigTable, GroupsOfEqualValues) {
       {{"PIC16C56"}, 0x1FFE, 0, 0x08, 4, 0x000F, 0x08, 0},
       {{"PIC16C57", "PIC16C58"}, 0x1FFE, 0, 0x10, 4, 0x000F, 0x08, 0},
       {{"PIC16C61", "PIC16C71"}, 0x400E, 0, 0x40, 0, 0x001F, 0x10, 0},
-      {{"PIC16C62A", "PIC16C620", "PIC16C621", "PIC16C622", "PIC16C63", "PIC16C64A", "PIC16C65A",
-        "PIC16C66", "PIC16C67", "PIC16C72", "PIC16C73A", "PIC16C74A", "PIC16C76", "PIC16C77"},
+      {{"PIC16C62A", "PIC16C620", "PIC16C621", "PIC16C622", "PIC16C63", "PIC16C64A", "PIC16C65A", "PIC16C66",
+        "PIC16C67", "PIC16C72", "PIC16C73A", "PIC16C74A", "PIC16C76", "PIC16C77"},
        0x400E,
        0,
        0x40,
@@ -861,14 +823,7 @@ TEST(PicConfigTable, GroupsOfEqualValues) {
       {{"PIC16CE623", "PIC16CE624", "PIC16CE625"}, 0x400E, 0, 0x40, 0, 0x007F, 0x30, 0},
       {{"PIC17C42"}, 0xFE00, 0, 0x10, 1, 0x005F, 0x50, 0x80},
       {{"PIC17C43", "PIC17C44"}, 0xFE00, 0, 0x10, 1, 0x805F, 0x50, 0x80},
-      {{"PIC17C752", "PIC17C756", "PIC17C756A", "PIC17C762", "PIC17C766"},
-       0xFE00,
-       0,
-       0x10,
-       1,
-       0xC05F,
-       0x50,
-       0x80},
+      {{"PIC17C752", "PIC17C756", "PIC17C756A", "PIC17C762", "PIC17C766"}, 0xFE00, 0, 0x10, 1, 0xC05F, 0x50, 0x80},
   };
   std::size_t covered = 0;
   for (const Group& g : groups) {

@@ -19,7 +19,8 @@ std::vector<Laid> laid(const char* name) {
   const DeviceRecord& row = deviceTable()[static_cast<size_t>(*findDeviceByName(name))];
   const FlashSectors s = flashSectors(row.name, row.imageSize);
   std::vector<Laid> out;
-  for (int k = 0; k < s.count; ++k) out.push_back({s.sector[static_cast<size_t>(k)].start, s.sector[static_cast<size_t>(k)].size});
+  for (int k = 0; k < s.count; ++k)
+    out.push_back({s.sector[static_cast<size_t>(k)].start, s.sector[static_cast<size_t>(k)].size});
   return out;
 }
 
@@ -28,17 +29,25 @@ constexpr uint32_t K = 1024;
 // Sector k as the erase and protection commands number it: from the bottom,
 // or from the top for the top-boot parts (a "t" in the name).
 TEST(FlashSectors, BottomAndTopBootLayouts) {
-  EXPECT_EQ(laid("Am29F400B"), (std::vector<Laid>{{0, 16 * K}, {16 * K, 8 * K}, {24 * K, 8 * K}, {32 * K, 32 * K},
-                                                   {64 * K, 64 * K}, {128 * K, 64 * K}, {192 * K, 64 * K},
-                                                   {256 * K, 64 * K}, {320 * K, 64 * K}, {384 * K, 64 * K},
-                                                   {448 * K, 64 * K}}));
+  EXPECT_EQ(laid("Am29F400B"), (std::vector<Laid>{{0, 16 * K},
+                                                  {16 * K, 8 * K},
+                                                  {24 * K, 8 * K},
+                                                  {32 * K, 32 * K},
+                                                  {64 * K, 64 * K},
+                                                  {128 * K, 64 * K},
+                                                  {192 * K, 64 * K},
+                                                  {256 * K, 64 * K},
+                                                  {320 * K, 64 * K},
+                                                  {384 * K, 64 * K},
+                                                  {448 * K, 64 * K}}));
   const std::vector<Laid> top = laid("Am29F400T");
   ASSERT_EQ(top.size(), 11u);
   EXPECT_EQ(top[0], (Laid{0x7C000, 16 * K}));
   EXPECT_EQ(top[1], (Laid{0x7A000, 8 * K}));
   EXPECT_EQ(top[3], (Laid{0x70000, 32 * K}));
   EXPECT_EQ(top[10], (Laid{0, 64 * K}));
-  EXPECT_EQ(laid("28F001BX/T"), (std::vector<Laid>{{0x1E000, 8 * K}, {0x1D000, 4 * K}, {0x1C000, 4 * K}, {0, 112 * K}}));
+  EXPECT_EQ(laid("28F001BX/T"),
+            (std::vector<Laid>{{0x1E000, 8 * K}, {0x1D000, 4 * K}, {0x1C000, 4 * K}, {0, 112 * K}}));
   EXPECT_EQ(laid("AT28C64B"), (std::vector<Laid>{{0, 8 * K}}));
   EXPECT_EQ(laid("Am29F040").size(), 8u);
   // The range-erased parts: 64 KiB blocks.

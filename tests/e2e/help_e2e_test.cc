@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "e2e/tmux_session.h"
 #include "core/configuration.h"
+#include "e2e/tmux_session.h"
 
 namespace rz::test {
 namespace {
@@ -104,9 +104,8 @@ TEST(HelpInTerminal, ProgramCopyCarriesItsOwnDatabase) {
   const fs::path dir = workDirectory("copy");
   fs::copy_file(std::string(REZOZ_BINARY_DIR) + "/rezoz-en", dir / "rezoz-en");
   ASSERT_FALSE(fs::exists(dir / "rezoz.hlp"));
-  TmuxSession s(TmuxOptions{.command = {(dir / "rezoz-en").string()},
-                            .env = {{"REZOZ_COM1", "sim"}},
-                            .workdir = dir.string()});
+  TmuxSession s(
+      TmuxOptions{.command = {(dir / "rezoz-en").string()}, .env = {{"REZOZ_COM1", "sim"}}, .workdir = dir.string()});
   ASSERT_TRUE(s.waitForText(1, 60, " Device 27C256 ")) << s.screenDump();
   s.sendKeys({"M-e", "F1"});
   ASSERT_TRUE(s.waitForText(2, 34, " ROM editor ")) << s.screenDump();

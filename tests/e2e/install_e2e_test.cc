@@ -66,8 +66,8 @@ class InstalledTree : public ::testing::Test {
     scratch_ = new ScratchDirectory("rezoz-e2e-install");
     destdir_ = scratch_->path() / "dest";
     root_ = destdir_ / (kPrefix + 1);
-    install_ = shell("DESTDIR=" + quoted(destdir_.string()) + " cmake --install " +
-                         quoted(REZOZ_BINARY_DIR) + " --prefix " + kPrefix + " --strip",
+    install_ = shell("DESTDIR=" + quoted(destdir_.string()) + " cmake --install " + quoted(REZOZ_BINARY_DIR) +
+                         " --prefix " + kPrefix + " --strip",
                      *scratch_);
   }
   static void TearDownTestSuite() {
@@ -111,9 +111,8 @@ TEST_F(InstalledTree, HelpComesFromTheInstalledDataDirectory) {
   ASSERT_FALSE(fs::exists(work.path() / "rezoz.hlp"));
   ASSERT_FALSE(fs::exists(program.parent_path() / "rezoz.hlp"));
 
-  TmuxSession s(TmuxOptions{.command = {program.string()},
-                            .env = {{"REZOZ_COM1", "sim:fast"}},
-                            .workdir = work.path().string()});
+  TmuxSession s(
+      TmuxOptions{.command = {program.string()}, .env = {{"REZOZ_COM1", "sim:fast"}}, .workdir = work.path().string()});
   ASSERT_TRUE(s.waitForText(1, 60, " Device 27C256 ")) << s.screenDump();
   s.sendKeys({"M-e"});
   ASSERT_TRUE(s.waitForText(1, 34, " ROM Editor ")) << s.screenDump();

@@ -10,9 +10,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -62,8 +62,8 @@ ChipModel eprom27C256() {
   return m;
 }
 
-const Bytes kBlock{0x17, '2', '7', '2', '5', '6', ' ', ' ', ' ', ' ', ' ', 0x02, 0x84, 0x46, 0x3A, 0x35,
-                   0x00, 0x02, 0x0A, 0x02, 0x4A, 0x00, 0x19, 0x00};
+const Bytes kBlock{0x17, '2',  '7',  '2',  '5',  '6',  ' ',  ' ',  ' ',  ' ',  ' ',  0x02,
+                   0x84, 0x46, 0x3A, 0x35, 0x00, 0x02, 0x0A, 0x02, 0x4A, 0x00, 0x19, 0x00};
 
 void use27C256Block(Link& link) {
   link.setParameterBlockBuilder([](uint8_t* out) {
@@ -201,7 +201,7 @@ TEST_F(PtyLink, OneLostAcknowledgementByteAnywhereInARead) {
     EXPECT_EQ(checksum(back), checksum(image)) << "lost in read " << c.read;
     if (HasFailure()) break;
   }
-  chipContents();  // stops the server
+  chipContents();                                                      // stops the server
   EXPECT_EQ(sim.counters().byCommand[CMD_READ_BLOCK], kPasses * 129);  // one retry for each loss
   EXPECT_TRUE(ui.messages.empty());
 }

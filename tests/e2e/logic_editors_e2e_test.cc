@@ -9,11 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "core/configuration.h"
 #include "core/device_table.h"
 #include "e2e/tmux_session.h"
 #include "headless/harness.h"
 #include "platform/codepage.h"
-#include "core/configuration.h"
 
 namespace rz::test {
 namespace {
@@ -61,7 +61,8 @@ TEST(LogicEditorsInTerminal, EachEditorShowsTheLoadedFuses) {
       w.currentDeviceIndex = index;
       w.setUpDevice();
       for (uint32_t n = 0; n < w.logic().geometry().fuseCount; ++n) w.logic().setFuse(n % 3 == 0 || n % 7 == 1, n);
-      ASSERT_EQ(w.files().file_load_save(0, static_cast<int32_t>(w.dev.dev_size), h.scratch.file("map.jed"), "wb", false), 0);
+      ASSERT_EQ(
+          w.files().file_load_save(0, static_cast<int32_t>(w.dev.dev_size), h.scratch.file("map.jed"), "wb", false), 0);
     }
 
     h.press(key::F3).type("map.jed").press(key::Enter).press(key::AltE);
@@ -98,7 +99,8 @@ TEST(LogicEditorsInTerminal, EachEditorShowsTheLoadedFuses) {
     std::vector<std::string> shown;
     for (int i = 0; i < 200 && (shown = shownRows(s)) != drawn; ++i)
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    for (int r = 0; r < kScreenRows; ++r) EXPECT_EQ(shown[static_cast<size_t>(r)], drawn[static_cast<size_t>(r)]) << "row " << r;
+    for (int r = 0; r < kScreenRows; ++r)
+      EXPECT_EQ(shown[static_cast<size_t>(r)], drawn[static_cast<size_t>(r)]) << "row " << r;
     s.sendKeys({"F1"});
     EXPECT_TRUE(s.waitForAnyText(c.help)) << s.screenDump();
   }

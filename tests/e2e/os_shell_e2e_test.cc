@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "e2e/tmux_session.h"
 #include "core/configuration.h"
+#include "e2e/tmux_session.h"
 #include "testing/scratch_directory.h"
 
 namespace rz::test {

@@ -19,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 // One Intel HEX data record of 16 bytes at address 0, then the end record.
 std::string hexImage(const uint8_t (&bytes)[16]) {
   char line[64];
@@ -98,8 +97,8 @@ TEST(ProgramEndToEnd, ProgramCompareThenAConflictingImage) {
   bool refused = false;
   for (int i = 0; i < 200 && !refused; ++i) {
     for (const std::string& row : s.capture())
-      refused |= row.find(" PROM is not clear ") != std::string::npos ||
-                 row.find(" Can't write PROM ") != std::string::npos;
+      refused |=
+          row.find(" PROM is not clear ") != std::string::npos || row.find(" Can't write PROM ") != std::string::npos;
     if (!refused) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   EXPECT_TRUE(refused) << s.screenDump();

@@ -8,8 +8,8 @@
 #include <random>
 #include <string>
 
-#include "e2e/tmux_session.h"
 #include "core/configuration.h"
+#include "e2e/tmux_session.h"
 #include "testing/scratch_directory.h"
 
 namespace rz::test {

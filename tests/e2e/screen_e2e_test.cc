@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "e2e/tmux_session.h"
 #include "core/configuration.h"
+#include "e2e/tmux_session.h"
 #include "testing/scratch_directory.h"
 
 namespace rz::test {
@@ -33,9 +33,8 @@ void configure(const ScratchDirectory& dir, const char* device, uint16_t speedCo
 }
 
 TmuxOptions rezozIn(const ScratchDirectory& dir, const char* port) {
-  return TmuxOptions{.command = {std::string(REZOZ_BINARY_DIR) + "/rezoz-en"},
-                     .env = {{"REZOZ_COM1", port}},
-                     .workdir = dir.str()};
+  return TmuxOptions{
+      .command = {std::string(REZOZ_BINARY_DIR) + "/rezoz-en"}, .env = {{"REZOZ_COM1", port}}, .workdir = dir.str()};
 }
 
 bool shown(TmuxSession& s, std::string_view text) {

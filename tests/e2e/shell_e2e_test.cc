@@ -15,7 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 // Runs a program under a shell that records the terminal state before and
 // after it, and says so when they are equal.
 TmuxOptions programIn(const ScratchDirectory& dir, const std::string& program) {
@@ -171,11 +170,10 @@ TEST(ProgramInTerminal, RussianEditionShowsItsMenuBar) {
 
 TEST(ProgramInTerminal, NoTerminalGetsAClearMessage) {
   ScratchDirectory dir;
-  TmuxSession s(TmuxOptions{
-      .command = {"sh", "-c", "\"$1\" < /dev/null; echo \"exit status $?\"; read x", "sh",
-                  std::string(REZOZ_BINARY_DIR) + "/rezoz-en"},
-      .env = {},
-      .workdir = dir.str()});
+  TmuxSession s(TmuxOptions{.command = {"sh", "-c", "\"$1\" < /dev/null; echo \"exit status $?\"; read x", "sh",
+                                        std::string(REZOZ_BINARY_DIR) + "/rezoz-en"},
+                            .env = {},
+                            .workdir = dir.str()});
   EXPECT_TRUE(s.waitForAnyText("exit status 1")) << s.screenDump();
 }
 

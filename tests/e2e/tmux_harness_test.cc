@@ -24,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-
 TEST(TmuxHarness, PaneIsExactly80x25AndShowsText) {
   TmuxSession s({.command = {"sh", "-c", "stty size; printf 'hello\\n  indented\\n'; read x"}});
   ASSERT_TRUE(s.waitForText(0, 0, "25 80")) << s.screenDump();
@@ -64,8 +63,9 @@ TEST(TmuxHarness, ReportsDeathBySignal) {
 }
 
 TEST(TmuxHarness, ShowsThePanesTerminalStateAndAttributes) {
-  TmuxSession s({.command = {"sh", "-c", "stty -a | tr ' ' '\\n' | grep -x -e icanon -e echo -e isig | tr '\\n' ' ';"
-                                         "printf '\\n\\033[1;31mRED\\033[0m\\n'; read x"}});
+  TmuxSession s({.command = {"sh", "-c",
+                             "stty -a | tr ' ' '\\n' | grep -x -e icanon -e echo -e isig | tr '\\n' ' ';"
+                             "printf '\\n\\033[1;31mRED\\033[0m\\n'; read x"}});
   EXPECT_TRUE(s.waitForText(0, 0, "isig icanon echo")) << s.screenDump();
   ASSERT_TRUE(s.waitForText(1, 0, "RED"));
   std::string esc = s.captureWithEscapes();

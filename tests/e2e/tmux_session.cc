@@ -138,13 +138,19 @@ TmuxSession::TmuxSession(TmuxOptions options) : cols_(options.cols), rows_(optio
   if (!mkdtemp(dir)) throw std::runtime_error("mkdtemp");
   configDir_ = dir;
   // Set before the command can end, so its exit status is kept.
-  std::ofstream(configDir_ + "/tmux.conf") << "set -g remain-on-exit on\n"
-                                           << "set -g remain-on-exit-format \"\"\n"  // the dead-pane line can scroll the screen
-                                           << "set -g default-terminal " << options.term << "\n"
-                                           << "set -s escape-time 0\n";
+  std::ofstream(configDir_ + "/tmux.conf")
+      << "set -g remain-on-exit on\n"
+      << "set -g remain-on-exit-format \"\"\n"  // the dead-pane line can scroll the screen
+      << "set -g default-terminal " << options.term << "\n"
+      << "set -s escape-time 0\n";
 
-  std::vector<std::string> argv = {"tmux", "-u", "-L", socket_, "-f", configDir_ + "/tmux.conf", "new-session",
-                                   "-d", "-s", "rz", "-x", std::to_string(cols_), "-y", std::to_string(rows_)};
+  std::vector<std::string> argv = {"tmux",        "-u",
+                                   "-L",          socket_,
+                                   "-f",          configDir_ + "/tmux.conf",
+                                   "new-session", "-d",
+                                   "-s",          "rz",
+                                   "-x",          std::to_string(cols_),
+                                   "-y",          std::to_string(rows_)};
   if (!options.workdir.empty()) {
     argv.push_back("-c");
     argv.push_back(options.workdir);

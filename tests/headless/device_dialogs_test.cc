@@ -65,13 +65,13 @@ TEST(EraseRangeDialog, LimitsOfFromAndTo) {
   } cases[] = {
       {{}, "000000", "0FFFFF"},
       {{key::Down, key::PgUp}, "000000", "0EFFFF"},
-      {{key::Down, key::PgDn}, "000000", "0FFFFF"},                      // at the top already
-      {{key::Down, key::Home}, "000000", "00FFFF"},                      // one block above "from"
-      {{key::Down, key::Home, key::PgUp}, "000000", "00FFFF"},           // not below "from"
+      {{key::Down, key::PgDn}, "000000", "0FFFFF"},             // at the top already
+      {{key::Down, key::Home}, "000000", "00FFFF"},             // one block above "from"
+      {{key::Down, key::Home, key::PgUp}, "000000", "00FFFF"},  // not below "from"
       {{key::Down, key::Home, key::End}, "000000", "0FFFFF"},
-      {{key::PgUp}, "000000", "0FFFFF"},                                 // not below 0
-      {{key::End}, "0F0000", "0FFFFF"},                                  // one block below "to"
-      {{key::End, key::PgDn}, "0F0000", "0FFFFF"},                       // "from" does not pass "to"
+      {{key::PgUp}, "000000", "0FFFFF"},            // not below 0
+      {{key::End}, "0F0000", "0FFFFF"},             // one block below "to"
+      {{key::End, key::PgDn}, "0F0000", "0FFFFF"},  // "from" does not pass "to"
       {{key::End, key::Home}, "000000", "0FFFFF"},
       {{key::PgDn, key::PgDn, key::Down, key::Home, key::PgUp}, "020000", "02FFFF"},
       {{key::PgDn, key::Space, key::Up, key::Down}, "010000", "0FFFFF"},  // Space does nothing
@@ -235,9 +235,9 @@ TEST(LockBitsDialog, Mcs196ListsAndTheirWrites) {
   OpsHarness t("87C196KC");
   t.setBuffer(0x2018, {0x3F, 0xFF});  // the CCB with both LOC bits programmed
   t.chip().cells[0x2019] = 0xF0;
-  keys(t, {key::Enter, 'y', key::Enter,                          // CCB lock bits
-           key::Down, key::Down, key::Enter, 'y', key::Enter,    // PCCB LOC1
-           key::End, key::Enter, 'y', key::Enter, key::Esc});    // UPROM DED&DEI
+  keys(t, {key::Enter, 'y', key::Enter,                        // CCB lock bits
+           key::Down, key::Down, key::Enter, 'y', key::Enter,  // PCCB LOC1
+           key::End, key::Enter, 'y', key::Enter, key::Esc});  // UPROM DED&DEI
   EXPECT_TRUE(run(t, &App::lockBitsCommand));
   const std::vector<Frame> w = t.framesOf(CMD_WRITE_BLOCK);
   ASSERT_EQ(w.size(), 3u);
@@ -286,7 +286,7 @@ TEST(ConfigurationDialog, Z86OptionsOfTheDevice) {
   EXPECT_EQ(t.h.text(13, 41, 19), "EPROM Protect      ");
   EXPECT_EQ(t.h.text(17, 41, 16), "Low noise select");
   Tui& tui = t.app().tui();
-  EXPECT_EQ(t.h.attr(41, 15), tui.colour(menuColour));  // "RC Oscilator select"
+  EXPECT_EQ(t.h.attr(41, 15), tui.colour(menuColour));      // "RC Oscilator select"
   EXPECT_EQ(t.h.attr(41, 16), tui.colour(disabledColour));  // "4k ROM select"
   EXPECT_EQ(t.h.attr(41, 17), tui.colour(disabledColour));
   EXPECT_EQ(oneByteWrites(t), (std::vector<Write>{{0x800000, 0x02}}));
@@ -340,7 +340,9 @@ TEST(ConfigurationDialog, ValueTextsHiddenLinesAndInvertedBits) {
     std::vector<std::string> lines;  // from row 15 on, 19 columns from column 48
   } cases[] = {
       // 87C251SB A (family 0): eight of the twelve lines; the pair texts.
-      {"87C251SB A", 0x01, 0x00,
+      {"87C251SB A",
+       0x01,
+       0x00,
        {"SRC   Source", "PAGE  Page", "RD0   On", "RD1   On", "XALE  On", "WSA0  On", "WSB0  On", "INTR  On"}},
       // AT17C65 (family 5).
       {"AT17C65", 0x00, 0x00, {"OE/RESET  LOW OE"}},
@@ -348,7 +350,9 @@ TEST(ConfigurationDialog, ValueTextsHiddenLinesAndInvertedBits) {
       // ATmega103 (family 9): SPIEN inverted.
       {"ATmega103", 0x00, 0x00, {"SUT0    On", "SUT1    On", "SPIEN   Off", "EESAVE  On"}},
       // AT90S4433 (family 10): SPIEN inverted.
-      {"AT90S4433", 0x3F, 0x00,
+      {"AT90S4433",
+       0x3F,
+       0x00,
        {"CKSEL0    Off", "CKSEL1    Off", "CKSEL2    Off", "BODEN     Off", "BODLEVEL  Off", "SPIEN     On"}},
   };
   for (const auto& c : cases) {
@@ -373,7 +377,8 @@ TEST(ConfigurationDialog, PicLinesAndTheOscillatorSteps) {
   const struct {
     std::vector<uint16_t> keys;
     const char* fosc;
-  } steps[] = {{{}, "XT"}, {{key::Enter}, "LP"}, {{key::Enter, key::Enter}, "RC"}, {{key::Enter, key::Enter, key::Enter}, "HS"}};
+  } steps[] = {
+      {{}, "XT"}, {{key::Enter}, "LP"}, {{key::Enter, key::Enter}, "RC"}, {{key::Enter, key::Enter, key::Enter}, "HS"}};
   for (const auto& s : steps) {
     OpsHarness t("PIC16F84");
     t.dev().config_image[0] = 0xE9;  // XT, watchdog off, power-up timer on, CP0 clear
@@ -413,8 +418,8 @@ TEST(ConfigurationDialog, Pic17FuseImage) {
   t.dev().config_image[8] = 0x80;
   keys(t, {key::End, key::Enter, 'y', key::Enter, key::Esc});
   EXPECT_TRUE(run(t, &App::configurationCommand));
-  EXPECT_EQ(lastWriteData(t), (Bytes{0xFF, 0x00, 0xFF, 0x00, 0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                     0xFF, 0x00, 0xFF}));
+  EXPECT_EQ(lastWriteData(t),
+            (Bytes{0xFF, 0x00, 0xFF, 0x00, 0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0xFF}));
   EXPECT_EQ(t.framesOf(CMD_SET_ADDRESS).back().address(), 0xC00000u);
   t.dev().config_image.fill(0);
   t.answer(key::Enter);

@@ -212,8 +212,7 @@ TEST_F(QuickFindTest, BackspaceTakesTheLastCharacterBackAndThenClosesAsBefore) {
     const char* typed;  // what the frame shows after them
     const char* bar;
     int windows;  // the list and its two menus; 2 once the list closed
-  } cases[] = {
-      {1, "27c", "27C64", 3}, {2, "27", "2716", 3}, {4, "", "2716", 3}, {5, "", "", 2}};
+  } cases[] = {{1, "27c", "27C64", 3}, {2, "27", "2716", 3}, {4, "", "2716", 3}, {5, "", "", 2}};
   for (const auto& c : cases) {
     Headless t;
     t.press(key::Esc);
@@ -287,10 +286,17 @@ TEST_F(QuickFindTest, WholeNamesAndTheOtherCharactersOfNames) {
   struct Case {
     const char* typed;
     const char* bar;
-  } cases[] = {{"556rt1", "556RT1"},         {"556rt10", "556RT10A"},        {"556RT2", "556RT2"},
-               {"28f001bx/t", "28F001BX/T"}, {"28f001bx/b", "28F001BX/B"},  {"87c251sb a", "87C251SB A"},
-               {"87c251sb c", "87C251SB C"}, {"atmega603 (s)", "ATmega603 (S)"}, {"atmega603l(", "ATmega603L(S)"},
-               {"8048  (ro)", "8048  (RO)"}, {"8048h", "8048H (RO)"}};
+  } cases[] = {{"556rt1", "556RT1"},
+               {"556rt10", "556RT10A"},
+               {"556RT2", "556RT2"},
+               {"28f001bx/t", "28F001BX/T"},
+               {"28f001bx/b", "28F001BX/B"},
+               {"87c251sb a", "87C251SB A"},
+               {"87c251sb c", "87C251SB C"},
+               {"atmega603 (s)", "ATmega603 (S)"},
+               {"atmega603l(", "ATmega603L(S)"},
+               {"8048  (ro)", "8048  (RO)"},
+               {"8048h", "8048H (RO)"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
     Headless t;
@@ -303,7 +309,9 @@ TEST_F(QuickFindTest, WholeNamesAndTheOtherCharactersOfNames) {
   }
   Headless ru(russianEdition());
   ru.press(key::Esc);
-  allAll(ru).type("556\xAA\xA5" "1");  // к and е on the R and T keys, code page 866
+  allAll(ru).type(
+      "556\xAA\xA5"
+      "1");  // к and е on the R and T keys, code page 866
   EXPECT_EQ(ru.run(), -1);
   EXPECT_EQ(barName(ru), "556RT1");
   Headless ruSlash(russianEdition());
@@ -316,7 +324,9 @@ TEST_F(QuickFindTest, WholeNamesAndTheOtherCharactersOfNames) {
 TEST_F(QuickFindTest, RussianEditionFindsWithCyrillicLettersOfTheSameKeys) {
   Headless ru(russianEdition());
   ru.press(key::Esc);
-  allAll(ru).type("27\xE1" "5");  // the с on the C key, code page 866
+  allAll(ru).type(
+      "27\xE1"
+      "5");  // the с on the C key, code page 866
   EXPECT_EQ(ru.run(), -1);
   EXPECT_EQ(barName(ru), "27C512");
   EXPECT_EQ(bottomFrame(ru), frameWith("27c5"));

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "buffer/buffer_fixture.h"
+#include "core/configuration.h"
 #include "core/device_table.h"
 #include "headless/harness.h"
-#include "core/configuration.h"
 #include "texts/edition.h"
 
 namespace rz::test {
@@ -305,8 +305,10 @@ TEST(ConfigurationAtQuit, ACommandFilesAskSettingIsNotSaved) {
     const char* line;
     bool toggledTwice;  // in the Option menu after the run (its English keys)
     uint16_t saved;
-  } cases[] = {{&englishEdition(), 0, "set noask", false, 0}, {&englishEdition(), 1, "set ask", false, 1},
-               {&russianEdition(), 0, "set noask", false, 0}, {&russianEdition(), 1, "set ask", false, 1},
+  } cases[] = {{&englishEdition(), 0, "set noask", false, 0},
+               {&englishEdition(), 1, "set ask", false, 1},
+               {&russianEdition(), 0, "set noask", false, 0},
+               {&russianEdition(), 1, "set ask", false, 1},
                {&englishEdition(), 0, "set noask", true, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.edition == &englishEdition() ? "en " : "ru ") + c.line +

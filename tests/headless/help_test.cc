@@ -11,8 +11,8 @@
 #include "headless/harness.h"
 #include "texts/cp866.h"
 #include "texts/romed_texts.h"
-#include "texts/tui_texts.h"
 #include "texts/shell_texts.h"
+#include "texts/tui_texts.h"
 
 namespace rz::test {
 namespace {
@@ -94,11 +94,11 @@ TEST(HelpInTheDeviceList, F1ShowsTheListsTopicUnderAllAndUnderAMaker) {
     std::vector<uint16_t> keys;  // from the main screen
     const char* title;
   } cases[] = {
-      {{key::AltD, key::Enter, key::Enter, key::F1}, "The device list"},          // ALL, ALL
-      {{key::AltD, 'e', key::Enter, key::F1}, "The device list"},                 // EPROM, ALL
-      {{key::AltD, 'e', 'a', key::F1}, "The device list"},                        // EPROM, AMD
+      {{key::AltD, key::Enter, key::Enter, key::F1}, "The device list"},                 // ALL, ALL
+      {{key::AltD, 'e', key::Enter, key::F1}, "The device list"},                        // EPROM, ALL
+      {{key::AltD, 'e', 'a', key::F1}, "The device list"},                               // EPROM, AMD
       {{key::AltD, key::Enter, key::Enter, '5', '5', '6', key::F1}, "The device list"},  // typing first
-      {{key::AltD, key::F1}, "Choosing a device"},                                // the category ALL
+      {{key::AltD, key::F1}, "Choosing a device"},                                       // the category ALL
   };
   for (const Case& c : cases) {
     Headless t;
@@ -183,7 +183,10 @@ TEST_F(HelpTest, WithoutTheFileTheAppendedDatabaseServes) {
   std::ofstream program("program", std::ios::binary);
   const std::string db = fileBytes(kShipped);
   const uint32_t length = static_cast<uint32_t>(db.size() + 4);
-  program << "\x7F" "ELF and the rest of a program" << "\xF6\r\n" << db;
+  program << "\x7F"
+             "ELF and the rest of a program"
+          << "\xF6\r\n"
+          << db;
   for (int i = 0; i < 4; ++i) program.put(static_cast<char>((length >> (8 * i)) & 0xFF));
   program.close();
   h.host.setProgramFile((fs::current_path() / "program").string());
@@ -242,10 +245,9 @@ TEST(HelpTopics, EveryContextOfBothEditionsHasATopic) {
         if ((item.itemFlags & kItemHidden) == 0) contexts.push_back(item.text);
     const ShellTexts& t = *edition->shell;
     for (int i : {0, 2, 3, 4}) contexts.push_back(t.menuTitles[i]);
-    for (const char* title : {t.saveFileTitle, t.loadFileTitle, t.loadEncryptTitle, t.loadKeysTitle,
-                              t.saveEncryptTitle, t.saveKeysTitle, t.saveConfigTitle, t.loadConfigTitle,
-                              t.saveParamsTitle, t.restoreParamsTitle, edition->romed->loadBlock,
-                              edition->romed->saveBlock})
+    for (const char* title : {t.saveFileTitle, t.loadFileTitle, t.loadEncryptTitle, t.loadKeysTitle, t.saveEncryptTitle,
+                              t.saveKeysTitle, t.saveConfigTitle, t.loadConfigTitle, t.saveParamsTitle,
+                              t.restoreParamsTitle, edition->romed->loadBlock, edition->romed->saveBlock})
       contexts.push_back(title);
     for (const char* editor : {"*", "romed", "jeded", "plded", "plmed", "device.list"}) contexts.push_back(editor);
     std::string confirm = edition->tui->confirmTitle;

@@ -43,7 +43,11 @@ std::string pal16l8Design() {
   // Pin 19 is /(2 & 3), always enabled; the other outputs never are.
   std::string fields = "QP20*QF2048*QV2*F0*L0 " + std::string(32, '1') + "*L32 01110111111111111111111111111111*";
   fields += "V0001 C11000000N0XXXXXXXLN*\r\nV0002 010000000N0XXXXXXXHN*\r\n";
-  return "\x02" "PAL16L8 design*\r\n" + fields + "\x03" "0000\r\n";
+  return "\x02"
+         "PAL16L8 design*\r\n" +
+         fields +
+         "\x03"
+         "0000\r\n";
 }
 
 TEST(LogicSession, Pal16l8DesignLoadsProgramsComparesAndPassesItsVectors) {
@@ -107,8 +111,8 @@ TEST(LogicSession, TheVectorCheckEndsOnEscAndOnLinkFailures) {
   const std::vector<Frame> sent = t.framesOf(CMD_VECTOR);
   ASSERT_EQ(sent.size(), 4u) << "the first vector's three clock values, then the closing one";
   EXPECT_EQ(sent[0].body[0], 1) << "the first of two, not the last";
-  EXPECT_EQ(sent.back().body, (std::vector<uint8_t>{2, 20, '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0',
-                                                    '0', '0', '0', '0', '0', '0', '0', '0'}));
+  EXPECT_EQ(sent.back().body, (std::vector<uint8_t>{2,   20,  '0', '0', '0', '0', '0', '0', '0', '0', '0',
+                                                    '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'}));
 
   t.h.sim.faults().overload = true;
   t.answer(key::Enter);
@@ -122,7 +126,10 @@ TEST(LogicSession, TheVectorCheckEndsOnEscAndOnLinkFailures) {
 // A load warning that may be passed over, in the error colours.
 TEST(LogicSession, AFuseCountMismatchAsksBeforeTheLoadGoesOn) {
   OpsHarness t("PAL16L8");
-  t.h.scratch.write("other.jed", "\x02" "x*QF2194*L0 1*\x03" "0000");
+  t.h.scratch.write("other.jed",
+                    "\x02"
+                    "x*QF2194*L0 1*\x03"
+                    "0000");
   t.h.keys.key(key::F3).text("other.jed").key(key::Enter);
   const std::string asked = until(t);
   EXPECT_TRUE(has(asked, "Warning ! Fuse number mismatch")) << asked;
@@ -169,7 +176,8 @@ TEST(LogicTable, EveryLogicDeviceReadsProgramsComparesChecksAndKeepsItsFiles) {
     const DeviceFamily& family = deviceFamily(*row);
     const int32_t size = static_cast<int32_t>(row->imageSize);
     auto file = [&](const char* mode) {
-      return app.files().file_load_save(app.dev.dev_base, size, "dev." + std::string(row->defaultExtension), mode, false);
+      return app.files().file_load_save(app.dev.dev_base, size, "dev." + std::string(row->defaultExtension), mode,
+                                        false);
     };
 
     EXPECT_TRUE(has(afterKey(t, key::F8), " " + name + " is clear ")) << "a fresh chip";

@@ -16,7 +16,7 @@ class MainLoopTest : public ::testing::Test {
 TEST_F(MainLoopTest, StartUpScreen) {
   EXPECT_EQ(h.run(), -1);
   EXPECT_EQ(h.text(0, 0, 48), "    File    Edit    Device    Commands    Option");
-  EXPECT_EQ(h.attr(4, 0), 0x3B);   // hot letter of a plain title
+  EXPECT_EQ(h.attr(4, 0), 0x3B);  // hot letter of a plain title
   EXPECT_EQ(h.attr(5, 0), 0x30);
   EXPECT_EQ(h.attr(20, 0), 0x0F);  // Device highlighted up to its first blank
   EXPECT_EQ(h.attr(26, 0), 0x30);

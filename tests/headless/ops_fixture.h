@@ -61,8 +61,8 @@ class RecordingOpener : public PortOpener {
   std::vector<uint8_t> sent;
   CommandHook onCommand;
   int opens = 0;
-  std::string failReason;           // set: the device cannot be opened
-  RecordingPort* last = nullptr;    // owned by the program's link
+  std::string failReason;         // set: the device cannot be opened
+  RecordingPort* last = nullptr;  // owned by the program's link
 
  private:
   ProgrammerSim& sim_;
@@ -101,11 +101,19 @@ inline std::vector<Frame> parseFrames(const std::vector<uint8_t>& bytes) {
     i += 2;
     size_t size = 0;  // body bytes, checksum excluded
     switch (f.command) {
-      case CMD_SET_ADDRESS: size = 3; break;
+      case CMD_SET_ADDRESS:
+        size = 3;
+        break;
       case CMD_READ_BLOCK:
-      case CMD_IDENTIFY: size = 1; break;
-      case CMD_BLANK_CHECK: size = 0; break;
-      default: size = SIZE_MAX; break;  // known from the first bytes
+      case CMD_IDENTIFY:
+        size = 1;
+        break;
+      case CMD_BLANK_CHECK:
+        size = 0;
+        break;
+      default:
+        size = SIZE_MAX;
+        break;  // known from the first bytes
     }
     uint8_t b = 0;
     bool ok = true;

@@ -167,8 +167,8 @@ TEST(OpsSpecial, ConfigurationFusesImage) {
   EXPECT_EQ(t.ops().op_special(5, 1), 0);
   std::vector<Frame> w = t.framesOf(CMD_WRITE_BLOCK);
   ASSERT_EQ(w.size(), 1u);
-  EXPECT_EQ(dataOf(w[0]), (std::vector<uint8_t>{0xFF, 0x00, 0xFF, 0x00, 0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0xFF,
-                                                 0xFF, 0xFF, 0xFF, 0x00, 0xFF}));
+  EXPECT_EQ(dataOf(w[0]), (std::vector<uint8_t>{0xFF, 0x00, 0xFF, 0x00, 0xFF, 0xFF, 0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                0xFF, 0xFF, 0x00, 0xFF}));
   EXPECT_EQ(t.framesOf(CMD_SET_ADDRESS).back().address(), 0xC00000u);
 }
 

@@ -17,8 +17,8 @@ TEST(OpsRead, TheFirstFrameOfARead27C256IsTheParameterBlock) {
   ASSERT_TRUE(t.command(key::F5));
   std::vector<Frame> frames = t.frames();
   ASSERT_GE(frames.size(), 3u);
-  EXPECT_EQ(frames[0].raw, bytes({0x0F, 0x01, 0x17, 0x32, 0x37, 0x32, 0x35, 0x36, 0x20, 0x20, 0x20, 0x20, 0x20,
-                                  0x02, 0x84, 0x46, 0x3A, 0x35, 0x00, 0x02, 0x0A, 0x02, 0x4A, 0x00, 0x19, 0x00, 0x84}));
+  EXPECT_EQ(frames[0].raw, bytes({0x0F, 0x01, 0x17, 0x32, 0x37, 0x32, 0x35, 0x36, 0x20, 0x20, 0x20, 0x20, 0x20, 0x02,
+                                  0x84, 0x46, 0x3A, 0x35, 0x00, 0x02, 0x0A, 0x02, 0x4A, 0x00, 0x19, 0x00, 0x84}));
   EXPECT_EQ(frames[1].raw, bytes({0x0F, 0x02, 0x00, 0x00, 0x00, 0xEF}));  // set address 0
   // Then 128 reads of 256 bytes, and nothing else.
   EXPECT_EQ(t.count(CMD_READ_BLOCK), 128);
@@ -93,8 +93,9 @@ TEST(OpsRead, ProgressWindowLayout) {
   t.h.sim.faults().overload = true;  // the error box keeps the progress window up
   EXPECT_FALSE(t.command(key::F5));
   // Progress window: inside 37 columns from column 21, rows 8-13.
-  EXPECT_EQ(t.h.text(8, 20, 39), "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCDReading PROM"
-                                  "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
+  EXPECT_EQ(t.h.text(8, 20, 39),
+            "\xC9\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCDReading PROM"
+            "\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xCD\xBB");
   EXPECT_EQ(t.h.text(10, 37, 6), "27C256");
   EXPECT_EQ(t.h.text(11, 21, 37), " " + std::string(35, '\xB0') + " ");
   EXPECT_EQ(t.h.attr(22, 11), 0x71);
@@ -338,8 +339,9 @@ TEST(OpsCompare, PicComparesIdEepromAndMaskedConfiguration) {
 TEST(OpsRussian, ProgressTitleAndResult) {
   OpsHarness t("27C256", russianEdition());
   EXPECT_EQ(t.run([](Operations& o) { return o.op_compare(0, 256); }), -99);
-  EXPECT_TRUE(t.h.screenHas("\x8E\xE2\xAB\xA8\xE7\xA8\xA9 \xAD\xA5 \xAD\xA0\xA9\xA4\xA5\xAD\xAE"));  // Отличий не найдено
-  EXPECT_TRUE(t.h.screenHas("\x91p\xA0\xA2\xAD\xA5\xAD\xA8\xA5"));  // Сpавнение
+  EXPECT_TRUE(
+      t.h.screenHas("\x8E\xE2\xAB\xA8\xE7\xA8\xA9 \xAD\xA5 \xAD\xA0\xA9\xA4\xA5\xAD\xAE"));  // Отличий не найдено
+  EXPECT_TRUE(t.h.screenHas("\x91p\xA0\xA2\xAD\xA5\xAD\xA8\xA5"));                           // Сpавнение
 }
 
 }  // namespace

@@ -85,8 +85,10 @@ TEST(VerifyOnACleanLine, ProgramAndReadSucceedAndTheVerifyOnlyAddsReads) {
       t.app().settings.noVerify = verify ? 0 : 1;
       const int32_t start = c.end != 0 ? c.start : t.dev().dev_base;
       const int32_t end = c.end != 0 ? c.end : static_cast<int32_t>(t.dev().dev_size);
-      if (write) fillBuffer(t, start, end);
-      else fillChip(t);
+      if (write)
+        fillBuffer(t, start, end);
+      else
+        fillChip(t);
       const int16_t r = write ? t.ops().op_program(start, end) : t.ops().op_read(start, end);
       EXPECT_EQ(t.windows(), 0);
       EXPECT_EQ(t.h.speaker.tones.size(), 1u);  // the completion beep, no error tune
@@ -144,11 +146,14 @@ TEST(VerifyOnANoisyLine, NoSeedThatFooledTheChecksumEndsInSuccess) {
       auto run = [&](bool verify, bool& wrong) {
         OpsHarness t("27C256");
         verifyOn(t).app().settings.noVerify = verify ? 0 : 1;
-        if (write) fillBuffer(t, 0, k27C256);
-        else fillChip(t);
+        if (write)
+          fillBuffer(t, 0, k27C256);
+        else
+          fillChip(t);
         t.h.sim.reseed(seed);
         (write ? t.h.sim.faults().corruptToSim : t.h.sim.faults().corruptFromSim) = 0.001;
-        const int16_t r = t.run([&](Operations& o) { return write ? o.op_program(0, k27C256) : o.op_read(0, k27C256); });
+        const int16_t r =
+            t.run([&](Operations& o) { return write ? o.op_program(0, k27C256) : o.op_read(0, k27C256); });
         t.h.sim.faults() = SimFaults{};
         wrong = !bufferHoldsChip(t, 0, k27C256);
         if (r != 0) {
@@ -266,8 +271,7 @@ TEST(VerifyAfterRead, ThePicConfigurationIsReadTwice) {
   // The first read of the configuration comes back wrong.
   int configReads = 0;
   t.wire.onCommand = [&](uint8_t command) {
-    if (command == CMD_READ_BLOCK && t.h.sim.address() == kAreaConfig && ++configReads <= 2)
-      t.chip().config[0] ^= 0x08;
+    if (command == CMD_READ_BLOCK && t.h.sim.address() == kAreaConfig && ++configReads <= 2) t.chip().config[0] ^= 0x08;
   };
   EXPECT_EQ(t.ops().op_read(0, 2056), 0);
   EXPECT_EQ(t.dev().config_image[0], 0xF1);
@@ -352,8 +356,9 @@ TEST(VerifyOnAPlm, ProgramReadsItsWordsBackAndReadReadsThemTwiceTheWireOtherwise
   using Steps = std::vector<std::pair<uint8_t, uint32_t>>;
   const uint8_t R = CMD_READ_BLOCK, W = CMD_WRITE_BLOCK, A = CMD_SET_ADDRESS;
   EXPECT_EQ(tailOf(readOff.wire, 7), (Steps{{R, 1}, {A, 256}, {R, 1}, {A, 512}, {R, 1}, {A, 1024}, {R, 1}}));
-  EXPECT_EQ(tailOf(programOff.wire, 11), (Steps{{W, 33}, {W, 33}, {W, 33}, {A, 256}, {W, 33}, {W, 33}, {W, 33},
-                                                {A, 512}, {W, 49}, {A, 1024}, {W, 2}}));
+  EXPECT_EQ(
+      tailOf(programOff.wire, 11),
+      (Steps{{W, 33}, {W, 33}, {W, 33}, {A, 256}, {W, 33}, {W, 33}, {W, 33}, {A, 512}, {W, 49}, {A, 1024}, {W, 2}}));
   // Read: the same four reads first, then all four again.
   EXPECT_EQ(readOff.reads, 4);
   EXPECT_EQ(readOn.reads, 8);

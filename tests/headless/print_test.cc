@@ -29,7 +29,8 @@ std::string countingBytes(size_t n) {
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
   size_t at = 0;
-  for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) lines.push_back(text.substr(at, nl - at));
+  for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+    lines.push_back(text.substr(at, nl - at));
   return lines;
 }
 
@@ -63,8 +64,8 @@ std::string fakeCommand(const Headless& h, const std::string& name, const std::s
 
 // The listing of the 32-byte 155RE3 loaded with bytes 0-31, in hexadecimal bytes.
 std::string prom32Listing() {
-  std::string s = "\n" + rule(60) + "\n|  addr  | 0  1  2  3  4  5  6  7  8  9  A  B  C  D  E  F  |\n|" + rule(58) +
-                  "|\n";
+  std::string s =
+      "\n" + rule(60) + "\n|  addr  | 0  1  2  3  4  5  6  7  8  9  A  B  C  D  E  F  |\n|" + rule(58) + "|\n";
   s += "| 000000 | 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F |\n";
   s += "| 000010 | 10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F |\n";
   return s + rule(60) + "\n";
@@ -92,8 +93,7 @@ TEST(Print, TheFourLayouts) {
       {"155RE3", 32, 1, "|  addr  | 0  1  2  3  4  5  6  7  8  9  A  B  C  D  E  F  |",
        "| 000000 | 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F |",
        "| 000010 | 10 11 12 13 14 15 16 17 18 19 1A 1B 1C 1D 1E 1F |"},
-      {"155RE3", 32, 0,
-       "|  addr    | 00  01  02  03  04  05  06  07  10  11  12  13  14  15  16  17  |",
+      {"155RE3", 32, 0, "|  addr    | 00  01  02  03  04  05  06  07  10  11  12  13  14  15  16  17  |",
        "| 00000000 | 000 001 002 003 004 005 006 007 010 011 012 013 014 015 016 017 |",
        "| 00000020 | 020 021 022 023 024 025 026 027 030 031 032 033 034 035 036 037 |"},
       // 16-bit words, little-endian from the image file.
@@ -220,7 +220,9 @@ TEST(Print, PrnWithoutAPrintCommandCannotBeOpened) {
 
 TEST(Print, AFailingPrintCommandIsReported) {
   Headless h;
-  EnvironmentScope path("PATH", fakeCommand(h, "lpr", "cat > /dev/null\necho 'lpr: Error - no default destination available.' >&2\nexit 1"));
+  EnvironmentScope path(
+      "PATH",
+      fakeCommand(h, "lpr", "cat > /dev/null\necho 'lpr: Error - no default destination available.' >&2\nexit 1"));
   start(h, "155RE3", 32);
   printTo(h, "prn");
   EXPECT_EQ(h.run(), -1);

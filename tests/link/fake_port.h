@@ -71,7 +71,7 @@ class FakePort : public SerialPort {
   std::deque<uint8_t> incoming;
   std::function<void(FakePort&)> afterWrite;
   std::function<void(FakePort&)> whileWaiting;  // what arrives during a wait for input
-  std::vector<int64_t> quietWaits;               // the nanoseconds of each such wait
+  std::vector<int64_t> quietWaits;              // the nanoseconds of each such wait
   bool refuseWrites = false;
   bool hungUp = false;  // the line went away: nothing in or out
   bool dtr = false, rts = true;

@@ -17,9 +17,9 @@
 namespace rz::test {
 
 // The parameter block of the worked 27C256 example: key "27256", set 2.
-inline constexpr std::array<uint8_t, 24> kBlock27C256{0x17, '2', '7', '2', '5', '6', ' ', ' ', ' ', ' ', ' ', 0x02,
-                                                      0x84, 0x46, 0x3A, 0x35, 0x00, 0x02, 0x0A, 0x02, 0x4A, 0x00,
-                                                      0x19, 0x00};
+inline constexpr std::array<uint8_t, 24> kBlock27C256{0x17, '2',  '7',  '2',  '5',  '6',  ' ',  ' ',
+                                                      ' ',  ' ',  ' ',  0x02, 0x84, 0x46, 0x3A, 0x35,
+                                                      0x00, 0x02, 0x0A, 0x02, 0x4A, 0x00, 0x19, 0x00};
 
 inline ChipModel eprom27C256() {
   ChipModel m;

@@ -56,10 +56,10 @@ TEST(LinkTexts, RussianEditionHasItsOwnTexts) {
 }
 
 TEST_F(ReportTest, FileErrorsShowTheirTextAndCloseNothing) {
-  const char* expected[10] = {"Write TMP file error", "Read TMP file error",   "Can't open TMP file",
-                              "Read file error",      "Write file error",      "HEX file format error",
-                              "Bad Configuration file", "File format is not POF or JeDec",
-                              "Bad JeDec file checksum", "Bad POF file CRC"};
+  const char* expected[10] = {
+      "Write TMP file error",    "Read TMP file error",   "Can't open TMP file",    "Read file error",
+      "Write file error",        "HEX file format error", "Bad Configuration file", "File format is not POF or JeDec",
+      "Bad JeDec file checksum", "Bad POF file CRC"};
   FileErrorReporter& reporter = link;
   for (int code = 0; code < 10; ++code) {
     ui.messages.clear();
@@ -171,9 +171,8 @@ TEST_F(ReportTest, ADeniedPortNamesTheGroupThatMayOpenIt) {
             std::optional<std::string>("Permission denied; /dev/ttyUSB0 belongs to group dialout"));
   Link ru{settings, clock, opener, ui, kLinkTextsRu, device};
   ru.driver().link_port_init();
-  EXPECT_EQ(ru.takePortError(),
-            std::optional<std::string>("Нет пpава доступа; "_866 + std::string("/dev/ttyUSB0 ") +
-                                       "пpинадлежит гpуппе "_866 + "dialout"));
+  EXPECT_EQ(ru.takePortError(), std::optional<std::string>("Нет пpава доступа; "_866 + std::string("/dev/ttyUSB0 ") +
+                                                           "пpинадлежит гpуппе "_866 + "dialout"));
 }
 
 TEST(PortErrorText, ALongDevicePathIsKeptWhole) {

@@ -14,7 +14,8 @@ std::vector<uint32_t> blocksWithFuses(LogicRig& rig, int size) {
   const FuseMap& map = rig.logic.fuseMap();
   for (uint32_t a = 0; a < map.planeSize(); a += static_cast<uint32_t>(size)) {
     const uint32_t n = std::min<uint32_t>(static_cast<uint32_t>(size), map.planeSize() - a);
-    if (std::any_of(map.presentPlane() + a, map.presentPlane() + a + n, [](uint8_t b) { return b != 0; })) out.push_back(a);
+    if (std::any_of(map.presentPlane() + a, map.presentPlane() + a + n, [](uint8_t b) { return b != 0; }))
+      out.push_back(a);
   }
   return out;
 }
@@ -93,7 +94,8 @@ TEST(FuseTransfer, BlankCheckAndWritabilityIgnoreBitsThatAreNotFuses) {
   FuseMap& map = rig.logic.fuseMap();
   // Fuses blank, the other bits anything.
   std::vector<uint8_t> blank(1024);
-  for (size_t a = 0; a < blank.size(); ++a) blank[a] = static_cast<uint8_t>(map.presentPlane()[a] | (~map.presentPlane()[a] & 0x5A));
+  for (size_t a = 0; a < blank.size(); ++a)
+    blank[a] = static_cast<uint8_t>(map.presentPlane()[a] | (~map.presentPlane()[a] & 0x5A));
   rig.link.chip = blank;
   EXPECT_EQ(rig.logic.blankCheckFuseMap(), 0);
   rig.logic.fillFuses(0);  // every fuse programmed in the map
@@ -354,7 +356,9 @@ class Vectors : public ::testing::Test {
  protected:
   // Loads `vectors` (V fields) of 20 pins into a PAL16L8.
   void load(const std::string& fields) {
-    const std::string file = "\x02*" + fields + "\x03" "0000";
+    const std::string file = "\x02*" + fields +
+                             "\x03"
+                             "0000";
     ASSERT_EQ(rig.load(file), kLogicOk);
   }
   std::vector<std::string> sent() const {

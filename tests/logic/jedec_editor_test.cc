@@ -154,7 +154,7 @@ TEST(JedecEditor, RowCommands) {
   const auto row5 = rowOf(5), row8 = rowOf(8);
 
   rig.press(key::Down, 5).press(key::Right, 7).press(key::AltF8);  // store row 5
-  rig.press(key::Down, 4).press(key::AltF9).run();                   // into row 9
+  rig.press(key::Down, 4).press(key::AltF9).run();                 // into row 9
   EXPECT_EQ(rowOf(9), row5);
   EXPECT_EQ(rig.row(13, kFuseColumn, 36), fuseText(fuses, 5 * 36, 36));
 

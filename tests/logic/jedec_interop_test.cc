@@ -19,7 +19,8 @@ bool run(const std::string& command) { return std::system((command + " >/dev/nul
 
 std::string binaryMap(const std::vector<uint8_t>& fuses) {
   const uint32_t n = static_cast<uint32_t>(fuses.size());
-  std::string s = {static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8), static_cast<char>(n)};
+  std::string s = {static_cast<char>(n >> 24), static_cast<char>(n >> 16), static_cast<char>(n >> 8),
+                   static_cast<char>(n)};
   s.resize(4 + (n + 7) / 8, '\0');
   for (uint32_t i = 0; i < n; ++i) s[4 + i / 8] = static_cast<char>(s[4 + i / 8] | fuses[i] << (i % 8));
   return s;

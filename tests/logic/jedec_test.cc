@@ -24,7 +24,10 @@ std::string hex4(unsigned v) {
 }
 // A transmission of `fields` with its checksum (or the one given).
 std::string jedec(const std::string& fields, const std::string& checksum = "") {
-  const std::string body = "\x02" "design\r\n*" + fields + "\x03";
+  const std::string body =
+      "\x02"
+      "design\r\n*" +
+      fields + "\x03";
   return body + (checksum.empty() ? hex4(transmissionSum(body)) : checksum) + "\r\n";
 }
 
@@ -117,7 +120,8 @@ TEST(JedecChecksum, TheTransmissionChecksumDecides) {
       EXPECT_EQ(rig.logic.testFuse(0) != 0, true);
       EXPECT_TRUE(rig.fileErrors.codes.empty());
     } else {
-      EXPECT_EQ(rig.fileErrors.codes, std::vector<int>{c.result == kLogicBadJedecChecksum ? kBadChecksum : kNotPofOrJedec});
+      EXPECT_EQ(rig.fileErrors.codes,
+                std::vector<int>{c.result == kLogicBadJedecChecksum ? kBadChecksum : kNotPofOrJedec});
       EXPECT_EQ(rig.fuses(), std::vector<uint8_t>(2048, 0)) << "the map is untouched";
     }
   }
@@ -212,7 +216,9 @@ TEST(JedecVectors, VectorsGoToTheirPins) {
   EXPECT_EQ(rig.logic.vectorCount(), 3);
   EXPECT_EQ(rig.logic.vectors().mode(), TestVectorStore::Mode::Memory);
   EXPECT_EQ(vectorRecord(rig, 0), "LH01 0000 0000 0000 ");
-  EXPECT_EQ(vectorRecord(rig, 1), "0111111111111111111" "1");
+  EXPECT_EQ(vectorRecord(rig, 1),
+            "0111111111111111111"
+            "1");
   EXPECT_EQ(vectorRecord(rig, 2), "KCUDXZFPNH0000000000");
 }
 

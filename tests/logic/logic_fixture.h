@@ -189,9 +189,9 @@ struct FakeLink : LogicLink {
   int calls = 0, failAtCall = -1;
   int32_t total = 0, done = 0;
   int advances = 0, escAtAdvance = -1;
-  std::vector<int> bars;  // every progress_bar percentage
+  std::vector<int> bars;                            // every progress_bar percentage
   std::function<void(uint8_t*, int)> vectorAnswer;  // alters the echo
-  std::function<void(int read)> beforeRead;        // told the number of each read (from 1)
+  std::function<void(int read)> beforeRead;         // told the number of each read (from 1)
   int reads = 0;
   int16_t vectorCode = 0;
   std::vector<Difference> differences;

@@ -8,9 +8,9 @@
 namespace rz {
 namespace {
 
+using testing::LogicOnSim;
 using testing::LogicRig;
 using testing::row;
-using testing::LogicOnSim;
 
 // A PAL16L8 design with test vectors: loaded, programmed, compared, its
 // vectors checked against the chip's logic; a fresh chip is blank. Pin 19 is
@@ -18,7 +18,13 @@ using testing::LogicOnSim;
 TEST_F(LogicOnSim, Pal16l8DesignWithVectors) {
   use("PAL16L8");
   const std::string design = "QF2048*QP20*F0*L0 " + std::string(32, '1') + "*L32 01110111111111111111111111111111*";
-  auto file = [&](const std::string& vectors) { return "\x02" "PAL16L8 design*" + design + vectors + "\x03" "0000"; };
+  auto file = [&](const std::string& vectors) {
+    return "\x02"
+           "PAL16L8 design*" +
+           design + vectors +
+           "\x03"
+           "0000";
+  };
   ASSERT_EQ(load(file("QV3*V1 011000000N0XXXXXXXLN*V2 001000000N0XXXXXXXHN*V3 C10100000N0XXXXXXXHN*")), kLogicOk);
   ASSERT_EQ(logic.vectorCount(), 3);
 
@@ -31,7 +37,7 @@ TEST_F(LogicOnSim, Pal16l8DesignWithVectors) {
 
   // The level the logic gives, and an output that is never enabled.
   const std::pair<const char*, const char*> kWrong[] = {{"V2 001000000N0XXXXXXXLN*", "001000000N00000000HN"},
-                                                      {"V2 001000000N0XXXXXXHHN*", "001000000N0000000ZHN"}};
+                                                        {"V2 001000000N0XXXXXXHHN*", "001000000N0000000ZHN"}};
   for (const auto& [wrong, response] : kWrong) {
     SCOPED_TRACE(wrong);
     host.boxes.clear();

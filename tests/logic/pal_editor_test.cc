@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "logic/fuse_map.h"
-#include "texts/cp866.h"
 #include "logic_sim_fixture.h"
 #include "term_editor_fixture.h"
+#include "texts/cp866.h"
 
 namespace rz {
 namespace testing {
@@ -100,15 +100,12 @@ TEST(PalEditorScreen, VariantsNameTheirColumnsAndOutputs) {
     std::string names8to15;
     std::vector<std::string> group;  // labels of terms 0, 3 and 4 of each group, in order
   } cases[] = {
-      {"PAL16R4", " B0 B1 T2 T3 T4 T5 B6 B7",
-       {"OE", "B0", "19", "OE", "B1", "18", "  ", "T2", "17", "  ", "T3", "16", "  ", "T4", "15", "  ", "T5", "14",
-        "OE", "B6", "13", "OE", "B7", "12"}},
-      {"1556HP6", " B0 T1 T2 T3 T4 T5 T6 B7",
-       {"OE", "B0", "19", "  ", "T1", "18", "  ", "T2", "17", "  ", "T3", "16", "  ", "T4", "15", "  ", "T5", "14",
-        "  ", "T6", "13", "OE", "B7", "12"}},
-      {"PAL16R8", " T0 T1 T2 T3 T4 T5 T6 T7",
-       {"  ", "T0", "19", "  ", "T1", "18", "  ", "T2", "17", "  ", "T3", "16", "  ", "T4", "15", "  ", "T5", "14",
-        "  ", "T6", "13", "  ", "T7", "12"}},
+      {"PAL16R4", " B0 B1 T2 T3 T4 T5 B6 B7", {"OE", "B0", "19", "OE", "B1", "18", "  ", "T2", "17", "  ", "T3", "16",
+                                               "  ", "T4", "15", "  ", "T5", "14", "OE", "B6", "13", "OE", "B7", "12"}},
+      {"1556HP6", " B0 T1 T2 T3 T4 T5 T6 B7", {"OE", "B0", "19", "  ", "T1", "18", "  ", "T2", "17", "  ", "T3", "16",
+                                               "  ", "T4", "15", "  ", "T5", "14", "  ", "T6", "13", "OE", "B7", "12"}},
+      {"PAL16R8", " T0 T1 T2 T3 T4 T5 T6 T7", {"  ", "T0", "19", "  ", "T1", "18", "  ", "T2", "17", "  ", "T3", "16",
+                                               "  ", "T4", "15", "  ", "T5", "14", "  ", "T6", "13", "  ", "T7", "12"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.device);
@@ -246,20 +243,27 @@ TEST(PalEditorKeys, TermOperations) {
     std::function<int(int)> source;  // the term of the old map each term shows afterwards, -1 empty
     int cursor;
   } cases[] = {
-      {"insert on 63", downs(key::CtrlPgDn, 15, key::AltF4),
-       [](int t) { return t == 63 ? -1 : t; }, 63},
-      {"insert on 5", downs(0, 5, key::AltF4),
-       [](int t) { return t < 5 ? t : t == 5 ? -1 : t - 1; }, 5},
-      {"delete 60", downs(key::CtrlPgDn, 12, key::AltF5),
-       [](int t) { return t < 60 ? t : t == 63 ? -1 : t + 1; }, 60},
-      {"exchange 8 with 7", {key::PgDn, key::Up, key::Up, key::Up, key::Up, key::Up, key::Up, key::Up, key::Up,
-                              key::AltF6},
-       [](int t) { return t == 7 ? 8 : t == 8 ? 7 : t; }, 7},
-      {"exchange 7 with 8", downs(0, 7, key::AltF7),
-       [](int t) { return t == 7 ? 8 : t == 8 ? 7 : t; }, 8},
+      {"insert on 63", downs(key::CtrlPgDn, 15, key::AltF4), [](int t) { return t == 63 ? -1 : t; }, 63},
+      {"insert on 5", downs(0, 5, key::AltF4), [](int t) { return t < 5    ? t
+                                                                  : t == 5 ? -1
+                                                                           : t - 1; }, 5},
+      {"delete 60", downs(key::CtrlPgDn, 12, key::AltF5), [](int t) { return t < 60    ? t
+                                                                             : t == 63 ? -1
+                                                                                       : t + 1; }, 60},
+      {"exchange 8 with 7",
+       {key::PgDn, key::Up, key::Up, key::Up, key::Up, key::Up, key::Up, key::Up, key::Up, key::AltF6},
+       [](int t) { return t == 7   ? 8
+                          : t == 8 ? 7
+                                   : t; },
+       7},
+      {"exchange 7 with 8", downs(0, 7, key::AltF7), [](int t) { return t == 7   ? 8
+                                                                        : t == 8 ? 7
+                                                                                 : t; }, 8},
       {"exchange 0 upwards", {key::AltF6}, [](int t) { return t; }, 0},
-      {"store 2, write into 50", {key::Down, key::Down, key::AltF8, key::CtrlPgDn, key::AltF9},
-       [](int t) { return t == 50 ? 2 : t; }, 50},
+      {"store 2, write into 50",
+       {key::Down, key::Down, key::AltF8, key::CtrlPgDn, key::AltF9},
+       [](int t) { return t == 50 ? 2 : t; },
+       50},
       {"clear", {key::AltF10}, [](int) { return -1; }, 0},
   };
   for (const Case& c : cases) {
@@ -342,7 +346,7 @@ TEST(PalCompare, FirstDifferenceInTerm40) {
   const auto fuses = LogicRig::randomFuses(2048, 3);
   r.logic.setFuses(fuses);
   r.logic.link.chip = chipOf(r);
-  r.logic.link.chip[2 * 40] ^= 0x01;        // term 40: the second fuse of column 0
+  r.logic.link.chip[2 * 40] ^= 0x01;            // term 40: the second fuse of column 0
   r.logic.link.chip[128 + 2 * 50 + 1] ^= 0x80;  // term 50: the first fuse of column 15
   EXPECT_EQ(r.array.comparePalArray(1), 2);
 
@@ -485,7 +489,8 @@ TEST(PalEditorEditions, RussianScreen) {
   EXPECT_EQ(r.row(1, 26, 14), " Редактор PAL "_866);
   EXPECT_EQ(r.row(3, 2, 5), std::string("Выв."_866) + kBar);
   EXPECT_EQ(r.row(4, 4, 3), std::string(" №"_866) + kBar);
-  EXPECT_EQ(r.row(24, 0, 78), std::string(" Alt: F4-Вставить  F5-Удалить  F8-Запомнить  F9-Вернуть  "_866) + "F10-Очистить  X-Выход"_866);
+  EXPECT_EQ(r.row(24, 0, 78),
+            std::string(" Alt: F4-Вставить  F5-Удалить  F8-Запомнить  F9-Вернуть  "_866) + "F10-Очистить  X-Выход"_866);
 }
 
 // Both editions' texts fit their places.
@@ -504,8 +509,8 @@ TEST(PalEditorEditions, TextsFit) {
     EXPECT_EQ(std::strlen(t.palBuffer), 5u);
     EXPECT_EQ(std::strlen(t.palChip), 5u);
     EXPECT_EQ(std::strlen(t.plmChip), 5u);
-    for (const char* s : {t.palTermLabel, t.palInputLabel, t.palPinLabel, t.palFusesLabel, t.plmOutputLabel,
-                          t.plmLevelLabel})
+    for (const char* s :
+         {t.palTermLabel, t.palInputLabel, t.palPinLabel, t.palFusesLabel, t.plmOutputLabel, t.plmLevelLabel})
       EXPECT_LE(std::strlen(s), 9u) << s;
     char count[96];
     std::snprintf(count, sizeof count, t.palDifferences, 145);

@@ -151,15 +151,15 @@ Equations parse(const std::string& text) {
 // ---- the reference chip, from the equations ------------------------------------
 
 struct Family {
-  const char* device;    // ours
-  const char* jedutil;   // its name there
+  const char* device;   // ours
+  const char* jedutil;  // its name there
   uint32_t jedutilFuses;
   uint32_t arrayFuses;
   int rowLength;
   int pins;
-  int clockPin;          // 0: none
-  int enablePin;         // the registers' /OE pin, 0: none
-  bool v10;              // 22V10: active-high registers feed /Q back, AR and SP terms
+  int clockPin;   // 0: none
+  int enablePin;  // the registers' /OE pin, 0: none
+  bool v10;       // 22V10: active-high registers feed /Q back, AR and SP terms
   std::function<void(std::vector<uint8_t>&, std::mt19937&)> modes;
 };
 
@@ -186,11 +186,20 @@ struct Reference {
   bool value(const Literal& l) const {
     bool v = true;
     switch (l.kind) {
-      case 'i': v = drive[l.pin] < 0 ? true : drive[l.pin] != 0; break;
-      case 'o': v = pinLevel(l.pin) != 0; break;
-      case 'r': v = (q[l.pin] != 0) != (f().v10 && eq.outputs.at(l.pin).activeHigh); break;
-      case 'E': v = drive[f().enablePin] == 0; break;  // outputs on while /OE is low
-      default: break;
+      case 'i':
+        v = drive[l.pin] < 0 ? true : drive[l.pin] != 0;
+        break;
+      case 'o':
+        v = pinLevel(l.pin) != 0;
+        break;
+      case 'r':
+        v = (q[l.pin] != 0) != (f().v10 && eq.outputs.at(l.pin).activeHigh);
+        break;
+      case 'E':
+        v = drive[f().enablePin] == 0;
+        break;  // outputs on while /OE is low
+      default:
+        break;
     }
     return l.low ? !v : v;
   }
@@ -306,7 +315,9 @@ std::string jedec(const std::vector<uint8_t>& fuses, size_t count, int pins, con
     s += "*\n";
   }
   for (size_t v = 0; v < vectors.size(); ++v) s += "V" + std::to_string(v + 1) + " " + vectors[v] + "*\n";
-  return s + "\x03" "0000";
+  return s +
+         "\x03"
+         "0000";
 }
 
 // GAL mode bits: SYN and AC0 at the end, AC1 before the term enables.
@@ -434,7 +445,11 @@ TEST_F(LogicOnSim, VectorsFromJedutilEquationsPassAndAFlipFails) {
       ASSERT_EQ(load(jedec(fuses, count, f.pins, vectors)), kLogicOk);
       ASSERT_EQ(logic.programFuseMap(0, static_cast<int32_t>(device.dev_size)), 0);
       host.boxes.clear();
-      ASSERT_EQ(checkVectors(), 0) << (host.boxes.empty() ? "" : host.boxes[0].lines[0].text + "\n" + host.boxes[0].lines[1].text) << "\n" << view;
+      ASSERT_EQ(checkVectors(), 0) << (host.boxes.empty()
+                                           ? ""
+                                           : host.boxes[0].lines[0].text + "\n" + host.boxes[0].lines[1].text)
+                                   << "\n"
+                                   << view;
 
       // One tested pin of one vector expects the other level.
       std::vector<std::pair<size_t, size_t>> tested;

@@ -82,8 +82,8 @@ TEST(PldEditor, Lines0And1Of22v10EditRows0And131OfEveryMacrocell) {
     // Line 0 of row m, line 1 of row m + 1, the last line of row 0: all with "-".
     rig.logic.logic.fillFuses(0);
     rig.press(key::CtrlPgUp).press(key::PgDn, m).press(key::Home).press(key::Home).press(key::Left, 20);
-    rig.press(key::Down, m).type("-");                     // line 0 of row m
-    rig.press(key::Down).type("-");                        // line 1 of row m + 1
+    rig.press(key::Down, m).type("-");                                   // line 0 of row m
+    rig.press(key::Down).type("-");                                      // line 1 of row m + 1
     rig.press(key::Home).press(key::Enter).press(key::Enter).type("-");  // the last line of row 0
     rig.run();
     EXPECT_EQ(rig.editor.macrocell(), m);
@@ -113,10 +113,10 @@ TEST(PldEditor, ResourceBitsFollowTheirTypesRules) {
   };
   // 85C220: pairs from 2592; 85C22V10: a = 10 - m, bit 3 at F + 3T + a - 1;
   // 85C060: F + mN + k.
-  for (const Case& c : {Case{"85C220", 0, {2594, 2595}}, Case{"85C220", 7, {2592 + 2 * 15, 2592 + 2 * 15 + 1}},
-                        Case{"85C224", 3, {3168 + 2 * 7, 3168 + 2 * 7 + 1}}, Case{"85C22V10", 0, {5808 + 30 + 9}},
-                        Case{"85C22V10", 9, {5808 + 30}}, Case{"85C060", 2, {6400 + 10 + 4}},
-                        Case{"5AC312", 11, {13600 + 88 + 7}}}) {
+  for (const Case& c :
+       {Case{"85C220", 0, {2594, 2595}}, Case{"85C220", 7, {2592 + 2 * 15, 2592 + 2 * 15 + 1}},
+        Case{"85C224", 3, {3168 + 2 * 7, 3168 + 2 * 7 + 1}}, Case{"85C22V10", 0, {5808 + 30 + 9}},
+        Case{"85C22V10", 9, {5808 + 30}}, Case{"85C060", 2, {6400 + 10 + 4}}, Case{"5AC312", 11, {13600 + 88 + 7}}}) {
     PldRig rig(c.device);
     rig.logic.logic.fillFuses(0);
     rig.press(key::PgDn, c.macrocell).press(key::Tab).type("1");
@@ -141,7 +141,7 @@ TEST(PldEditor, ResourceBitsFollowTheirTypesRules) {
 }
 
 TEST(PldEditor, TurboRowsAreReachedFromTheLastResourceRowAndWrap) {
-  PldRig rig("85C060");  // five resource rows, two turbo fuses
+  PldRig rig("85C060");                               // five resource rows, two turbo fuses
   rig.press(key::Tab).press(key::Down, 5).type("1");  // Turbo1, moves to Turbo2
   rig.run();
   EXPECT_EQ(rig.fuse(6480), 1);

@@ -32,7 +32,8 @@ const std::string kBar = "\xB3";
 // at position j fuse 1920 + j.
 std::string andCellsOf(const std::vector<uint8_t>& f, int t) {
   std::string s;
-  for (int p = 0; p < 16; ++p) s += ".LH-"[f[static_cast<size_t>(40 * t + 2 * p)] | f[static_cast<size_t>(40 * t + 2 * p + 1)] << 1];
+  for (int p = 0; p < 16; ++p)
+    s += ".LH-"[f[static_cast<size_t>(40 * t + 2 * p)] | f[static_cast<size_t>(40 * t + 2 * p + 1)] << 1];
   return s;
 }
 std::string orCellsOf(const std::vector<uint8_t>& f, int t) {
@@ -329,9 +330,18 @@ TEST(PlmTransfer, ProgramSendsTheWordAreas) {
   ASSERT_EQ(r.array.programPlm(), 0);
   const auto& log = r.logic.link.log;
   std::vector<std::pair<char, uint32_t>> steps;
-  for (const auto& c : log) steps.emplace_back(c.what, c.what == 'A' ? c.address : static_cast<uint32_t>(c.data.size()));
-  EXPECT_EQ(steps, (std::vector<std::pair<char, uint32_t>>{{'W', 32}, {'W', 32}, {'W', 32}, {'A', 256}, {'W', 32},
-                                                           {'W', 32}, {'W', 32}, {'A', 512}, {'W', 48}, {'A', 1024},
+  for (const auto& c : log)
+    steps.emplace_back(c.what, c.what == 'A' ? c.address : static_cast<uint32_t>(c.data.size()));
+  EXPECT_EQ(steps, (std::vector<std::pair<char, uint32_t>>{{'W', 32},
+                                                           {'W', 32},
+                                                           {'W', 32},
+                                                           {'A', 256},
+                                                           {'W', 32},
+                                                           {'W', 32},
+                                                           {'W', 32},
+                                                           {'A', 512},
+                                                           {'W', 48},
+                                                           {'A', 1024},
                                                            {'W', 1}}));
   const auto chip = chipOf(r.array);
   std::vector<uint8_t> sent;

@@ -180,8 +180,9 @@ TEST(PofRoundTrip, ConfigurationEpromImagesRestoreTheBuffer) {
     const std::string file = rig.save(LogicFileForm::PofMemoryImage);
     const size_t at = 12 + 6 + 34 + 6 + std::string(c.name).size() + 1;
     ASSERT_GT(file.size(), at + 18);
-    EXPECT_EQ(file.substr(at, 6), std::string("\x07\x00", 2) + std::string(1, static_cast<char>((image.size() + 12) & 0xFF)) +
-                                      std::string(1, static_cast<char>((image.size() + 12) >> 8)) + std::string(2, '\0'));
+    EXPECT_EQ(file.substr(at, 6),
+              std::string("\x07\x00", 2) + std::string(1, static_cast<char>((image.size() + 12) & 0xFF)) +
+                  std::string(1, static_cast<char>((image.size() + 12) >> 8)) + std::string(2, '\0'));
     EXPECT_EQ(static_cast<uint8_t>(file[at + 10]) | static_cast<uint8_t>(file[at + 11]) << 8, c.count);
     EXPECT_EQ(static_cast<uint8_t>(file[at + 12]) | static_cast<uint8_t>(file[at + 13]) << 8, c.unit);
     ASSERT_EQ(rig.buffer.buf_fill(0, static_cast<int32_t>(rig.dev.dev_size), 0, 0), 0);
@@ -218,8 +219,18 @@ TEST(PofReader, FusesBeyondTheCountAreDropped) {
   LogicRig rig("PAL16L8");
   PofBuilder pof;
   pof.packets(3)
-      .packet(17, 12).u32(2046).u16(32).u32(8).u16(1).raw("\xFF")
-      .packet(17, 12).u32(5000).u16(32).u32(8).u16(1).raw("\xFF");
+      .packet(17, 12)
+      .u32(2046)
+      .u16(32)
+      .u32(8)
+      .u16(1)
+      .raw("\xFF")
+      .packet(17, 12)
+      .u32(5000)
+      .u16(32)
+      .u32(8)
+      .u16(1)
+      .raw("\xFF");
   ASSERT_EQ(rig.load(pof.build()), kLogicOk);
   std::vector<uint8_t> want(2048, 0);
   want[2046] = want[2047] = 1;
@@ -329,7 +340,9 @@ TEST(PofReader, IncompleteFilesAreNotPof) {
 
 TEST(PofReader, APofLoadDropsTheVectors) {
   LogicRig rig("PAL16L8");
-  const std::string jed = "\x02*QV1*V1 1*\x03" "0000";
+  const std::string jed =
+      "\x02*QV1*V1 1*\x03"
+      "0000";
   ASSERT_EQ(rig.load(jed), kLogicOk);
   ASSERT_EQ(rig.logic.vectorCount(), 1);
   ASSERT_EQ(rig.load(rig.save(LogicFileForm::PofFuseMap)), kLogicOk);

@@ -28,7 +28,8 @@ struct StringSink : ListingSink {
   std::vector<std::string> lines() const {
     std::vector<std::string> out;
     size_t at = 0;
-    for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1) out.push_back(text.substr(at, nl - at));
+    for (size_t nl; (nl = text.find('\n', at)) != std::string::npos; at = nl + 1)
+      out.push_back(text.substr(at, nl - at));
     out.push_back(text.substr(at));
     return out;
   }
@@ -53,9 +54,14 @@ struct TermEditorRig : LogicRigBase, EditorScreen<TermEditorRig<Array, Editor>> 
   }
   // A JEDEC file holding `fuses` from fuse 0 on.
   static std::string jedec(const std::vector<uint8_t>& fuses) {
-    std::string body = "\x02" "design*QF" + std::to_string(fuses.size()) + "*F0*L0 ";
+    std::string body =
+        "\x02"
+        "design*QF" +
+        std::to_string(fuses.size()) + "*F0*L0 ";
     for (uint8_t f : fuses) body += static_cast<char>('0' + f);
-    return body + "*\x03" "0000";
+    return body +
+           "*\x03"
+           "0000";
   }
 
   uint16_t flags = editorShown;

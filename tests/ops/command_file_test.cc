@@ -131,8 +131,8 @@ class CommandFileTest : public ::testing::Test, public CommandFileHost {
   BufferStore buffer{dev, settings, link, scratch.path().string()};
   ImageFiles files{buffer, dev, settings, ui, link, kBufferTextsEn};
   ParamStore params{kParamsTextsEn, ui};
-  Operations ops{ui, link, buffer, dev, settings, kOpsTextsEn, kLinkTextsEn,
-                 [this]() -> const DeviceRecord& { return row(); }};
+  Operations ops{ui,       link,        buffer,       dev,
+                 settings, kOpsTextsEn, kLinkTextsEn, [this]() -> const DeviceRecord& { return row(); }};
   RecordingWindow window{ui};
   CommandFile interpreter{{ops, files, dev, settings, link, kOpsTextsEn}, window, *this};
   std::vector<Changed> changes;
@@ -179,8 +179,8 @@ TEST_F(CommandFileTest, FiveLinesProgramAndVerifyWithoutAQuestion) {
   EXPECT_EQ(run(kFiveLines), 0);
   EXPECT_TRUE(ui.questions.empty());
   EXPECT_EQ(window.titles.back(), " Command File ");
-  EXPECT_EQ(window.lines, (std::vector<std::string>{"set type 27c256", "set noask", "load image.bin", "write",
-                                                    "compare", kEnd}));
+  EXPECT_EQ(window.lines,
+            (std::vector<std::string>{"set type 27c256", "set noask", "load image.bin", "write", "compare", kEnd}));
   EXPECT_TRUE(window.errors.empty());
   EXPECT_EQ(std::string(row().name), "27C256");
   const std::vector<uint8_t> chip = sim.chipImage();
@@ -254,9 +254,9 @@ TEST_F(CommandFileTest, AFileWithoutItsEndRecordLoadsWithANote) {
   write("cut.hex", ":03010000010203F6\r\n");
   settings.defaultFormat = 1;
   EXPECT_EQ(run("set type 27c256\nload cut.hex\nrem after\n"), 0);
-  EXPECT_EQ(window.lines, (std::vector<std::string>{"set type 27c256", "load cut.hex",
-                                                    "cut.hex: no end record; the file may be cut short", "rem after",
-                                                    kEnd}));
+  EXPECT_EQ(window.lines,
+            (std::vector<std::string>{"set type 27c256", "load cut.hex",
+                                      "cut.hex: no end record; the file may be cut short", "rem after", kEnd}));
   EXPECT_TRUE(window.errors.empty());
   EXPECT_TRUE(ui.messages.empty());
   EXPECT_EQ(bufferBytes(0x100, 3), (std::vector<uint8_t>{1, 2, 3}));
@@ -280,9 +280,9 @@ TEST_F(CommandFileTest, WriteLockTakesTheBitNumberModuloFour) {
     uint8_t lockBits;
   };
   const Case cases[] = {
-      {"write lock 5", 0, 0x01}, {"write lock 2", 0, 0x02}, {"write lock 3", 0, 0x04},
-      {"write lock", 0, 0x07},   // every bit the chip has
-      {"write lock x", -1, 0x00},  // no bit number: nothing is burnt
+      {"write lock 5", 0, 0x01},  {"write lock 2", 0, 0x02},
+      {"write lock 3", 0, 0x04},  {"write lock", 0, 0x07},  // every bit the chip has
+      {"write lock x", -1, 0x00},                           // no bit number: nothing is burnt
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);

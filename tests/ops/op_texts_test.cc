@@ -27,9 +27,8 @@ class OpsTextsFit : public ::testing::TestWithParam<const OpsTexts*> {};
 
 TEST_P(OpsTextsFit, ProgressTitlesFitTheProgressFrame) {
   const OpsTexts& t = *GetParam();
-  const char* titles[] = {t.reading,     t.programming,   t.comparing,   t.checking,
-                          t.testing,     t.readingConfig, t.readingIdent, t.verifying,
-                          t.checkingVectors};
+  const char* titles[] = {t.reading,       t.programming,  t.comparing, t.checking,       t.testing,
+                          t.readingConfig, t.readingIdent, t.verifying, t.checkingVectors};
   for (const char* s : titles) EXPECT_LE(std::strlen(s), 37u) << s;
   for (const char* s : t.specialTitle) EXPECT_LE(std::strlen(s), 37u) << s;
   EXPECT_EQ(std::strlen(t.progressCancel), 16u);

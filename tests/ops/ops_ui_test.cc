@@ -77,9 +77,9 @@ class OpsWithoutScreen : public ::testing::Test {
   Link link{settings, clock, ports, ui, kLinkTextsEn, dev};
   BufferStore buffer{dev, settings, link, scratch.path().string()};
   ParamStore params{kParamsTextsEn, ui};
-  Operations ops{ui, link, buffer, dev, settings, kOpsTextsEn, kLinkTextsEn, [this]() -> const DeviceRecord& {
-                   return row();
-                 }};
+  Operations ops{ui,       link,        buffer,       dev,
+                 settings, kOpsTextsEn, kLinkTextsEn, [this]() -> const DeviceRecord& {
+                   return row(); }};
 };
 
 TEST_F(OpsWithoutScreen, ProgramAndReadShowTheirProgressAndEnd) {

@@ -74,8 +74,7 @@ TEST_F(ParamBaseTest, RoundTripGivesBackEveryTable) {
   // differs from its defaults and from its neighbours.
   for (int i = 0; i < store.size(); ++i) {
     ParamTable& t = store.table(i);
-    for (int line = 0; line < param_line_count(t); ++line)
-      step_param_line(t, line, (i + line) % 2 ? 1 : -1);
+    for (int line = 0; line < param_line_count(t); ++line) step_param_line(t, line, (i + line) % 2 ? 1 : -1);
   }
   std::stringstream file;
   ASSERT_TRUE(store.param_base_save(file));
@@ -101,8 +100,8 @@ TEST_F(ParamBaseTest, LongNamesSharingTheirFirstTenCharacters) {
   store.param_base_save(file);
   ParamStore loaded{kParamsTextsEn, ui};
   ASSERT_EQ(loaded.param_base_load(file, false), 0);
-  for (const char* name : {"ATmega603L", "ATmega603L(S)", "MX28F1000PL", "MX28F1000PPC", "EPM7064LC44",
-                           "EPM7064LC84", "ATmega103 (S)"}) {
+  for (const char* name :
+       {"ATmega603L", "ATmega603L(S)", "MX28F1000PL", "MX28F1000PPC", "EPM7064LC44", "EPM7064LC84", "ATmega103 (S)"}) {
     EXPECT_EQ(loaded.table(loaded.index_of(name)).values, table(name).values) << name;
   }
   EXPECT_NE(loaded.table(loaded.index_of("ATmega603L")).values, table("ATmega603L(S)").values);
@@ -137,8 +136,7 @@ TEST_F(ParamBaseTest, RecordsThatDoNotFitAreSkipped) {
   const std::vector<uint8_t> good{0x90, 40, 40, 40, 1, 1, 1, 0, 9, 9, 9, 9, 9, 9, 9, 9, 9};
   std::vector<uint8_t> badAlgorithm = good;
   badAlgorithm[7] = 3;
-  const std::string file = header() +
-                           recordFor("NOSUCHCHIP", 2, good) +             // unknown name
+  const std::string file = header() + recordFor("NOSUCHCHIP", 2, good) +  // unknown name
                            recordFor("27c256", 2, good) +                 // case differs
                            recordFor("2716", 3, good) +                   // set differs
                            record("2764", 2, 10, 17, 0, 17, good) +       // line count differs

@@ -44,8 +44,8 @@ TEST_F(ParamBlockTest, WorkedExample27C256) {
 }
 
 TEST_F(ParamBlockTest, VoltageParametersSendTheMiddleOfTheirTriple) {
-  const std::vector<uint8_t> expected{20,   '1',  '5',  '5', 'r', 'e', '3', ' ', ' ', ' ', ' ',
-                                      0x00, 0x84, 0x6B, 0x84, 4,  1,   3,   0,   2,   10};
+  const std::vector<uint8_t> expected{20,   '1',  '5',  '5',  'r', 'e', '3', ' ', ' ', ' ', ' ',
+                                      0x00, 0x84, 0x6B, 0x84, 4,   1,   3,   0,   2,   10};
   EXPECT_EQ(build("155RE3", "155re3"), expected);
 }
 
@@ -61,20 +61,19 @@ TEST_F(ParamBlockTest, PulseCounts) {
     int kind, v;
     uint16_t w;
   } cases[] = {
-      {kKindPulseMs, 1, 899},     {kKindPulseMks25, 4, 74},   {kKindPulseMs, 71, 65066},
-      {kKindPulseMs, 72, 447},    {kKindPulseMs, 100, 26113}, {kKindPulseMks25, 200, 4566},
-      {kKindPulseMks25, 1, 6},
+      {kKindPulseMs, 1, 899},     {kKindPulseMks25, 4, 74},     {kKindPulseMs, 71, 65066}, {kKindPulseMs, 72, 447},
+      {kKindPulseMs, 100, 26113}, {kKindPulseMks25, 200, 4566}, {kKindPulseMks25, 1, 6},
   };
   for (const auto& c : cases) EXPECT_EQ(pulse_count(c.kind, c.v), c.w) << c.kind << " " << c.v;
 }
 
 TEST_F(ParamBlockTest, AlgorithmSelectsTheGroupSent) {
   ParamTable& t = table("27C256");
-  t.values[7] = 0;   // Normal: 50 ms, 25, 1
+  t.values[7] = 0;  // Normal: 50 ms, 25, 1
   std::vector<uint8_t> b = build("27C256", "27256");
   EXPECT_EQ(std::vector<uint8_t>(b.begin() + 19, b.end()), (std::vector<uint8_t>{0, 0xF8, 0xB2, 25, 1}));
-  t.values[7] = 1;   // Intel: 1 ms
-  t.values[11] = 90; // above 71 ms the count wraps to its low 16 bits
+  t.values[7] = 1;    // Intel: 1 ms
+  t.values[11] = 90;  // above 71 ms the count wraps to its low 16 bits
   b = build("27C256", "27256");
   const uint16_t w = pulse_count(kKindPulseMs, 90);
   EXPECT_EQ(w, static_cast<uint16_t>(((90000 - 25) * 11) / 12 + 6));

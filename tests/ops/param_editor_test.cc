@@ -20,8 +20,8 @@ TEST(Voltage, CodesToText) {
   const struct {
     int code;
     const char* text;
-  } cases[] = {{58, " 5.02"}, {132, "12.49"}, {255, "24.90"}, {38, " 3.00"}, {127, "11.98"},
-               {9, " 0.07"},  {8, "-0.03"},   {0, "-0.83"}};
+  } cases[] = {{58, " 5.02"},  {132, "12.49"}, {255, "24.90"}, {38, " 3.00"},
+               {127, "11.98"}, {9, " 0.07"},   {8, "-0.03"},   {0, "-0.83"}};
   for (const auto& c : cases) EXPECT_EQ(voltage_to_text(c.code), c.text) << c.code;
 }
 
@@ -30,9 +30,9 @@ TEST(Voltage, TextToCodes) {
     const char* text;
     int code;
   } cases[] = {
-      {"5.00", 58},  {"12.00", 127}, {"12.50", 132}, {"12.5", 132}, {" 5.02", 58}, {"5", 58},
-      {"12.500009", 132},  // the fraction is cut to five digits
-      {"", 8},       {"abc", 8},     {".", 8},      {"-1.00", -1},
+      {"5.00", 58},  {"12.00", 127}, {"12.50", 132},     {"12.5", 132},
+      {" 5.02", 58}, {"5", 58},      {"12.500009", 132},  // the fraction is cut to five digits
+      {"", 8},       {"abc", 8},     {".", 8},           {"-1.00", -1},
   };
   for (const auto& c : cases) EXPECT_EQ(text_to_voltage(c.text), c.code) << '"' << c.text << '"';
   // Long digit strings saturate instead of overflowing.
@@ -50,18 +50,41 @@ TEST(ParamValueText, PerKind) {
     int kind, v, max;
     const char* text;
   } cases[] = {
-      {0, 0, 1, "Check all bits  "}, {0, 1, 3, "Writed bits only"}, {0, 7, 3, "Two powers check"},
-      {1, 0, 3, " 85 ma"},           {1, 3, 3, "900 ma"},           {2, 10, 15, "250 ma"},
-      {2, 0, 15, "  0 ma"},          {3, 0, 2, "Normal"},           {3, 1, 2, "Intel "},
-      {3, 2, 2, "Quick "},           {4, 4, 19, "  20 mks "},       {4, 19, 19, "  80 mks "},
-      {5, 50, 100, " 50 ms   "},     {6, 4, 200, "  100 mks"},      {6, 200, 200, " 5000 mks"},
-      {7, 25, 255, " 25"},           {8, 3, 10, "  3"},             {9, 58, 73, " 5.02 v"},
-      {10, 132, 255, "12.49 v"},     {11, 158, 158, "AutoId "},     {11, 127, 158, "11.98 v"},
-      {12, 8, 8, "AutoId "},         {12, 7, 8, "500 ms"},          {12, 0, 8, " 10 ms"},
-      {12, 9, 8, "Unknown"},         {13, 32, 32, "AutoId "},       {13, 31, 32, "200 ms"},
-      {13, 0, 32, "  2 ms"},         {13, 40, 32, "Unknown"},       {14, 89, 89, "AutoId "},
-      {15, 107, 158, " 9.96 v"},     {16, 157, 157, "AutoId "},     {16, 58, 157, " 5.02 v"},
-      {17, 0, 0, "Unknown"},         {200, 5, 9, "Unknown"},
+      {0, 0, 1, "Check all bits  "},
+      {0, 1, 3, "Writed bits only"},
+      {0, 7, 3, "Two powers check"},
+      {1, 0, 3, " 85 ma"},
+      {1, 3, 3, "900 ma"},
+      {2, 10, 15, "250 ma"},
+      {2, 0, 15, "  0 ma"},
+      {3, 0, 2, "Normal"},
+      {3, 1, 2, "Intel "},
+      {3, 2, 2, "Quick "},
+      {4, 4, 19, "  20 mks "},
+      {4, 19, 19, "  80 mks "},
+      {5, 50, 100, " 50 ms   "},
+      {6, 4, 200, "  100 mks"},
+      {6, 200, 200, " 5000 mks"},
+      {7, 25, 255, " 25"},
+      {8, 3, 10, "  3"},
+      {9, 58, 73, " 5.02 v"},
+      {10, 132, 255, "12.49 v"},
+      {11, 158, 158, "AutoId "},
+      {11, 127, 158, "11.98 v"},
+      {12, 8, 8, "AutoId "},
+      {12, 7, 8, "500 ms"},
+      {12, 0, 8, " 10 ms"},
+      {12, 9, 8, "Unknown"},
+      {13, 32, 32, "AutoId "},
+      {13, 31, 32, "200 ms"},
+      {13, 0, 32, "  2 ms"},
+      {13, 40, 32, "Unknown"},
+      {14, 89, 89, "AutoId "},
+      {15, 107, 158, " 9.96 v"},
+      {16, 157, 157, "AutoId "},
+      {16, 58, 157, " 5.02 v"},
+      {17, 0, 0, "Unknown"},
+      {200, 5, 9, "Unknown"},
   };
   for (const auto& c : cases) EXPECT_EQ(param_value_text(en, c.kind, c.v, c.max), c.text) << c.kind << " " << c.v;
 }
@@ -161,9 +184,9 @@ TEST(ParamEditor, EnterEditParsesPerKind) {
     const char* text;
     int value;
   } cases[] = {
-      {kKindUprCurrent, "250", 10}, {kKindUprCurrent, " 30", 1}, {kKindPulseMks4, "20", 4},
-      {kKindPulseMks4, "  23", 4},  {kKindPulseMs, "72", 72},    {kKindPulseMks25, "100", 4},
-      {kKindCount7, "-5", -5},      {kKindCount8, "12x", 12},    {kKindVoltage10, "12.50", 132},
+      {kKindUprCurrent, "250", 10}, {kKindUprCurrent, " 30", 1},  {kKindPulseMks4, "20", 4},
+      {kKindPulseMks4, "  23", 4},  {kKindPulseMs, "72", 72},     {kKindPulseMks25, "100", 4},
+      {kKindCount7, "-5", -5},      {kKindCount8, "12x", 12},     {kKindVoltage10, "12.50", 132},
       {kKindAutoVpp, "12", 127},    {kKindAutoEpmVpp, "5.0", 58},
   };
   for (const auto& c : cases) EXPECT_EQ(param_parse_edit(c.kind, c.text), c.value) << c.kind << " " << c.text;
@@ -175,9 +198,9 @@ TEST(ParamEditor, EnterEditParsesPerKind) {
   const struct {
     int kind, v, width;
     const char* start;
-  } fields[] = {{kKindUprCurrent, 10, 3, "250"}, {kKindPulseMks4, 4, 4, "  20"},   {kKindPulseMs, 4, 3, "  4"},
-                {kKindPulseMks25, 4, 5, "  100"}, {kKindCount8, 4, 3, "  4"},      {kKindVoltage9, 57, 5, " 4.92"},
-                {kKindAutoPldVcc, 89, 5, " 8.15"}, {kKindPowerCurrent, 1, 0, ""}, {kKindAutoPulse, 1, 0, ""}};
+  } fields[] = {{kKindUprCurrent, 10, 3, "250"},   {kKindPulseMks4, 4, 4, "  20"}, {kKindPulseMs, 4, 3, "  4"},
+                {kKindPulseMks25, 4, 5, "  100"},  {kKindCount8, 4, 3, "  4"},     {kKindVoltage9, 57, 5, " 4.92"},
+                {kKindAutoPldVcc, 89, 5, " 8.15"}, {kKindPowerCurrent, 1, 0, ""},  {kKindAutoPulse, 1, 0, ""}};
   for (const auto& f : fields) {
     EXPECT_EQ(param_edit_width(f.kind), f.width) << f.kind;
     EXPECT_EQ(param_edit_text(f.kind, f.v), f.start) << f.kind;
@@ -211,10 +234,9 @@ TEST(ParamEditor, WindowLayoutAndTitle) {
     const char* device;
     int lines, nameWidth, valueWidth;
   } cases[] = {
-      {"27C256", 11, 34, 16},  // "Second power voltage while testing"
-      {"155RE3", 9, 33, 16},   // "Number of additional write pulses"
-      {"62256", 1, 31, 7},
-      {"556RT1", 11, 44, 16},  // "Voltage on addres inputs & CS pins for 'AND'"
+      {"27C256", 11, 34, 16},                          // "Second power voltage while testing"
+      {"155RE3", 9, 33, 16},                           // "Number of additional write pulses"
+      {"62256", 1, 31, 7},    {"556RT1", 11, 44, 16},  // "Voltage on addres inputs & CS pins for 'AND'"
       {"EP910", 11, 33, 16},
   };
   for (const auto& c : cases) {

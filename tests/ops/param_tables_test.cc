@@ -21,9 +21,9 @@ TEST(ParamSets, ShapesOfTheFifteenSets) {
     int lines, values, voltages, algorithm;
   };
   const Shape expected[kParamSetCount] = {
-      {9, 6, 3, -1},  {9, 6, 3, -1}, {11, 17, 0, 7},  {6, 6, 0, -1},  {7, 7, 0, -1},
-      {8, 14, 0, 4},  {10, 16, 0, 6}, {3, 3, 0, -1},  {11, 11, 0, -1}, {9, 9, 0, -1},
-      {1, 1, 0, -1},  {11, 11, 0, -1}, {11, 11, 0, -1}, {8, 14, 0, 4},  {11, 11, 0, -1},
+      {9, 6, 3, -1}, {9, 6, 3, -1},   {11, 17, 0, 7},  {6, 6, 0, -1},   {7, 7, 0, -1},
+      {8, 14, 0, 4}, {10, 16, 0, 6},  {3, 3, 0, -1},   {11, 11, 0, -1}, {9, 9, 0, -1},
+      {1, 1, 0, -1}, {11, 11, 0, -1}, {11, 11, 0, -1}, {8, 14, 0, 4},   {11, 11, 0, -1},
   };
   ASSERT_EQ(param_sets().size(), static_cast<size_t>(kParamSetCount));
   for (int i = 0; i < kParamSetCount; ++i) {
@@ -125,10 +125,11 @@ TEST(ParamTables, EveryTableIsUniqueAndWithinItsLimits) {
 
 TEST(ParamTables, NamesOfTheDeviceListsAndTheFourExtras) {
   // Ends of each device list, names with inner blanks, the four extra names.
-  for (const char* name : {"155RE3", "1623RT2", "573RF2", "M87C257", "1801RR1", "W29EE011", "AT17C65", "X25C02",
-                           "Am28F256A", "MX28F2000PPC", "1816WE48", "8048  (RO)", "ATmega603 (S)", "87C251SB A",
-                           "Z86E40", "537RU10", "DS1230", "556RT1", "556RT2", "1556HL8", "PAL20R8", "EPC1064",
-                           "85C960", "IFX740", "IFX780", "IFX740SRAM", "IFX780SRAM"})
+  for (const char* name :
+       {"155RE3",  "1623RT2",   "573RF2",       "M87C257",  "1801RR1",    "W29EE011",      "AT17C65",
+        "X25C02",  "Am28F256A", "MX28F2000PPC", "1816WE48", "8048  (RO)", "ATmega603 (S)", "87C251SB A",
+        "Z86E40",  "537RU10",   "DS1230",       "556RT1",   "556RT2",     "1556HL8",       "PAL20R8",
+        "EPC1064", "85C960",    "IFX740",       "IFX780",   "IFX740SRAM", "IFX780SRAM"})
     EXPECT_STREQ(byName(name).name, name);
   EXPECT_STREQ(default_param_tables()[0].name, "155RE3");
   EXPECT_STREQ(default_param_tables()[465].name, "85C960");
@@ -155,11 +156,10 @@ TEST(ParamTables, FamiliesUseTheSetsTheirLinesDescribe) {
     const char* name;
     int set;
   } cases[] = {
-      {"556RT4", 0},   {"541RT1", 1},     {"2716", 2},        {"AT28C256", 3},   {"AT24C16", 3},
-      {"28F010", 4},   {"PIC16F84", 4},   {"87C51", 5},       {"87C196KB", 5},   {"8748H", 6},
-      {"8048  (RO)", 7}, {"556RT1", 8},   {"PAL16L8", 9},     {"1556HP4", 9},    {"62256", 10},
-      {"ATF16V8", 11}, {"PALCE16V8H", 11}, {"EP600", 12},     {"EP610", 12},     {"EP910", 14},
-      {"EPM7064LC44", 13}, {"EPM7064LC84", 13}, {"EPC1213", 2}, {"Z86E30", 2},
+      {"556RT4", 0},   {"541RT1", 1},  {"2716", 2},         {"AT28C256", 3},     {"AT24C16", 3},     {"28F010", 4},
+      {"PIC16F84", 4}, {"87C51", 5},   {"87C196KB", 5},     {"8748H", 6},        {"8048  (RO)", 7},  {"556RT1", 8},
+      {"PAL16L8", 9},  {"1556HP4", 9}, {"62256", 10},       {"ATF16V8", 11},     {"PALCE16V8H", 11}, {"EP600", 12},
+      {"EP610", 12},   {"EP910", 14},  {"EPM7064LC44", 13}, {"EPM7064LC84", 13}, {"EPC1213", 2},     {"Z86E30", 2},
   };
   for (const auto& c : cases) EXPECT_EQ(byName(c.name).set, c.set) << c.name;
   // The signature-reading parts default to AutoId where their set allows it.

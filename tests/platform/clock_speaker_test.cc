@@ -16,10 +16,10 @@ TEST(TerminalClock, CountsBiosTicks) {
     uint32_t ticks;
   } cases[] = {
       {0, 0},
-      {54925000, 0},                       // just under one tick (54.925 ms)
+      {54925000, 0},  // just under one tick (54.925 ms)
       {54926000, 1},
       {1000000000, 18},
-      {3600ull * 1000000000, 65543},       // an hour: 65543.4
+      {3600ull * 1000000000, 65543},           // an hour: 65543.4
       {30ull * 86400 * 1000000000, 47191248},  // a month of running does not overflow
   };
   for (const Case& c : cases) EXPECT_EQ(TerminalClock::ticksAfter(c.ns), c.ticks) << c.ns;

@@ -17,13 +17,11 @@ TEST(CodePage, KnownGlyphs) {
     uint8_t byte;
     char32_t cp437, cp866;
   } cases[] = {
-      {0x00, U' ', U' '},   {0x01, U'☺', U'☺'},   {0x1E, U'▲', U'▲'}, {0x1F, U'▼', U'▼'},
-      {'A', U'A', U'A'},    {0x7F, U'⌂', U'⌂'},   {0x80, U'Ç', U'А'}, {0x9F, U'ƒ', U'Я'},
-      {0xA0, U'á', U'а'},   {0xAF, U'»', U'п'},   {0xB0, U'░', U'░'}, {0xB3, U'│', U'│'},
-      {0xC4, U'─', U'─'},   {0xC9, U'╔', U'╔'},   {0xCD, U'═', U'═'}, {0xDB, U'█', U'█'},
-      {0xDF, U'▀', U'▀'},   {0xE0, U'α', U'р'},   {0xEF, U'∩', U'я'}, {0xF0, U'≡', U'Ё'},
-      {0xF1, U'±', U'ё'},   {0xF8, U'°', U'°'},   {0xFC, U'ⁿ', U'№'}, {0xFE, U'■', U'■'},
-      {0xFF, U'\u00A0', U'\u00A0'},
+      {0x00, U' ', U' '}, {0x01, U'☺', U'☺'}, {0x1E, U'▲', U'▲'}, {0x1F, U'▼', U'▼'}, {'A', U'A', U'A'},
+      {0x7F, U'⌂', U'⌂'}, {0x80, U'Ç', U'А'}, {0x9F, U'ƒ', U'Я'}, {0xA0, U'á', U'а'}, {0xAF, U'»', U'п'},
+      {0xB0, U'░', U'░'}, {0xB3, U'│', U'│'}, {0xC4, U'─', U'─'}, {0xC9, U'╔', U'╔'}, {0xCD, U'═', U'═'},
+      {0xDB, U'█', U'█'}, {0xDF, U'▀', U'▀'}, {0xE0, U'α', U'р'}, {0xEF, U'∩', U'я'}, {0xF0, U'≡', U'Ё'},
+      {0xF1, U'±', U'ё'}, {0xF8, U'°', U'°'}, {0xFC, U'ⁿ', U'№'}, {0xFE, U'■', U'■'}, {0xFF, U'\u00A0', U'\u00A0'},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(codePointOf(437, c.byte), c.cp437) << std::hex << int(c.byte);

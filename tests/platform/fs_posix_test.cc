@@ -11,7 +11,6 @@
 namespace rz {
 namespace {
 
-
 TEST(PrivateFile, UnnamedOrUnlinkedAtOnceWithModeOwnerOnly) {
   for (bool unnamed : {true, false}) {
     SCOPED_TRACE(unnamed);
@@ -46,9 +45,15 @@ TEST(OpenStream, SpecialFilesAreRefusedWithoutBlocking) {
     const char* mode;
     bool opens;
   } cases[] = {
-      {dir.file("plain"), "rb", true},    {dir.file("plain"), "r+b", true}, {dir.file("new"), "wb", true},
-      {fifo, "rb", false},                {fifo, "wb", false},              {dir.path().string(), "rb", false},
-      {"/dev/zero", "rb", false},         {"/dev/null", "wb", true},        {dir.file("missing"), "rb", false},
+      {dir.file("plain"), "rb", true},
+      {dir.file("plain"), "r+b", true},
+      {dir.file("new"), "wb", true},
+      {fifo, "rb", false},
+      {fifo, "wb", false},
+      {dir.path().string(), "rb", false},
+      {"/dev/zero", "rb", false},
+      {"/dev/null", "wb", true},
+      {dir.file("missing"), "rb", false},
       {dir.file("plain"), "bogus", false},
   };
   testing::FifoWatchdog watchdog(fifo);

@@ -75,7 +75,8 @@ TEST(Host, ShellRunsWithDefaultSignalsAndItsStatusIsReturned) {
   TempScript script(std::string("exec grep '^Sig' /proc/self/status > ") + out);
   TempScript five("exit 5");
   // As while the program runs: some signals ignored, some blocked.
-  struct sigaction ign {}, oldInt {}, oldPipe {};
+  struct sigaction ign {
+  }, oldInt{}, oldPipe{};
   ign.sa_handler = SIG_IGN;
   sigaction(SIGINT, &ign, &oldInt);
   sigaction(SIGPIPE, &ign, &oldPipe);
@@ -134,7 +135,8 @@ TEST(Host, ProcessSetUpFillsClosedStandardDescriptorsAndIgnoresTheFileSizeSignal
     if (pid == 0) {
       for (int fd : closed) close(fd);
       prepareProcess();
-      struct stat null {}, st {};
+      struct stat null {
+      }, st{};
       if (stat("/dev/null", &null) != 0) _exit(10);
       for (int fd = 0; fd < 3; ++fd) {
         if (fstat(fd, &st) != 0) _exit(11);
@@ -232,7 +234,8 @@ TEST(Host, TheShellFallsBackToTheNextInterpreter) {
   const std::string out = dir.file("out");
   TempScript script("echo SHELL > " + out);
   const std::string refused = dir.file("refused");
-  std::ofstream(refused) << "\x7f" << "ELF no program at all";
+  std::ofstream(refused) << "\x7f"
+                         << "ELF no program at all";
   chmod(refused.c_str(), 0755);
   struct Case {
     const char* name;

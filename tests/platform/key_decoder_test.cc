@@ -49,7 +49,8 @@ const std::vector<KeyCase>& keyCases() {
       {"F3 ss3", "\x1bOR", {key::F3}},
       {"F4 ss3", "\x1bOS", {key::F4}},
       {"F1-F4 vt220", "\x1b[11~\x1b[12~\x1b[13~\x1b[14~", {key::F1, key::F2, key::F3, key::F4}},
-      {"F5-F10", "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
+      {"F5-F10",
+       "\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~",
        {key::F5, key::F6, key::F7, key::F8, key::F9, key::F10}},
       {"F11 F12", "\x1b[23~\x1b[24~", {key::F11, key::F12}},
       {"linux F1-F5", "\x1b[[A\x1b[[B\x1b[[C\x1b[[D\x1b[[E", {key::F1, key::F2, key::F3, key::F4, key::F5}},
@@ -84,8 +85,19 @@ const std::vector<KeyCase>& keyCases() {
       // Alt keys.
       {"Alt-X", "\x1bx", {key::AltX}},
       {"Alt-X with shift", "\x1bX", {key::AltX}},
-      {"Alt-F E D C O", "\x1b" "f\x1b" "e\x1b" "d\x1b" "c\x1bo", {key::AltF, key::AltE, key::AltD, key::AltC, key::AltO}},
-      {"Alt-digits", "\x1b" "1\x1b" "9\x1b" "0", {ext(0x78), ext(0x80), ext(0x81)}},
+      {"Alt-F E D C O",
+       "\x1b"
+       "f\x1b"
+       "e\x1b"
+       "d\x1b"
+       "c\x1bo",
+       {key::AltF, key::AltE, key::AltD, key::AltC, key::AltO}},
+      {"Alt-digits",
+       "\x1b"
+       "1\x1b"
+       "9\x1b"
+       "0",
+       {ext(0x78), ext(0x80), ext(0x81)}},
       {"Alt-minus equals", "\x1b-\x1b=", {ext(0x82), ext(0x83)}},
       {"Alt with Cyrillic layout", "\x1b\xd1\x87\x1b\xd0\xa7", {key::AltX, key::AltX}},
       {"Alt-Enter Alt-Backspace", "\x1b\r\x1b\x7f", {ext(0x1C), ext(0x0E)}},
@@ -164,7 +176,11 @@ TEST(KeyDecoder, Utf8BecomesTheEditionCodePage) {
       {"box drawing", 866, "╔", {0xC9}},
       {"no control glyphs", 437, "☺▲", {}},
       {"euro: in neither", 866, "€a", {'a'}},
-      {"broken UTF-8 dropped", 866, "\xff\x80\xd0" "a\xe2\x82", {'a'}},
+      {"broken UTF-8 dropped",
+       866,
+       "\xff\x80\xd0"
+       "a\xe2\x82",
+       {'a'}},
       {"overlong form dropped", 437, "\xe0\x81\x81z", {'z'}},
   };
   for (const Case& c : cases) {

@@ -34,7 +34,11 @@ VtAttr expectedLook(ColourMode mode, uint8_t a) {
 
 struct Rig {
   explicit Rig(ColourMode mode = ColourMode::Colour, int codePage = 437, int cols = 80, int rows = 25)
-      : mode(mode), codePage(codePage), cols(cols), rows(rows), renderer(sink, codePage, mode, kPlatformTextsEn),
+      : mode(mode),
+        codePage(codePage),
+        cols(cols),
+        rows(rows),
+        renderer(sink, codePage, mode, kPlatformTextsEn),
         vt(cols, rows) {
     renderer.setTerminalSize(cols, rows);
   }
@@ -197,18 +201,13 @@ TEST(Renderer, AttributeSequences) {
   } cases[] = {
       {ColourMode::Colour, -1, 0x1E, "\x1b[0;93;44m"},  // yellow on blue
       {ColourMode::Colour, 0x1E, 0x1F, "\x1b[97m"},     // only the foreground changes
-      {ColourMode::Colour, 0x70, 0x0F, "\x1b[97;40m"},
-      {ColourMode::Colour, 0x1E, 0x9E, "\x1b[5m"},  // bit 7 blinks
-      {ColourMode::Colour, 0x9E, 0x1E, "\x1b[25m"},
-      {ColourMode::Colour, -1, 0x46, "\x1b[0;33;41m"},  // brown on red
-      {ColourMode::Mono, -1, 0x07, "\x1b[0m"},
-      {ColourMode::Mono, 0x07, 0x0F, "\x1b[0;1m"},
-      {ColourMode::Mono, -1, 0x70, "\x1b[0;7m"},
-      {ColourMode::Mono, -1, 0x7F, "\x1b[0;1;7m"},
+      {ColourMode::Colour, 0x70, 0x0F, "\x1b[97;40m"}, {ColourMode::Colour, 0x1E, 0x9E, "\x1b[5m"},      // bit 7 blinks
+      {ColourMode::Colour, 0x9E, 0x1E, "\x1b[25m"},    {ColourMode::Colour, -1, 0x46, "\x1b[0;33;41m"},  // brown on red
+      {ColourMode::Mono, -1, 0x07, "\x1b[0m"},         {ColourMode::Mono, 0x07, 0x0F, "\x1b[0;1m"},
+      {ColourMode::Mono, -1, 0x70, "\x1b[0;7m"},       {ColourMode::Mono, -1, 0x7F, "\x1b[0;1;7m"},
       {ColourMode::Mono, -1, 0x37, "\x1b[0;2m"},  // disabled items: faint
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(ScreenRenderer::sgr(c.mode, c.from, c.to), c.want) << std::hex << int(c.to);
+  for (const Case& c : cases) EXPECT_EQ(ScreenRenderer::sgr(c.mode, c.from, c.to), c.want) << std::hex << int(c.to);
   // The sixteen foregrounds in DOS order.
   const int codes[16] = {30, 34, 32, 36, 31, 35, 33, 37, 90, 94, 92, 96, 91, 95, 93, 97};
   for (int fg = 0; fg < 16; ++fg)
@@ -240,9 +239,8 @@ TEST(Renderer, PictureStaysExactThroughRandomDrawing) {
       for (int r = top; r <= bottom; ++r) {
         const int from = r + by;
         for (int c = 0; c < kScreenCols; ++c)
-          rig.screen.at(c, r) = from >= top && from <= bottom
-                                    ? before.at(c, from)
-                                    : Cell{static_cast<uint8_t>(pick(256)), attrs[pick(11)]};
+          rig.screen.at(c, r) = from >= top && from <= bottom ? before.at(c, from)
+                                                              : Cell{static_cast<uint8_t>(pick(256)), attrs[pick(11)]};
       }
     };
     rig.drawDesktop();
@@ -379,8 +377,10 @@ TEST(Renderer, SmallTerminalGetsAMessageUntilResized) {
     int cols, rows;
     std::vector<std::u32string> lines;
   } cases[] = {
-      {20, 8, {U"REZOZ needs a", U"terminal of at least", U"80 x 25 (now 20 x", U"8). Make it larger", U"to go on; Alt-X",
-               U"quits REZOZ."}},
+      {20,
+       8,
+       {U"REZOZ needs a", U"terminal of at least", U"80 x 25 (now 20 x", U"8). Make it larger", U"to go on; Alt-X",
+        U"quits REZOZ."}},
       {4, 3, {U"REZO", U"Z", U"need"}},
   };
   for (const Case& c : cases) {

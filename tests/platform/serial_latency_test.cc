@@ -39,8 +39,8 @@ TEST(LowLatency, AskedForAtOpenAndGivenBackAsItWasAtRelease) {
     const char* what;
     std::optional<int> before;
     bool refuse;
-    bool asked;                   // switched on here, so given back
-    std::vector<int> writes;      // at the request and at the release
+    bool asked;               // switched on here, so given back
+    std::vector<int> writes;  // at the request and at the release
   } cases[] = {
       {"off: on for the session, off again", kOther, false, true, {kOther | kLowLatencyFlag, kOther}},
       {"already on: left on", kOther | kLowLatencyFlag, false, false, {}},

@@ -11,7 +11,8 @@ namespace {
 struct PipeKeys {
   PipeKeys() {
     EXPECT_EQ(pipe(fds), 0);
-    keys = std::make_unique<TerminalKeys>(fds[0], 866, [this] { ++services; }, [this] { return now; });
+    keys = std::make_unique<TerminalKeys>(
+        fds[0], 866, [this] { ++services; }, [this] { return now; });
   }
   ~PipeKeys() {
     close(fds[0]);

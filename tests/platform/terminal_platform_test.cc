@@ -33,13 +33,20 @@ TEST(ColourMode, FromTheEnvironment) {
     const char* term;
     ColourMode want;
   } cases[] = {
-      {nullptr, "xterm-256color", ColourMode::Colour}, {nullptr, "tmux-256color", ColourMode::Colour},
-      {nullptr, "linux", ColourMode::Colour},          {nullptr, "screen", ColourMode::Colour},
-      {"", "xterm", ColourMode::Colour},               {"1", "xterm-256color", ColourMode::Mono},
-      {nullptr, nullptr, ColourMode::Mono},            {nullptr, "", ColourMode::Mono},
-      {nullptr, "dumb", ColourMode::Mono},             {nullptr, "vt100", ColourMode::Mono},
-      {nullptr, "vt220", ColourMode::Mono},            {nullptr, "xterm-mono", ColourMode::Mono},
-      {nullptr, "linux-m", ColourMode::Mono},          {nullptr, "vte-256color", ColourMode::Colour},
+      {nullptr, "xterm-256color", ColourMode::Colour},
+      {nullptr, "tmux-256color", ColourMode::Colour},
+      {nullptr, "linux", ColourMode::Colour},
+      {nullptr, "screen", ColourMode::Colour},
+      {"", "xterm", ColourMode::Colour},
+      {"1", "xterm-256color", ColourMode::Mono},
+      {nullptr, nullptr, ColourMode::Mono},
+      {nullptr, "", ColourMode::Mono},
+      {nullptr, "dumb", ColourMode::Mono},
+      {nullptr, "vt100", ColourMode::Mono},
+      {nullptr, "vt220", ColourMode::Mono},
+      {nullptr, "xterm-mono", ColourMode::Mono},
+      {nullptr, "linux-m", ColourMode::Mono},
+      {nullptr, "vte-256color", ColourMode::Colour},
   };
   for (const Case& c : cases) EXPECT_EQ(colourModeFor(c.noColor, c.term), c.want) << (c.term ? c.term : "(unset)");
 }
@@ -226,8 +233,8 @@ TEST(TerminalPlatform, SuspendGivesTheTerminalBackAndContinueTakesItAndRepaints)
     CellScreen screen;
     screen.at(0, 0) = Cell{'S', 0x1F};
     p.display->present(screen);
-    raise(SIGTSTP);    // what the suspend key sends
-    p.clock.idle();    // acted on at the next look at the clock: stops here
+    raise(SIGTSTP);  // what the suspend key sends
+    p.clock.idle();  // acted on at the next look at the clock: stops here
     p.display->present(screen);
     termios t{};
     tcgetattr(pty.slave, &t);

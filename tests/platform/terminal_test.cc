@@ -126,17 +126,42 @@ TEST(Terminal, RestoredWhateverEndsTheProcess) {
     bool bySignal;
     int code;  // signal number or exit status
   } cases[] = {
-      {"SIGTERM", [](Terminal& t) { raise(SIGTERM); t.terminate(t.pendingTermination()); }, true, SIGTERM},
-      {"SIGHUP", [](Terminal& t) { raise(SIGHUP); t.terminate(t.pendingTermination()); }, true, SIGHUP},
-      {"SIGQUIT", [](Terminal& t) { raise(SIGQUIT); t.terminate(t.pendingTermination()); }, true, SIGQUIT},
-      {"second SIGTERM while the first waits", [](Terminal&) { raise(SIGTERM); raise(SIGTERM); }, true, SIGTERM},
+      {"SIGTERM",
+       [](Terminal& t) {
+         raise(SIGTERM);
+         t.terminate(t.pendingTermination());
+       },
+       true, SIGTERM},
+      {"SIGHUP",
+       [](Terminal& t) {
+         raise(SIGHUP);
+         t.terminate(t.pendingTermination());
+       },
+       true, SIGHUP},
+      {"SIGQUIT",
+       [](Terminal& t) {
+         raise(SIGQUIT);
+         t.terminate(t.pendingTermination());
+       },
+       true, SIGQUIT},
+      {"second SIGTERM while the first waits",
+       [](Terminal&) {
+         raise(SIGTERM);
+         raise(SIGTERM);
+       },
+       true, SIGTERM},
       {"SIGSEGV", [](Terminal&) { raise(SIGSEGV); }, true, SIGSEGV},
       {"SIGBUS", [](Terminal&) { raise(SIGBUS); }, true, SIGBUS},
       {"SIGFPE", [](Terminal&) { raise(SIGFPE); }, true, SIGFPE},
       {"SIGILL", [](Terminal&) { raise(SIGILL); }, true, SIGILL},
       {"abort", [](Terminal&) { std::abort(); }, true, SIGABRT},
       {"exit without unwinding", [](Terminal&) { std::exit(3); }, false, 3},
-      {"SIGINT is ignored", [](Terminal&) { raise(SIGINT); std::exit(7); }, false, 7},
+      {"SIGINT is ignored",
+       [](Terminal&) {
+         raise(SIGINT);
+         std::exit(7);
+       },
+       false, 7},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -165,8 +190,16 @@ TEST(Terminal, GivesTheSizeBackWhateverEndsTheProcess) {
     const char* name;
     void (*act)(Terminal&);
   } cases[] = {
-      {"SIGTERM", [](Terminal& t) { raise(SIGTERM); t.terminate(t.pendingTermination()); }},
-      {"second SIGHUP while the first waits", [](Terminal&) { raise(SIGHUP); raise(SIGHUP); }},
+      {"SIGTERM",
+       [](Terminal& t) {
+         raise(SIGTERM);
+         t.terminate(t.pendingTermination());
+       }},
+      {"second SIGHUP while the first waits",
+       [](Terminal&) {
+         raise(SIGHUP);
+         raise(SIGHUP);
+       }},
       {"SIGSEGV", [](Terminal&) { raise(SIGSEGV); }},
       {"abort", [](Terminal&) { std::abort(); }},
       {"exit without unwinding", [](Terminal&) { std::exit(3); }},

@@ -44,8 +44,8 @@ class VtModel {
   int cursorCol = 0, cursorRow = 0;
   bool cursorVisible = true;
   int bells = 0;
-  int scrolls = 0;    // by line feed or reverse index
-  int lineMoves = 0;  // line inserts and deletes
+  int scrolls = 0;                      // by line feed or reverse index
+  int lineMoves = 0;                    // line inserts and deletes
   int regionTop = 0, regionBottom = 0;  // the scroll region, rows inclusive
   std::vector<std::string> errors;
 
@@ -143,18 +143,34 @@ class VtModel {
     auto arg = [&](size_t i, int dflt) { return i < p.size() && p[i] > 0 ? p[i] : dflt; };
     wrap_ = false;
     switch (b) {
-      case 'H': move(arg(1, 1) - 1, arg(0, 1) - 1); break;
-      case 'G': move(arg(0, 1) - 1, cursorRow); break;
-      case 'd': move(cursorCol, arg(0, 1) - 1); break;
-      case 'C': move(cursorCol + arg(0, 1), cursorRow); break;
-      case 'D': move(cursorCol - arg(0, 1), cursorRow); break;
-      case 'A': move(cursorCol, cursorRow - arg(0, 1)); break;
-      case 'B': move(cursorCol, cursorRow + arg(0, 1)); break;
+      case 'H':
+        move(arg(1, 1) - 1, arg(0, 1) - 1);
+        break;
+      case 'G':
+        move(arg(0, 1) - 1, cursorRow);
+        break;
+      case 'd':
+        move(cursorCol, arg(0, 1) - 1);
+        break;
+      case 'C':
+        move(cursorCol + arg(0, 1), cursorRow);
+        break;
+      case 'D':
+        move(cursorCol - arg(0, 1), cursorRow);
+        break;
+      case 'A':
+        move(cursorCol, cursorRow - arg(0, 1));
+        break;
+      case 'B':
+        move(cursorCol, cursorRow + arg(0, 1));
+        break;
       case 'J':
         if (arg(0, 0) != 2) errors.push_back("partial erase");
         for (VtCell& c : cells_) c = VtCell{U' ', attr_};
         break;
-      case 'm': sgr(p); break;
+      case 'm':
+        sgr(p);
+        break;
       case 'r': {  // scroll region; homes the cursor
         const int top = arg(0, 1) - 1, bottom = arg(1, rows_) - 1;
         if (top >= bottom || bottom >= rows_) {
@@ -176,23 +192,35 @@ class VtModel {
         shiftLines(cursorRow, regionBottom, b == 'M' ? arg(0, 1) : -arg(0, 1));
         cursorCol = 0;
         break;
-      default: errors.push_back(std::string("CSI ") + params_ + static_cast<char>(b));
+      default:
+        errors.push_back(std::string("CSI ") + params_ + static_cast<char>(b));
     }
   }
 
   void sgr(const std::vector<int>& p) {
     for (int v : p) {
-      if (v <= 0) attr_ = VtAttr{};
-      else if (v == 1) attr_.bold = true;
-      else if (v == 2) attr_.faint = true;
-      else if (v == 22) attr_.bold = attr_.faint = false;
-      else if (v == 5) attr_.blink = true;
-      else if (v == 25) attr_.blink = false;
-      else if (v == 7) attr_.reverse = true;
-      else if (v == 27) attr_.reverse = false;
-      else if ((v >= 30 && v <= 37) || v == 39 || (v >= 90 && v <= 97)) attr_.fg = v;
-      else if ((v >= 40 && v <= 47) || v == 49) attr_.bg = v;
-      else errors.push_back("SGR " + std::to_string(v));
+      if (v <= 0)
+        attr_ = VtAttr{};
+      else if (v == 1)
+        attr_.bold = true;
+      else if (v == 2)
+        attr_.faint = true;
+      else if (v == 22)
+        attr_.bold = attr_.faint = false;
+      else if (v == 5)
+        attr_.blink = true;
+      else if (v == 25)
+        attr_.blink = false;
+      else if (v == 7)
+        attr_.reverse = true;
+      else if (v == 27)
+        attr_.reverse = false;
+      else if ((v >= 30 && v <= 37) || v == 39 || (v >= 90 && v <= 97))
+        attr_.fg = v;
+      else if ((v >= 40 && v <= 47) || v == 49)
+        attr_.bg = v;
+      else
+        errors.push_back("SGR " + std::to_string(v));
     }
   }
 

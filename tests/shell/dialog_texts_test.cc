@@ -94,7 +94,8 @@ TEST_P(DialogTextsFit, BitListValues) {
     EXPECT_LE(std::strlen(s), (Shape{13, 8}.valueRoom())) << s;
     EXPECT_LE(std::strlen(s), (Shape{15, 10}.valueRoom())) << s;
   }
-  for (const char* s : {t().source, t().binary, t().noPage, t().page}) EXPECT_LE(std::strlen(s), (Shape{14, 6}.valueRoom()));
+  for (const char* s : {t().source, t().binary, t().noPage, t().page})
+    EXPECT_LE(std::strlen(s), (Shape{14, 6}.valueRoom()));
   for (const char* s : {t().lowOe, t().highOe}) EXPECT_LE(std::strlen(s), (Shape{18, 10}.valueRoom()));
 }
 

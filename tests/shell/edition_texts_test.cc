@@ -49,7 +49,8 @@ const Telling kTelling[] = {
      "Нет ответа от пpогpамматоpа REZOZ"_866},
     {[](const Edition& e) { return e.link->notImplemented; }, "%s not implemented in this version of REZOZ",
      "%s не поддеpживается этой веpсией REZOZ"_866},
-    {[](const Edition& e) { return e.link->wrongChip; }, "Wrong chip load for %s", "Не веpный тип пеpеходника для %s"_866},
+    {[](const Edition& e) { return e.link->wrongChip; }, "Wrong chip load for %s",
+     "Не веpный тип пеpеходника для %s"_866},
     {[](const Edition& e) { return e.tui->confirmTitle; }, " Confirmation ", " Подтвеpждение "_866},
     {[](const Edition& e) { return e.tui->yes; }, " Yes ", " Да "_866},
     {[](const Edition& e) { return e.tui->no; }, " No ", " Нет "_866},
@@ -91,7 +92,8 @@ TEST(EditionTexts, TheRussianHelpQuotesThemAsShown) {
       const size_t name = text->find("%s");
       if (name != std::string::npos) text->replace(name, 2, "имя");
     }
-    EXPECT_EQ(help.find("{2:" + lookalike), std::string::npos) << "the help has \"" << lookalike << "\" for \"" << shown << "\"";
+    EXPECT_EQ(help.find("{2:" + lookalike), std::string::npos)
+        << "the help has \"" << lookalike << "\" for \"" << shown << "\"";
   }
 }
 

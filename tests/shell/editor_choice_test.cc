@@ -19,11 +19,11 @@ struct Case {
   int column;
 };
 const Case kCases[] = {
-    {"27C256", 1, "romed", " ROM Editor ", 34},     {"27C256", 0, "romed", " ROM Editor ", 34},
-    {"PIC16F84", 1, "romed", " ROM Editor ", 34},   {"PAL16L8", 1, "paled", " PAL Editor ", 27},
-    {"PAL16L8", 0, "jeded", " JeDec Editor ", 26},  {"PAL20L8", 1, "jeded", " JeDec Editor ", 26},
-    {"PAL20L8", 0, "jeded", " JeDec Editor ", 26},  {"556RT1", 1, "plmed", " PLM Editor ", 23},
-    {"5AC312", 1, "plded", " PLD Editor ", 30},     {"5AC312", 0, "jeded", " JeDec Editor ", 26},
+    {"27C256", 1, "romed", " ROM Editor ", 34},    {"27C256", 0, "romed", " ROM Editor ", 34},
+    {"PIC16F84", 1, "romed", " ROM Editor ", 34},  {"PAL16L8", 1, "paled", " PAL Editor ", 27},
+    {"PAL16L8", 0, "jeded", " JeDec Editor ", 26}, {"PAL20L8", 1, "jeded", " JeDec Editor ", 26},
+    {"PAL20L8", 0, "jeded", " JeDec Editor ", 26}, {"556RT1", 1, "plmed", " PLM Editor ", 23},
+    {"5AC312", 1, "plded", " PLD Editor ", 30},    {"5AC312", 0, "jeded", " JeDec Editor ", 26},
 };
 
 std::string name(const Case& c) { return std::string(c.device) + " " + std::to_string(c.nativeEditors); }

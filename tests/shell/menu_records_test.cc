@@ -20,8 +20,10 @@ TEST(MenuRecords, EveryItemHasOneRecordAndItsMenuShowsThemInOrder) {
 
   Headless h;
   App& app = *h.app;
-  const std::pair<MenuHeader*, size_t> menus[] = {{&app.fileMenu, 11},  {&app.commandsMenu, 14},
-                                                  {&app.optionMenu, 8}, {&app.optionList, 12},
+  const std::pair<MenuHeader*, size_t> menus[] = {{&app.fileMenu, 11},
+                                                  {&app.commandsMenu, 14},
+                                                  {&app.optionMenu, 8},
+                                                  {&app.optionList, 12},
                                                   {&app.communicationList, 3}};
   for (const auto& [menu, count] : menus) EXPECT_EQ(menu->items.size(), count);
   size_t index = 0;
@@ -59,7 +61,8 @@ TEST(MenuRecords, EnableRulesFollowTheDevice) {
     SCOPED_TRACE(c.device);
     app.currentDeviceIndex = *findDeviceByName(c.device);
     app.setUpDevice();
-    const MenuContext context{deviceTable()[static_cast<size_t>(app.currentDeviceIndex)], app.dev.family(), app.dev, 0, false};
+    const MenuContext context{deviceTable()[static_cast<size_t>(app.currentDeviceIndex)], app.dev.family(), app.dev, 0,
+                              false};
     std::set<MenuId> offered;
     for (const MenuRecord& r : menuRecords())
       if (r.offered != nullptr && r.offered(context)) offered.insert(r.id);
@@ -76,12 +79,12 @@ TEST(MenuRecords, EnablingA27C256) {
   app.setUpDevice();
   app.enableMenuItems();
   using enum MenuId;
-  for (MenuId id : {LoadEncryptArray, SaveEncryptArray, LoadSecurityKeys, SaveSecurityKeys, ProgramSecretBits,
-                    ProgramEncryptArray, Erase, ProgramProtection, Configuration, PowerOff, Mcs196Key, CheckTestVectors,
-                    Execute})
+  for (MenuId id :
+       {LoadEncryptArray, SaveEncryptArray, LoadSecurityKeys, SaveSecurityKeys, ProgramSecretBits, ProgramEncryptArray,
+        Erase, ProgramProtection, Configuration, PowerOff, Mcs196Key, CheckTestVectors, Execute})
     EXPECT_TRUE(app.menuItem(id).itemFlags & kItemDisabled) << static_cast<int>(id);
-  for (MenuId id : {Save, Load, OpenCommandFile, PrintBuffer, About, OsShell, Quit, Read, Program, Compare, Check, TestOnWrite,
-                    IdentInformation, Port, Options, Sound, RetryCounter})
+  for (MenuId id : {Save, Load, OpenCommandFile, PrintBuffer, About, OsShell, Quit, Read, Program, Compare, Check,
+                    TestOnWrite, IdentInformation, Port, Options, Sound, RetryCounter})
     EXPECT_FALSE(app.menuItem(id).itemFlags & kItemDisabled) << static_cast<int>(id);
   // A device with a security key enables its items and its option.
   app.currentDeviceIndex = *findDeviceByName("87C196KB");

@@ -36,7 +36,8 @@ std::vector<Menu> menusOf(const ShellTexts& t, bool english) {
   std::vector<Menu> menus;
   // The English tables share a few letters: a/A, t/T and the three P items.
   menus.push_back({"File", itemsOf(t, &App::fileMenu), english ? std::set<size_t>{8} : std::set<size_t>{}});
-  menus.push_back({"Commands", itemsOf(t, &App::commandsMenu), english ? std::set<size_t>{6, 8, 10} : std::set<size_t>{}});
+  menus.push_back(
+      {"Commands", itemsOf(t, &App::commandsMenu), english ? std::set<size_t>{6, 8, 10} : std::set<size_t>{}});
   menus.push_back({"Option", itemsOf(t, &App::optionMenu), {}});
   menus.push_back({"Configuration", itemsOf(t, &App::optionList), {8}});
   menus.push_back({"Communication", itemsOf(t, &App::communicationList), {}});

@@ -19,7 +19,8 @@ TEST(ChipImage, IsTheDeviceImageWithAPicsIdLocationsAtItsEnd) {
     sim.insert(*chip);
     ChipState& st = *sim.chipState();
     for (uint32_t a = 0; a < chip->arrayTop; ++a) st.cells[a] = static_cast<uint8_t>(a * 5) & chip->maskAt(a);
-    for (size_t i = 0; i < st.id.size(); ++i) st.id[i] = static_cast<uint8_t>(0x30 + i) & chip->maskAt(static_cast<uint32_t>(i));
+    for (size_t i = 0; i < st.id.size(); ++i)
+      st.id[i] = static_cast<uint8_t>(0x30 + i) & chip->maskAt(static_cast<uint32_t>(i));
     std::vector<uint8_t> image = sim.chipImage();
     ASSERT_EQ(image.size(), chip->size) << name;
     EXPECT_EQ(image[chip->arrayTop - 1], st.cells[chip->arrayTop - 1]) << name;

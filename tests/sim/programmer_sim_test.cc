@@ -16,8 +16,8 @@ using Bytes = std::vector<uint8_t>;
 
 // ---------------------------------------------------------------- chips from device rows
 
-DeviceRecord row(const char* name, uint32_t size, uint8_t width, uint8_t attributes, uint16_t features,
-                 const char* key, uint8_t maker, DeviceKind kind) {
+DeviceRecord row(const char* name, uint32_t size, uint8_t width, uint8_t attributes, uint16_t features, const char* key,
+                 uint8_t maker, DeviceKind kind) {
   return DeviceRecord{name, size, "bin", width, attributes, features, key, maker, kind, 1};
 }
 
@@ -144,8 +144,8 @@ struct SimLink : LinkFixture {
 TEST_F(SimLink, OneTimeCellsOnlyMoveAwayFromBlankUntilErased) {
   use(test::eprom27C256());
   EXPECT_EQ(writeAt(0, {0xF0, 0xFF}), 0);
-  EXPECT_EQ(writeAt(0, {0x30}), 0);        // more bits programmed: fine
-  EXPECT_EQ(writeAt(0, {0xF0}), 0x4E);     // a programmed bit cannot come back
+  EXPECT_EQ(writeAt(0, {0x30}), 0);     // more bits programmed: fine
+  EXPECT_EQ(writeAt(0, {0xF0}), 0x4E);  // a programmed bit cannot come back
   EXPECT_EQ(readAt(0, 2), (Bytes{0x30, 0xFF}));
   EXPECT_EQ(link.link_blank_check(), 1);
   sim.eraseChip();  // the UV lamp
@@ -203,7 +203,7 @@ TEST_F(SimLink, PicAreasLiveAtTheirAddresses) {
   PicConfigEntry f84{"PIC16F84", 0x400E, 4, 0x40, 0, 0x1F, {0x10, 0}};
   use(chipModelFor(row("PIC16F84", 2056, 14, 0x80, 0x0010, "picf84", 8, kPic), &f84));
   EXPECT_EQ(writeAt(0, {0x34, 0x12}), 0);
-  EXPECT_EQ(readAt(0, 2), (Bytes{0x34, 0x12}));  // the high byte keeps 6 bits
+  EXPECT_EQ(readAt(0, 2), (Bytes{0x34, 0x12}));             // the high byte keeps 6 bits
   EXPECT_EQ(writeAt(0x4000, {1, 0, 2, 0, 3, 0, 4, 0}), 0);  // ID locations
   EXPECT_EQ(readAt(0x4000, 4), (Bytes{1, 0, 2, 0}));
   EXPECT_EQ(writeAt(0x4200, {0x55, 0x3F}), 0);  // data EEPROM
@@ -251,8 +251,8 @@ TEST_F(SimLink, FuseMapsTakeStatePresencePairsAtTwiceTheAddress) {
   // only the low nibble in byte 5.
   EXPECT_EQ(writeAt(8, {0xF0, 0xFF, 0x3F, 0x0F}), 0);
   EXPECT_EQ(readAt(4, 2), (Bytes{0xF0, 0x0F}));
-  EXPECT_EQ(readAt(0xA00004, 2), (Bytes{0xF0, 0x0F}));  // the blank-check reads
-  EXPECT_EQ(writeAt(8, {0x00, 0xFF}), 0x4E);            // a blown fuse stays blown
+  EXPECT_EQ(readAt(0xA00004, 2), (Bytes{0xF0, 0x0F}));       // the blank-check reads
+  EXPECT_EQ(writeAt(8, {0x00, 0xFF}), 0x4E);                 // a blown fuse stays blown
   EXPECT_EQ(writeAt(0xA00000 + 2 * 2024, {0x80, 0x80}), 0);  // secret bits
   EXPECT_EQ(writeAt(16, {0x01, 0x01}), 0x4D);
   EXPECT_EQ(writeAt(0x800000, {0x00, 0x00}), 0x4D);  // a bipolar PAL does not erase

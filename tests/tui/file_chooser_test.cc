@@ -14,8 +14,9 @@ namespace fs = std::filesystem;
 class FileChooserTest : public TuiTest {
  protected:
   FileChooserTest() {
-    dir = fs::temp_directory_path() / ("rezoz-chooser-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                       "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    dir = fs::temp_directory_path() /
+          ("rezoz-chooser-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir / "sub");
     for (const char* n : {"ROM.HEX", "b.hex", "c.bin", "noext", "sub/inner.hex"}) std::ofstream(dir / n) << "x";

@@ -10,8 +10,11 @@ namespace {
 class MenuTest : public TuiTest {
  protected:
   MenuHeader list(int column, int row, int width, std::vector<std::string> labels) {
-    MenuHeader h{.column = static_cast<uint8_t>(column), .row = static_cast<uint8_t>(row),
-                 .width = static_cast<uint8_t>(width), .rightColumn = 0, .items = {}};
+    MenuHeader h{.column = static_cast<uint8_t>(column),
+                 .row = static_cast<uint8_t>(row),
+                 .width = static_cast<uint8_t>(width),
+                 .rightColumn = 0,
+                 .items = {}};
     for (auto& s : labels) {
       MenuItem m;
       m.text = texts_.emplace_back(std::move(s)).c_str();
@@ -217,9 +220,14 @@ TEST_F(MenuTest, ConfirmKeys) {
     std::vector<uint16_t> keys;
     bool defaultNo;
     int answer;
-  } cases[] = {{{'y'}, true, 0},        {{'N'}, false, -1},        {{key::Esc}, false, -1},
-               {{key::Enter}, false, 0}, {{key::Enter}, true, -1}, {{key::Tab, key::Enter}, false, -1},
-               {{key::Left, key::Right, key::Enter}, true, -1}, {{'x', 'Y'}, true, 0}};
+  } cases[] = {{{'y'}, true, 0},
+               {{'N'}, false, -1},
+               {{key::Esc}, false, -1},
+               {{key::Enter}, false, 0},
+               {{key::Enter}, true, -1},
+               {{key::Tab, key::Enter}, false, -1},
+               {{key::Left, key::Right, key::Enter}, true, -1},
+               {{'x', 'Y'}, true, 0}};
   for (const auto& c : cases) {
     for (uint16_t k : c.keys) press(k);
     EXPECT_EQ(tui.confirmBox("Exit programmer ?", c.defaultNo), c.answer);
