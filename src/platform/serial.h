@@ -25,9 +25,10 @@ class SerialPort {
   virtual void setSpeed(int baud) = 0;
   virtual void setBreak(bool on) = 0;
   virtual void setModemLines(bool dtr, bool rts) = 0;
-  // Hands one byte to the transmitter, waiting while more than
-  // kTransmitLeadNs of line time is still to go out; false when the line did
-  // not take it (the device went away, or it stayed full for over a second).
+  // Hands one byte to the transmitter; a port on a line first waits while
+  // more than kTransmitLeadNs of line time is still to go out. False when the
+  // line did not take it (the device went away, or it stayed full for over a
+  // second).
   virtual bool writeByte(uint8_t byte) = 0;
   // Moves up to `max` received bytes into `out` without waiting; returns how
   // many were moved.
