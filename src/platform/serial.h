@@ -11,6 +11,12 @@
 
 namespace rz {
 
+// Line time a port hands over ahead of the wire. The UART took a byte only
+// when its transmitter had room, so the answer time-out after a frame began
+// with the frame all but sent; a port that queued a whole write block (0.3 s
+// at 9600 baud) would start that time-out long before the block has left.
+inline constexpr int64_t kTransmitLeadNs = 4'000'000;
+
 class SerialPort {
  public:
   virtual ~SerialPort() = default;
@@ -19,8 +25,10 @@ class SerialPort {
   virtual void setSpeed(int baud) = 0;
   virtual void setBreak(bool on) = 0;
   virtual void setModemLines(bool dtr, bool rts) = 0;
-  // Hands one byte to the transmitter; false when the line did not take it
-  // (the device went away, or it stayed full for longer than a second).
+  // Hands one byte to the transmitter; a port on a line first waits while
+  // more than kTransmitLeadNs of line time is still to go out. False when the
+  // line did not take it (the device went away, or it stayed full for over a
+  // second).
   virtual bool writeByte(uint8_t byte) = 0;
   // Moves up to `max` received bytes into `out` without waiting; returns how
   // many were moved.

@@ -172,16 +172,11 @@ class TermiosPort : public SerialPort {
     }
   }
 
-  // The UART took a byte only when its transmitter had room, so the answer
-  // time-out after a frame began with the frame all but sent. A tty takes
-  // kilobytes at once (and a pseudo-terminal does not even say how many wait),
-  // which at 9600 baud would start that time-out 0.3 s before a write block
-  // has left. So the line rate is kept here: at most kAheadNs of line time is
-  // handed over ahead of the wire.
-  static constexpr int64_t kAheadNs = 4'000'000;
+  // A tty takes kilobytes at once (and a pseudo-terminal does not even say
+  // how many wait), so the line rate is kept here, topped up by halves.
   void keepPace() {
     const int64_t now = static_cast<int64_t>(monotonicNs());
-    if (sentBy_ - now > kAheadNs) sleepUntil(sentBy_ - kAheadNs / 2);
+    if (sentBy_ - now > kTransmitLeadNs) sleepUntil(sentBy_ - kTransmitLeadNs / 2);
   }
   static void sleepUntil(int64_t ns) {
     if (ns <= static_cast<int64_t>(monotonicNs())) return;

@@ -57,12 +57,13 @@ bool SimPort::writeByte(uint8_t byte) {
     sim_.receive(byte);
     return true;
   }
-  // Up to txBuffer_ bytes may wait while the one before them is shifted out.
+  // At least the byte being shifted out may be queued; a longer lead is
+  // topped up by halves, as the termios port does.
   const int64_t byteTime = byteNs();
   int64_t now = pace_->nowNs();
-  const int64_t room = line_.sentUntil() - txBuffer_ * byteTime;
-  if (now < room) {
-    pace_->waitUntil(room);
+  const int64_t lead = std::max(txLeadNs_, byteTime);
+  if (line_.sentUntil() - now > lead) {
+    pace_->waitUntil(line_.sentUntil() - std::max(lead / 2, byteTime));
     now = pace_->nowNs();
   }
   line_.send(now, &byte, 1, byteTime);

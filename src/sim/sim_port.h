@@ -35,9 +35,10 @@ class SimPort : public SerialPort {
   explicit SimPort(ProgrammerSim& sim) : sim_(sim) {}
   // Pacing at the rate of the last setSpeed; nullptr switches it off.
   void setPacing(PaceClock* clock) { pace_ = clock; }
-  // Bytes that may wait to go out before writeByte blocks: 1 is a UART's
-  // holding register; a termios port has the kernel's buffer of some KB.
-  void setTransmitBuffer(int bytes) { txBuffer_ = bytes > 0 ? bytes : 1; }
+  // Line time that may wait to go out before writeByte blocks: none leaves
+  // a UART's holding register (one byte); a termios port keeps
+  // kTransmitLeadNs in the kernel's buffer.
+  void setTransmitLead(int64_t ns) { txLeadNs_ = ns > 0 ? ns : 0; }
   // Received bytes the reader is woken for at once, as a UART's FIFO
   // interrupts at its trigger level (or on the last byte of a burst).
   static constexpr size_t kWakeBatch = 8;
@@ -68,20 +69,20 @@ class SimPort : public SerialPort {
   PacedLine line_{sim_};
   PaceClock* pace_ = nullptr;
   int baud_ = 9600;
-  int txBuffer_ = 1;
+  int64_t txLeadNs_ = 0;
   bool dtr_ = false, rts_ = false;
   int breaks_ = 0;
   uint64_t sent_ = 0, received_ = 0;
 };
 
 // What DevicePortOpener attaches for REZOZ_COMn=sim: a port to this
-// programmer, paced by `pace` (none: at once) with a termios-sized transmit
-// buffer; REZOZ_COMn=sim:fast is never paced.
+// programmer, paced by `pace` (none: at once) and sending as the termios port
+// does; REZOZ_COMn=sim:fast is never paced.
 inline DevicePortOpener::SimFactory simPortFactory(ProgrammerSim& sim, PaceClock* pace = nullptr) {
   return [&sim, pace](int, bool fast) -> std::unique_ptr<SerialPort> {
     auto p = std::make_unique<SimPort>(sim);
     p->setPacing(fast ? nullptr : pace);
-    p->setTransmitBuffer(4096);
+    p->setTransmitLead(kTransmitLeadNs);
     return p;
   };
 }
