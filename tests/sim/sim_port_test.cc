@@ -137,7 +137,7 @@ struct PacedSimLink : ::testing::TestWithParam<SpeedCase> {
 
 TEST_P(PacedSimLink, ProgramsAndReadsBackA27C256InItsWireTime) {
   link.driver().link_port_init();
-  ASSERT_EQ(link.driver().line_baud(), GetParam().baud);
+  ASSERT_EQ(link.driver().lineBaud(), GetParam().baud);
   ASSERT_EQ(link.link_load_parameters(), 0);
 
   Bytes image(32768);
