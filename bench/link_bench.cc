@@ -81,20 +81,12 @@ void transfer(benchmark::State& state, bool write) {
 void BM_ReadPaced115200(benchmark::State& state) { transfer(state, false); }
 void BM_WritePaced115200(benchmark::State& state) { transfer(state, true); }
 
-BENCHMARK(BM_ReadPaced115200)
-    ->Arg(32 << 10)
-    ->Arg(512 << 10)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_WritePaced115200)
-    ->Arg(32 << 10)
-    ->Arg(512 << 10)
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// 32 KB and 512 KB, each run once, three times over, in wall time.
+void pacedRuns(benchmark::internal::Benchmark* b) {
+  b->Arg(32 << 10)->Arg(512 << 10)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(BM_ReadPaced115200)->Apply(pacedRuns);
+BENCHMARK(BM_WritePaced115200)->Apply(pacedRuns);
 
 // The frame code alone, unpaced: what one 256-byte read costs the CPU.
 void BM_ReadBlockUnpaced(benchmark::State& state) {

@@ -197,26 +197,13 @@ void transfer(benchmark::State& state, bool write) {
 void BM_SimTool27C256Read(benchmark::State& state) { transfer(state, false); }
 void BM_SimTool27C256Program(benchmark::State& state) { transfer(state, true); }
 
-BENCHMARK(BM_SimTool27C256Read)
-    ->ArgName("latency_ms")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(16)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_SimTool27C256Program)
-    ->ArgName("latency_ms")
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(16)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+// No hold, an adapter at 1 ms and one at its default 16 ms; each run once, five times over.
+void latencyRuns(benchmark::internal::Benchmark* b) {
+  b->ArgName("latency_ms")->Arg(0)->Arg(1)->Arg(16)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+  b->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+BENCHMARK(BM_SimTool27C256Read)->Apply(latencyRuns);
+BENCHMARK(BM_SimTool27C256Program)->Apply(latencyRuns);
 
 // Reads through rezoz-sim --drop: bytes lost each way at drop_per_10000, the
 // retry counter at 16. failures counts the reads that ended in an error.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/device_table.h"
+#include "logic/pal16l8_design.h"
 #include "testing/scratch_directory.h"
 #include "tmux_session.h"
 
@@ -22,17 +23,6 @@ namespace rz::test {
 namespace {
 
 constexpr int kPalCategory = 9;
-
-std::string design() {
-  // Pin 19 is /(2 & 3), always enabled; the other outputs never are.
-  std::string fields = "QP20*QF2048*QV2*F0*L0 " + std::string(32, '1') + "*L32 01110111111111111111111111111111*";
-  fields += "V0001 C11000000N0XXXXXXXLN*\r\nV0002 010000000N0XXXXXXXHN*\r\n";
-  return "\x02"
-         "PAL16L8 design*\r\n" +
-         fields +
-         "\x03"
-         "0000\r\n";
-}
 
 int positionInPals(const char* name) {
   int n = 0;
@@ -84,7 +74,7 @@ void checkVectors(TmuxSession& s) {
 
 TEST(LogicEndToEnd, Pal16l8DesignProgramsComparesAndPassesItsVectors) {
   ScratchDirectory dir;
-  dir.write("design.jed", design());
+  dir.write("design.jed", pal16l8Design());
   TmuxSession s({.command = {std::string(REZOZ_BINARY_DIR) + "/rezoz-en"},
                  .env = {{"REZOZ_COM1", "sim:fast"}},
                  .workdir = dir.str()});
@@ -111,7 +101,7 @@ TEST(LogicEndToEnd, Pal16l8DesignProgramsComparesAndPassesItsVectors) {
 
 TEST(LogicEndToEnd, AChipThatFailsAVectorOverAPseudoTerminal) {
   ScratchDirectory dir;
-  dir.write("design.jed", design());
+  dir.write("design.jed", pal16l8Design());
   int out[2];
   ASSERT_EQ(::pipe(out), 0);
   const pid_t sim = ::fork();

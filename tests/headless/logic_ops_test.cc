@@ -9,6 +9,7 @@
 
 #include "headless/ops_fixture.h"
 #include "logic/logic_devices.h"
+#include "logic/pal16l8_design.h"
 
 namespace rz::test {
 namespace {
@@ -37,18 +38,6 @@ std::string afterKey(OpsHarness& t, uint16_t k) {
 }
 
 bool has(const std::string& screen, const std::string& text) { return screen.find(text) != std::string::npos; }
-
-// A PAL16L8 design with two test vectors, as a design tool writes it.
-std::string pal16l8Design() {
-  // Pin 19 is /(2 & 3), always enabled; the other outputs never are.
-  std::string fields = "QP20*QF2048*QV2*F0*L0 " + std::string(32, '1') + "*L32 01110111111111111111111111111111*";
-  fields += "V0001 C11000000N0XXXXXXXLN*\r\nV0002 010000000N0XXXXXXXHN*\r\n";
-  return "\x02"
-         "PAL16L8 design*\r\n" +
-         fields +
-         "\x03"
-         "0000\r\n";
-}
 
 TEST(LogicSession, Pal16l8DesignLoadsProgramsComparesAndPassesItsVectors) {
   OpsHarness t("PAL16L8");
